@@ -1,0 +1,31 @@
+#pragma once
+
+#include "calc/Input.h"
+
+// The uniform loads on one rafter, per metre of horizontal projection, and the cosine of the slope.
+
+// Every number is a single; a field the mode does not fill stays zero.
+struct TLoadSet {
+    float CosSlope = 0;          // cosine of the slope, both modes
+    float SnowCoefficient = 0;   // snow coefficient by slope
+    float EffectiveSnowLoad = 0; // kg/m2, snow load after the snow band factor
+    float NormativeRafter = 0;   // kg/m, own weight of the rafter
+    float NormativeBattens = 0;  // kg/m, battens carried by one rafter
+    float NormativeRoofing = 0;  // kg/m, roofing carried by one rafter
+    float NormativeSnow = 0;     // kg/m, snow carried by one rafter
+    float NormativeLoad = 0;     // kg/m, total normative load, both modes
+    float DesignRafter = 0;      // kg/m
+    float DesignBattens = 0;     // kg/m
+    float DesignRoofing = 0;     // kg/m
+    float DesignSnow = 0;        // kg/m
+    float DesignLoad = 0;        // kg/m, total design load, both modes
+};
+
+// The snow coefficient for a slope in degrees: 1 up to 25 degrees, falling linearly to 0 at 60
+// degrees and 0 beyond. Cannot fail.
+float SnowSlopeCoefficient(float slopeDeg);
+
+// Collects the loads. In given-loads mode the typed loads pass through unchanged; otherwise the
+// rafter, battens, roofing and snow are added up, normative and design. Throws ZeroDivide for a
+// batten spacing of 0 (computed-loads mode only) and Overflow for a load beyond the single range.
+TLoadSet CollectLoads(const TRafterParameters &parameters);

@@ -1,0 +1,76 @@
+#include "calc/Numbers.h"
+
+#include <cmath>
+
+// Every check here is an explicit test on the operands or the result: the run must not depend on
+// hardware traps or on floating point status flags left over from earlier work.
+
+void RaiseArithmetic(TErrorKind kind)
+{
+    switch (kind) {
+    case TErrorKind::InvalidOp:
+        throw ECalcError(kind, kInvalidOpMessage);
+    case TErrorKind::ZeroDivide:
+        throw ECalcError(kind, kZeroDivideMessage);
+    case TErrorKind::Overflow:
+    case TErrorKind::ConvertError:
+        break;
+    }
+    throw ECalcError(TErrorKind::Overflow, kOverflowMessage);
+}
+
+float StoreSingle(Extended value)
+{
+    if (std::isnan(value))
+        RaiseArithmetic(TErrorKind::InvalidOp);
+    // One rounding, straight from extended to single.
+    const float stored = static_cast<float>(value);
+    if (std::isinf(stored))
+        RaiseArithmetic(TErrorKind::Overflow);
+    return stored;
+}
+
+Extended Divide(Extended a, Extended b)
+{
+    if (b == 0)
+        RaiseArithmetic(a == 0 || std::isnan(a) ? TErrorKind::InvalidOp : TErrorKind::ZeroDivide);
+    const Extended quotient = a / b;
+    if (std::isinf(quotient) && std::isfinite(a))
+        RaiseArithmetic(TErrorKind::Overflow);
+    return quotient;
+}
+
+Extended Sqrt(Extended x)
+{
+    if (x < 0 || std::isnan(x))
+        RaiseArithmetic(TErrorKind::InvalidOp);
+    return std::sqrt(x);
+}
+
+Extended Ln(Extended x)
+{
+    if (x < 0 || std::isnan(x))
+        RaiseArithmetic(TErrorKind::InvalidOp);
+    if (x == 0)
+        RaiseArithmetic(TErrorKind::ZeroDivide);
+    return std::log(x);
+}
+
+Extended ArcCos(Extended x)
+{
+    if (!(x >= -1 && x <= 1))
+        RaiseArithmetic(TErrorKind::InvalidOp);
+    return std::acos(x);
+}
+
+Extended Power(Extended base, Extended exponent)
+{
+    if (base < 0 || std::isnan(base) || std::isnan(exponent))
+        RaiseArithmetic(TErrorKind::InvalidOp);
+    if (base == 0 && exponent < 0)
+        RaiseArithmetic(TErrorKind::ZeroDivide);
+    const Extended result = std::pow(base, exponent);
+    if (std::isinf(result) && std::isfinite(base) && std::isfinite(exponent))
+        RaiseArithmetic(TErrorKind::Overflow);
+    return result;
+}

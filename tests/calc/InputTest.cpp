@@ -1,0 +1,222 @@
+#include "calc/Input.h"
+
+#include "TestSupport.h"
+
+#include <string>
+
+namespace {
+
+struct TRequiredRow {
+    const char *Name;
+    bool Given;
+    std::string TRafterInput::*Text;
+    TInputField Field;
+    const char *Message;
+};
+
+const TRequiredRow kRequiredRows[] = {
+    { "SpanA", false, &TRafterInput::TextA, ifA, "Укажите длину пролета А." },
+    { "SpanB", false, &TRafterInput::TextB, ifB, "Укажите длину пролета B." },
+    { "Slope", false, &TRafterInput::TextSlope, ifSlope, "Укажите укол наклона стропильной ноги." },
+    { "RafterWidth", false, &TRafterInput::TextRafterWidth, ifRafterWidth,
+      "Укажите ширину сечения стропильной ноги." },
+    { "RafterHeight", false, &TRafterInput::TextRafterHeight, ifRafterHeight,
+      "Укажите высоту сечения стропильной ноги." },
+    { "RafterSpacing", false, &TRafterInput::TextRafterSpacing, ifRafterSpacing,
+      "Укажите шаг стропильных ног." },
+    { "BattenWidth", false, &TRafterInput::TextBattenWidth, ifBattenWidth,
+      "Укажите ширину сечения обрешетки." },
+    { "BattenHeight", false, &TRafterInput::TextBattenHeight, ifBattenHeight,
+      "Укажите высоту сечения обрешетки." },
+    { "BattenSpacing", false, &TRafterInput::TextBattenSpacing, ifBattenSpacing,
+      "Укажите шаг обрешетки." },
+    { "Roofing", false, &TRafterInput::TextRoofing, ifRoofing, "Укажите вес покрытия." },
+    { "Snow", false, &TRafterInput::TextSnow, ifSnow, "Укажите снеговую нагрузку." },
+    { "SnowFactor", false, &TRafterInput::TextSnowFactor, ifSnowFactor,
+      "Укажите коэффициент запаса по снеговой нагрузке." },
+    { "GivenSpanA", true, &TRafterInput::TextA, ifA, "Укажите длину пролета А." },
+    { "GivenSpanB", true, &TRafterInput::TextB, ifB, "Укажите длину пролета B." },
+    { "GivenSlope", true, &TRafterInput::TextSlope, ifSlope,
+      "Укажите укол наклона стропильной ноги." },
+    { "GivenRafterWidth", true, &TRafterInput::TextRafterWidth, ifRafterWidth,
+      "Укажите ширину сечения стропильной ноги." },
+    { "GivenRafterHeight", true, &TRafterInput::TextRafterHeight, ifRafterHeight,
+      "Укажите высоту сечения стропильной ноги." },
+    { "GivenDesign", true, &TRafterInput::TextGivenDesign, ifGivenDesign,
+      "Укажите расчетную нагрузку." },
+    { "GivenNormative", true, &TRafterInput::TextGivenNormative, ifGivenNormative,
+      "Укажите нормативную нагрузку." },
+};
+
+class ValidateInputNames : public testing::TestWithParam<TRequiredRow> { };
+
+// Each row empties its own text and every text checked after it in its mode, so that the row's
+// message is the first one met.
+TEST_P(ValidateInputNames, TheFirstEmptyRequiredText)
+{
+    const TRequiredRow &row = GetParam();
+    TRafterInput input = DefaultInput();
+    input.UseGivenLoads = row.Given;
+    bool reached = false;
+    for (const TRequiredRow &other : kRequiredRows) {
+        if (other.Given != row.Given)
+            continue;
+        reached = reached || other.Text == row.Text;
+        if (reached)
+            input.*other.Text = "";
+    }
+    const auto missing = ValidateInput(input);
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->Message, row.Message);
+    EXPECT_EQ(missing->Field, row.Field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, ValidateInputNames, testing::ValuesIn(kRequiredRows),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(ValidateInput, EveryTextEmptyNamesSpanA)
+{
+    const auto missing = ValidateInput(TRafterInput{});
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->Message, "Укажите длину пролета А.");
+    EXPECT_EQ(missing->Field, ifA);
+}
+
+TEST(ValidateInput, LooksOnlyAtTheTextsOfTheMode)
+{
+    TRafterInput given = DefaultInput();
+    given.UseGivenLoads = true;
+    given.TextRafterSpacing = given.TextBattenWidth = given.TextBattenHeight = "";
+    given.TextBattenSpacing = given.TextRoofing = given.TextSnow = given.TextSnowFactor = "";
+    EXPECT_FALSE(ValidateInput(given).has_value());
+
+    TRafterInput computed = DefaultInput();
+    computed.TextGivenDesign = computed.TextGivenNormative = "";
+    EXPECT_FALSE(ValidateInput(computed).has_value());
+}
+
+TEST(ValidateInput, TestsOnlyForEmptiness)
+{
+    TRafterInput input = DefaultInput();
+    input.TextA = " ";
+    input.TextB = "abc";
+    input.TextSlope = "-5";
+    EXPECT_FALSE(ValidateInput(input).has_value());
+}
+
+TEST(ParseInput, ConvertsMillimetresToMetresInExtendedBeforeRounding)
+{
+    const TRafterParameters p = ParseInput(DefaultInput(','), ',');
+    EXPECT_EQ(p.SpanA, 3.0f);
+    EXPECT_EQ(p.SpanB, 2.0f);
+    EXPECT_EQ(p.SlopeDeg, 30.0f);
+    EXPECT_EQ(p.RafterWidth, 0.0500000007f);
+    EXPECT_EQ(p.RafterHeight, 0.150000006f);
+    EXPECT_EQ(p.RafterSpacing, 1.20000005f);
+    EXPECT_EQ(p.BattenWidth, 0.100000001f);
+    EXPECT_EQ(p.BattenHeight, 0.0320000015f);
+    EXPECT_EQ(p.BattenSpacing, 0.349999994f);
+    EXPECT_EQ(p.RoofingWeight, 10.0f);
+    EXPECT_EQ(p.SnowLoad, 120.0f);
+    EXPECT_EQ(p.SnowFactor, 1.6f);
+    EXPECT_EQ(p.GivenDesignLoad, 0.0f);
+    EXPECT_EQ(p.GivenNormativeLoad, 0.0f);
+    EXPECT_FALSE(p.UseGivenLoads);
+    EXPECT_EQ(p.GradeText, "2");
+}
+
+TEST(ParseInput, GivenLoadsModeLeavesTheComputedFieldsZero)
+{
+    TRafterInput input = DefaultInput('.');
+    input.UseGivenLoads = true;
+    input.TextSnowFactor = input.TextRoofing = "not read";
+    const TRafterParameters p = ParseInput(input, '.');
+    EXPECT_EQ(p.GivenDesignLoad, 200.0f);
+    EXPECT_EQ(p.GivenNormativeLoad, 130.0f);
+    EXPECT_EQ(p.RafterSpacing, 0.0f);
+    EXPECT_EQ(p.BattenSpacing, 0.0f);
+    EXPECT_EQ(p.SnowFactor, 0.0f);
+    EXPECT_TRUE(p.UseGivenLoads);
+}
+
+TEST(ParseInput, AcceptsZeroNegativeAndFractionalMillimetres)
+{
+    TRafterInput input = DefaultInput();
+    input.TextA = "0";
+    input.TextSlope = "-30";
+    input.TextRafterWidth = "50,5";
+    const TRafterParameters p = ParseInput(input, ',');
+    EXPECT_EQ(p.SpanA, 0.0f);
+    EXPECT_EQ(p.SlopeDeg, -30.0f);
+    EXPECT_EQ(p.RafterWidth, 0.0505f);
+}
+
+struct TConversionRow {
+    const char *Name;
+    bool Given;
+    std::string TRafterInput::*First;
+    std::string TRafterInput::*Second;
+};
+
+class ParseInputNames : public testing::TestWithParam<TConversionRow> { };
+
+// Both texts are bad; the one converted first is the one the error quotes.
+TEST_P(ParseInputNames, TheFirstTextThatIsNotANumber)
+{
+    const TConversionRow &row = GetParam();
+    TRafterInput input = DefaultInput();
+    input.UseGivenLoads = row.Given;
+    input.*row.First = "first?";
+    input.*row.Second = "second?";
+    ExpectCalcError([&] { ParseInput(input, ','); }, TErrorKind::ConvertError,
+                    "'first?' is not a valid floating point value");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Order, ParseInputNames,
+        testing::Values(
+                TConversionRow{ "SpanABeforeSpanB", false, &TRafterInput::TextA, &TRafterInput::TextB },
+                TConversionRow{ "SlopeBeforeWidth", false, &TRafterInput::TextSlope,
+                                &TRafterInput::TextRafterWidth },
+                TConversionRow{ "HeightBeforeSpacing", false, &TRafterInput::TextRafterHeight,
+                                &TRafterInput::TextRafterSpacing },
+                TConversionRow{ "BattenSpacingBeforeRoofing", false,
+                                &TRafterInput::TextBattenSpacing, &TRafterInput::TextRoofing },
+                TConversionRow{ "SnowBeforeSnowFactor", false, &TRafterInput::TextSnow,
+                                &TRafterInput::TextSnowFactor },
+                TConversionRow{ "NormativeBeforeDesign", true, &TRafterInput::TextGivenNormative,
+                                &TRafterInput::TextGivenDesign },
+                TConversionRow{ "HeightBeforeGivenLoads", true, &TRafterInput::TextRafterHeight,
+                                &TRafterInput::TextGivenNormative }),
+        [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(ParseInput, ConvertsOnlyTheTextsOfTheMode)
+{
+    TRafterInput computed = DefaultInput();
+    computed.TextGivenDesign = computed.TextGivenNormative = "letters";
+    EXPECT_NO_THROW(ParseInput(computed, ','));
+
+    TRafterInput given = DefaultInput();
+    given.UseGivenLoads = true;
+    given.TextRafterSpacing = given.TextBattenSpacing = given.TextSnowFactor = "letters";
+    EXPECT_NO_THROW(ParseInput(given, ','));
+}
+
+TEST(ParseInput, ABlankIsNotANumber)
+{
+    TRafterInput input = DefaultInput();
+    input.TextA = " ";
+    ExpectCalcError([&] { ParseInput(input, ','); }, TErrorKind::ConvertError,
+                    "' ' is not a valid floating point value");
+}
+
+TEST(ParseInput, ANumberTooLargeForASingleOverflows)
+{
+    TRafterInput input = DefaultInput();
+    input.TextSnow = "1e39";
+    ExpectCalcError([&] { ParseInput(input, ','); }, TErrorKind::Overflow, "Floating point overflow");
+    input.TextSnow = "1e-50";
+    EXPECT_EQ(ParseInput(input, ',').SnowLoad, 0.0f);
+}
+
+} // namespace
