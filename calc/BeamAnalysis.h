@@ -1,0 +1,57 @@
+#pragma once
+
+#include "calc/CubicSolver.h"
+#include "calc/Input.h"
+#include "calc/Loads.h"
+
+#include <string>
+
+// The rafter as an inclined beam continuous over two spans: the support moment by the
+// three-moment equation and, per span, the largest deflection where the curve has zero slope.
+// Forces are in kilograms-force (kg); deflections come out as E·I·y in kg·m³.
+
+// The deflection curve of one span; every number is a single.
+struct TSpanCurve {
+    float Length = 0;         // m, the span's inclined length L
+    float SimpleReaction = 0; // kg, P = q·L/2 of the span taken as simply supported
+    float SlopeConstant = 0;  // kg·m², C: E·I times the slope at the outer support
+    float SquareCoef = 0;     // kg, x² coefficient of the zero-slope equation
+    TCubicRoots Roots;        // m, roots of the zero-slope equation
+    float ZeroSlopeX = 0;     // m, the abscissa of zero slope chosen among the roots
+    float DeflectionEI = 0;   // kg·m³, E·I·y there; negative is along the load
+};
+
+// The two-span analysis; every number is a single.
+struct TBeamResult {
+    float LengthA = 0;                // m, inclined length of span A
+    float LengthB = 0;                // m, inclined length of span B
+    float NormativePerpLoad = 0;      // kg/m of rafter, perpendicular to it
+    float DesignPerpLoad = 0;         // kg/m of rafter, perpendicular to it
+    float DesignSupportMoment = 0;    // kg·m, hogging moment over the middle support
+    float NormativeSupportMoment = 0; // kg·m
+    TSpanCurve CurveA;
+    TSpanCurve CurveB;
+    float GoverningDeflectionEI = 0;  // kg·m³, of the governing span, signed
+    float GoverningSpanMm = 0;        // mm, inclined length of the governing span
+    std::string GoverningSpanLabel;   // "(пролет А)" or "(пролет Б)"
+};
+
+// The support moment (kg·m) of two spans of inclined lengths l1, l2 (m) under a uniform
+// perpendicular load q (kg/m): (l1³ + l2³)·q / ((l1 + l2)·8). Throws InvalidOp when both
+// lengths are 0.
+float SupportMoment(float l1, float l2, float q);
+
+// The deflection curve of one span of length l (m) under the load q (kg/m) and the support
+// moment m (kg·m) at its inner end. Throws InvalidOp for a length of 0, and for q = 0 (the
+// zero-slope equation has no cubic term then).
+TSpanCurve AnalyseSpan(float length, float q, float m);
+
+// First stage: the inclined lengths, the perpendicular loads and the design support moment.
+TBeamResult AnalyseBeamStrength(const TRafterParameters &parameters, const TLoadSet &loads);
+
+// Second stage, on the result of the first: the normative support moment, both span curves and
+// the governing span (span A unless span B's deflection is strictly larger in magnitude).
+TBeamResult AnalyseBeamDeflection(const TBeamResult &strength);
+
+// Both stages in turn.
+TBeamResult AnalyseBeam(const TRafterParameters &parameters, const TLoadSet &loads);

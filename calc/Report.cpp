@@ -1,0 +1,71 @@
+#include "calc/Report.h"
+
+#include "calc/NumberFormat.h"
+
+namespace {
+
+constexpr int kPrecision = 7;
+constexpr Extended kPercent = 100;
+
+// The report keeps a current colour and weight, as a rich text box does: a line before which
+// neither changes is written like the line before it.
+class TReportWriter
+{
+public:
+    explicit TReportWriter(std::vector<TReportLine> &lines) : lines_(lines) { }
+
+    void SetColour(TColor colour) { colour_ = colour; }
+    void SetBold() { bold_ = true; }
+    void Add(std::string text) { lines_.push_back({ std::move(text), colour_, bold_ }); }
+
+private:
+    std::vector<TReportLine> &lines_;
+    TColor colour_ = clGreen;
+    bool bold_ = false;
+};
+
+} // namespace
+
+std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamResult &beam,
+                                       char separator)
+{
+    const auto oneDecimal = [separator](Extended value) {
+        return FloatToStrF(value, kPrecision, 1, separator);
+    };
+
+    std::vector<TReportLine> lines;
+    lines.reserve(10);
+    TReportWriter report(lines);
+
+    report.SetBold();
+    report.SetColour(check.StrengthOk ? clGreen : clRed);
+    report.Add(check.StrengthOk ? "Прочность обеспечена." : "Прочность не обеспечена.");
+    report.SetBold();
+    report.SetColour(check.DeflectionOk ? clGreen : clRed);
+    report.Add(check.DeflectionOk ? "По прогибам сечение проходит."
+                                  : "По прогибам сечение не проходит.");
+    report.Add("");
+
+    if (!check.StrengthOk)
+        report.SetColour(clRed);
+    std::string moment = "Максимальный момент " + oneDecimal(beam.DesignSupportMoment)
+            + " кг*м. Несущая способность " + oneDecimal(check.BearingCapacity) + " кг*м.";
+    if (check.StrengthOk)
+        moment += " Запас " + FloatToStrF(check.Reserve * kPercent, kPrecision, 2, separator) + "%.";
+    report.Add(std::move(moment));
+
+    if (!check.DeflectionOk)
+        report.SetColour(clRed);
+    report.Add("Максимальный прогиб " + oneDecimal(check.DeflectionMm) + " мм "
+               + beam.GoverningSpanLabel + ". Допустимый прогиб "
+               + oneDecimal(check.AllowableDeflectionMm) + " мм.");
+    report.Add("");
+
+    report.SetBold();
+    report.Add("Расчетные параметры.");
+    report.Add("Момент сопротивления сечения W = " + oneDecimal(check.SectionModulus) + " см3.");
+    report.Add("Момент инерции сечения I = " + oneDecimal(check.Inertia) + " см4.");
+    report.Add("Расчетное сопротивление на изгиб fmd = " + oneDecimal(check.DesignResistance)
+               + " МПа.");
+    return lines;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "calc/BeamAnalysis.h"
+#include "calc/SectionCheck.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The ten-line report of one run: the two verdicts, the moment and deflection with their limits,
+// and the design parameters of the section.
+
+// A 24-bit RGB colour, 0xRRGGBB.
+using TColor = std::uint32_t;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clRed = 0xFF0000;
+
+struct TReportLine {
+    std::string Text; // UTF-8, without a line break; may be empty
+    TColor Colour = clGreen;
+    bool Bold = false;
+};
+
+// Writes the report with the user's decimalSeparator in its numbers. Every line is bold; the
+// lines from the moment on are green only when both checks pass. Cannot fail.
+std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamResult &beam,
+                                       char decimalSeparator);

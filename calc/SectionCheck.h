@@ -1,0 +1,41 @@
+#pragma once
+
+#include "calc/BeamAnalysis.h"
+
+#include <cstdint>
+#include <string>
+
+// The rectangular timber section against the beam results: bending over the middle support and
+// the largest span deflection. Fixed assumptions: kmod 0.8, E 6800 MPa (8500 with kmod), limit
+// span/200; 1 kg·m is taken as 10 N·m.
+
+struct TSectionCheck {
+    std::int32_t WidthMm = 0;            // b, whole mm
+    std::int32_t HeightMm = 0;           // h, whole mm
+    float Inertia = 0;                   // cm4, b·h³/12
+    float SectionModulus = 0;            // cm3, b·h²/6 with the fraction of a mm3 dropped
+    float TableResistance = 0;           // MPa, by grade and size
+    float DesignResistance = 0;          // MPa, fmd = TableResistance × kmod
+    float Stress = 0;                    // MPa, from the design support moment
+    bool StrengthOk = false;             // Stress strictly below DesignResistance
+    float Reserve = 0;                   // (fmd − Stress) / Stress, only when StrengthOk
+    long double BearingCapacity = 0;     // kg·m, fmd × W / 10, never rounded to single
+    float DeflectionMm = 0;              // mm, of the governing span, never negative
+    long double AllowableDeflectionMm = 0; // mm, span/200, never rounded to single
+    bool DeflectionOk = false;           // AllowableDeflectionMm strictly above DeflectionMm
+};
+
+// Reads the width, then the height, as whole millimetres and fills WidthMm, HeightMm, Inertia
+// and SectionModulus. Throws ConvertError "'<text>' is not a valid integer value" naming the first
+// text that is not a whole number.
+TSectionCheck ReadSectionSize(const std::string &textRafterWidth, const std::string &textRafterHeight);
+
+// The bending resistance in MPa for the grade "1", "2" or "3" and the section b × h (mm);
+// 0 for any other grade text.
+float BendingResistance(const std::string &gradeText, std::int32_t widthMm, std::int32_t heightMm);
+
+// Completes the check from the design support moment and the governing deflection of beam.
+// Throws ZeroDivide or InvalidOp for a zero Inertia, a zero SectionModulus or (when it passes) a
+// zero Stress.
+TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeText,
+                           const TBeamResult &beam);

@@ -1,0 +1,142 @@
+#include "calc/Calculation.h"
+
+#include "TestSupport.h"
+
+#include <string>
+
+namespace {
+
+TEST(RunCalculation, DefaultInputCompletesWithTheWorkedReport)
+{
+    for (const char separator : { ',', '.' }) {
+        SCOPED_TRACE(separator);
+        const TCalculationOutcome outcome = RunCalculation(DefaultInput(separator), separator);
+        ASSERT_TRUE(outcome.Completed);
+        ASSERT_EQ(outcome.ReportLines.size(), 10u);
+        EXPECT_EQ(outcome.ReportLines[0].Text, "Прочность не обеспечена.");
+        EXPECT_EQ(outcome.ReportLines[8].Text,
+                  std::string("Момент инерции сечения I = 1406") + separator + "3 см4.");
+        EXPECT_TRUE(outcome.FieldMessage.empty());
+    }
+}
+
+TEST(RunCalculation, SecondExamplePassesStrengthAndFailsDeflection)
+{
+    TRafterInput input = DefaultInput();
+    input.TextA = "6";
+    input.TextB = "1";
+    input.TextRafterWidth = "150";
+    input.TextRafterSpacing = "600";
+    input.GradeText = "1";
+    const TCalculationOutcome outcome = RunCalculation(input, ',');
+    ASSERT_TRUE(outcome.Completed);
+    const auto &lines = outcome.ReportLines;
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0].Text, "Прочность обеспечена.");
+    EXPECT_EQ(lines[0].Colour, clGreen);
+    EXPECT_EQ(lines[1].Text, "По прогибам сечение не проходит.");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].Colour, clRed) << "line " << i + 1;
+    EXPECT_EQ(lines[3].Text,
+              "Максимальный момент 590,5 кг*м. Несущая способность 720,0 кг*м. Запас 21,94%.");
+    EXPECT_EQ(lines[4].Text, "Максимальный прогиб 40,1 мм (пролет А). Допустимый прогиб 34,6 мм.");
+    EXPECT_EQ(lines[8].Text, "Момент инерции сечения I = 4218,8 см4.");
+}
+
+TEST(RunCalculation, GivenLoadsModeNeedsNoComputedTexts)
+{
+    TRafterInput input = DefaultInput();
+    input.UseGivenLoads = true;
+    input.TextRafterSpacing = input.TextBattenWidth = input.TextBattenHeight = "";
+    input.TextBattenSpacing = input.TextRoofing = input.TextSnow = input.TextSnowFactor = "";
+    const TCalculationOutcome outcome = RunCalculation(input, ',');
+    ASSERT_TRUE(outcome.Completed);
+    EXPECT_EQ(outcome.ReportLines[3].Text,
+              "Максимальный момент 175,0 кг*м. Несущая способность 195,0 кг*м. Запас 11,43%.");
+}
+
+TEST(RunCalculation, MissingTextComesBackAsAnOutcome)
+{
+    TRafterInput input = DefaultInput();
+    input.TextA = "";
+    input.TextRafterWidth = "12,5"; // would fail later; the missing text comes first
+    const TCalculationOutcome outcome = RunCalculation(input, ',');
+    EXPECT_FALSE(outcome.Completed);
+    EXPECT_EQ(outcome.FieldMessage, "Укажите длину пролета А.");
+    EXPECT_EQ(outcome.FocusField, ifA);
+    EXPECT_TRUE(outcome.ReportLines.empty());
+
+    const TCalculationOutcome empty = RunCalculation(TRafterInput{}, ',');
+    EXPECT_FALSE(empty.Completed);
+    EXPECT_EQ(empty.FocusField, ifA);
+}
+
+struct TPrecedenceRow {
+    const char *Name;
+    const char *A, *B, *Width, *GivenNormative;
+    TErrorKind Kind;
+    const char *Message;
+};
+
+class RunCalculationReports : public testing::TestWithParam<TPrecedenceRow> { };
+
+TEST_P(RunCalculationReports, TheFirstFailureInItsOrder)
+{
+    const TPrecedenceRow &row = GetParam();
+    TRafterInput input = DefaultInput();
+    input.UseGivenLoads = true;
+    input.TextA = row.A;
+    input.TextB = row.B;
+    input.TextRafterWidth = row.Width;
+    input.TextGivenNormative = row.GivenNormative;
+    ExpectCalcError([&] { RunCalculation(input, ','); }, row.Kind, row.Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Order, RunCalculationReports,
+        testing::Values(
+                TPrecedenceRow{ "ZeroTotalLengthBeforeFractionalWidth", "0", "0", "50,5", "130",
+                                TErrorKind::InvalidOp, "Invalid floating point operation" },
+                TPrecedenceRow{ "FractionalWidthBeforeZeroSpan", "0", "2", "50,5", "130",
+                                TErrorKind::ConvertError, "'50,5' is not a valid integer value" },
+                TPrecedenceRow{ "FractionalWidthBeforeZeroLoad", "3", "2", "50,5", "0",
+                                TErrorKind::ConvertError, "'50,5' is not a valid integer value" },
+                TPrecedenceRow{ "ZeroSpan", "0", "2", "50", "130", TErrorKind::InvalidOp,
+                                "Invalid floating point operation" },
+                TPrecedenceRow{ "ZeroLoad", "3", "2", "50", "0", TErrorKind::InvalidOp,
+                                "Invalid floating point operation" },
+                TPrecedenceRow{ "NotANumber", "3", "2", "50", "12a", TErrorKind::ConvertError,
+                                "'12a' is not a valid floating point value" },
+                TPrecedenceRow{ "ZeroWidth", "3", "2", "0", "130", TErrorKind::ZeroDivide,
+                                "Floating point division by zero" }),
+        [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(RunCalculation, ZeroDesignLoadFailsOnTheReserve)
+{
+    TRafterInput input = DefaultInput();
+    input.UseGivenLoads = true;
+    input.TextGivenDesign = "0";
+    ExpectCalcError([&] { RunCalculation(input, ','); }, TErrorKind::ZeroDivide,
+                    "Floating point division by zero");
+}
+
+TEST(RunCalculation, UnknownGradeEndsInAnOrderlyReport)
+{
+    TRafterInput input = DefaultInput();
+    input.GradeText = "4";
+    const TCalculationOutcome outcome = RunCalculation(input, ',');
+    ASSERT_TRUE(outcome.Completed);
+    EXPECT_EQ(outcome.ReportLines[0].Text, "Прочность не обеспечена.");
+    EXPECT_EQ(outcome.ReportLines[9].Text, "Расчетное сопротивление на изгиб fmd = 0,0 МПа.");
+}
+
+TEST(RunCalculation, SameInputSameOutcome)
+{
+    const TCalculationOutcome first = RunCalculation(DefaultInput(), ',');
+    const TCalculationOutcome second = RunCalculation(DefaultInput(), ',');
+    ASSERT_EQ(first.ReportLines.size(), second.ReportLines.size());
+    for (std::size_t i = 0; i < first.ReportLines.size(); ++i)
+        EXPECT_EQ(first.ReportLines[i].Text, second.ReportLines[i].Text);
+}
+
+} // namespace
