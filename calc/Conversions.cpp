@@ -1,6 +1,5 @@
 #include "calc/Conversions.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>

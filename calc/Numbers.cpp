@@ -7,16 +7,10 @@
 
 void RaiseArithmetic(TErrorKind kind)
 {
-    switch (kind) {
-    case TErrorKind::InvalidOp:
-        throw ECalcError(kind, kInvalidOpMessage);
-    case TErrorKind::ZeroDivide:
-        throw ECalcError(kind, kZeroDivideMessage);
-    case TErrorKind::Overflow:
-    case TErrorKind::ConvertError:
-        break;
-    }
-    throw ECalcError(TErrorKind::Overflow, kOverflowMessage);
+    const char *message = kind == TErrorKind::InvalidOp ? kInvalidOpMessage
+            : kind == TErrorKind::ZeroDivide            ? kZeroDivideMessage
+                                                        : kOverflowMessage;
+    throw ECalcError(kind, message);
 }
 
 float StoreSingle(Extended value)

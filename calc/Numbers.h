@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 // The number rules every formula of the calculation follows: values are kept as 32-bit floats,
 // each formula is evaluated in the 80-bit extended type and rounded once when it is stored, and
@@ -37,7 +38,7 @@ inline constexpr const char *kInvalidOpMessage = "Invalid floating point operati
 inline constexpr const char *kZeroDivideMessage = "Floating point division by zero";
 inline constexpr const char *kOverflowMessage = "Floating point overflow";
 
-// Throws the arithmetic error of the given kind with its fixed message.
+// Throws the error of an arithmetic kind (InvalidOp, ZeroDivide or Overflow) with its fixed message.
 [[noreturn]] void RaiseArithmetic(TErrorKind kind);
 
 // Rounds an extended value to the single that stores it. Throws Overflow when the rounded value

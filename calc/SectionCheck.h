@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/BeamAnalysis.h"
+#include "calc/Numbers.h"
 
 #include <cstdint>
 #include <string>
@@ -19,9 +20,9 @@ struct TSectionCheck {
     float Stress = 0;                    // MPa, from the design support moment
     bool StrengthOk = false;             // Stress strictly below DesignResistance
     float Reserve = 0;                   // (fmd − Stress) / Stress, only when StrengthOk
-    long double BearingCapacity = 0;     // kg·m, fmd × W / 10, never rounded to single
+    Extended BearingCapacity = 0;        // kg·m, fmd × W / 10, never rounded to single
     float DeflectionMm = 0;              // mm, of the governing span, never negative
-    long double AllowableDeflectionMm = 0; // mm, span/200, never rounded to single
+    Extended AllowableDeflectionMm = 0;  // mm, span/200, never rounded to single
     bool DeflectionOk = false;           // AllowableDeflectionMm strictly above DeflectionMm
 };
 
