@@ -24,7 +24,15 @@ ensure_packages() {
     fi
 }
 
-# What building the program needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-dejavu-core)
+# What building the program needs. The windows are drawn for "MS Sans Serif", which Wine's fonts
+# provide; DejaVu Sans Condensed is the next best fit.
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-dejavu-core fonts-wine fonts-dejavu-extra)
+# What building the Debian package needs on top: dpkg-shlibdeps and file, for cpack.
+PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests and benchmarks need on top.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev locales)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev locales desktop-file-utils)
+# What measuring the start-up needs: GNU time and an X server without a screen.
+STARTUP_PACKAGES=(time xvfb xauth)
+# The fuzzing of the calculation: clang with libFuzzer and its sanitizers, and the symbolizer
+# that turns a crash's addresses into file and line.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)

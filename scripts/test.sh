@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test, in three parts:
+#   1. the whole program and every suite (build/test);
+#   2. the calculation and its suites again under AddressSanitizer and UndefinedBehaviorSanitizer
+#      (build/sanitize);
+#   3. a short fuzzing run of the calculation with libFuzzer (build/fuzz), started from the seed
+#      corpus in fuzz/corpus, which it only reads.
+# MORVALET_FUZZ_SECONDS sets the length of the fuzzing run (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
+    "${FUZZ_PACKAGES[@]}"
 
 # A locale with a decimal comma, to prove that the process locale never changes a reading.
 if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
@@ -11,6 +18,45 @@ if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; the
 fi
 
 jobs=$(nproc)
+fuzz_seconds=${MORVALET_FUZZ_SECONDS:-60}
+summary=()
+
+echo "== 1/3 Build and test"
+start=$SECONDS
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+summary+=("build and test: $((SECONDS - start)) s")
+
+echo "== 2/3 The calculation under AddressSanitizer and UndefinedBehaviorSanitizer"
+start=$SECONDS
+# -O1 and line tables only: half the build time of -O2 -g, and every report still names file
+# and line.
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVALET_SANITIZE=ON \
+    -DMORVALET_BUILD_UI=OFF -DMORVALET_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1"
+cmake --build build/sanitize -j "$jobs"
+ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1 \
+UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+summary+=("sanitizers: $((SECONDS - start)) s")
+
+echo "== 3/3 Fuzzing the calculation for ${fuzz_seconds} s"
+start=$SECONDS
+cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/fuzz -j "$jobs"
+# New inputs go to the first folder, a fresh one each time; the seed corpus is only read.
+rm -rf build/fuzz/corpus build/fuzz/artifacts
+mkdir -p build/fuzz/corpus build/fuzz/artifacts
+if ! build/fuzz/calc_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+        -dict=fuzz/calc.dict -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ \
+        build/fuzz/corpus fuzz/corpus > build/fuzz/fuzz.log 2>&1; then
+    tail -n 60 build/fuzz/fuzz.log
+    echo "The fuzzer found a fault; the input is in build/fuzz/artifacts/ (log: build/fuzz/fuzz.log)." >&2
+    echo "Replay it with: build/fuzz/calc_fuzz build/fuzz/artifacts/<file>" >&2
+    exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' build/fuzz/fuzz.log
+summary+=("fuzzing: $((SECONDS - start)) s")
+
+echo "== Every part passed"
+printf '   %s\n' "${summary[@]}"
