@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Checks the program as a desktop gets it.
+#
+#   check-install.sh prefix BUILD PLUGINS VERSION   cmake --install BUILD into a temporary prefix
+#   check-install.sh deb BUILD PLUGINS VERSION      cpack's Debian package of BUILD: its control
+#                                                   fields and contents, unpacked with dpkg -x
+#
+# Either way the installed tree must hold exactly the program, the menu entry and the icons where a
+# desktop looks for them, the entry must pass desktop-file-validate, and the program its Exec line
+# starts must show its main window on the offscreen platform and end with exit code 0. PLUGINS is
+# the folder of the shown-window probe (ShownProbe.cpp), which Qt loads into the program.
+set -euo pipefail
+
+mode=$1
+build=$2
+plugins=$3
+version=$4
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The sizes of the icon drawn into PNG files; a desktop picks the nearest, or the SVG.
+icon_sizes=(16 24 32 48 64 128 256)
+
+# Every file the installation puts under its prefix, sorted.
+expected_files() {
+    {
+        echo bin/morvalet
+        echo share/applications/morvalet.desktop
+        echo share/icons/hicolor/scalable/apps/morvalet.svg
+        for size in "${icon_sizes[@]}"; do
+            echo "share/icons/hicolor/${size}x${size}/apps/morvalet.png"
+        done
+    } | LC_ALL=C sort
+}
+
+# desktop_key FILE KEY: the value of KEY in the [Desktop Entry] group.
+desktop_key() {
+    awk -v key="$2" '
+        /^\[/ { group = $0; next }
+        group == "[Desktop Entry]" && index($0, key "=") == 1 { print substr($0, length(key) + 2) }
+    ' "$1"
+}
+
+check_entry() {
+    local entry=$1
+    local report
+    # Errors make it fail, and a clean entry gets no warnings either.
+    report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+    [ -z "$report" ] || fail "desktop-file-validate warns: $report"
+
+    local key expected actual
+    while IFS='|' read -r key expected; do
+        actual=$(desktop_key "$entry" "$key")
+        [ "$actual" = "$expected" ] || fail "$key is '$actual', expected '$expected'"
+    done <<'EOF'
+Type|Application
+Name|Morvalet
+Name[ru]|Морвалет
+Exec|morvalet
+Icon|morvalet
+Terminal|false
+EOF
+    for key in Comment 'Comment[ru]'; do
+        [ -n "$(desktop_key "$entry" "$key")" ] || fail "no $key"
+    done
+    local categories
+    categories=";$(desktop_key "$entry" Categories)"
+    for category in Science Engineering; do
+        [[ $categories == *";$category;"* ]] || fail "Categories lacks $category: $categories"
+    done
+}
+
+check_icons() {
+    local theme=$1/share/icons/hicolor
+    local size kind
+    for size in "${icon_sizes[@]}"; do
+        kind=$(file -b "$theme/${size}x${size}/apps/morvalet.png")
+        [[ $kind == "PNG image data, $size x $size,"* ]] \
+            || fail "${size}x${size} icon is: $kind"
+    done
+    kind=$(file -b "$theme/scalable/apps/morvalet.svg")
+    [[ $kind == *SVG* ]] || fail "scalable icon is: $kind"
+}
+
+# start_program PREFIX ENTRY: runs the entry's Exec line with PREFIX/bin first on the path, as a
+# desktop whose search path holds the prefix would, and waits for the probe to see the window.
+start_program() {
+    local prefix=$1 entry=$2
+    local command status=0 output
+    command=$(desktop_key "$entry" Exec)
+    [ "$(PATH="$prefix/bin:$PATH" command -v "$command")" = "$prefix/bin/morvalet" ] \
+        || fail "Exec=$command does not start $prefix/bin/morvalet"
+    # The time limit only ends a program that hangs; a healthy one closes as soon as it is shown.
+    install -d -m 700 "$work/runtime"
+    # shellcheck disable=SC2086 # the Exec line's words
+    output=$(cd "$work" && PATH="$prefix/bin:$PATH" XDG_RUNTIME_DIR="$work/runtime" \
+        QT_QPA_PLATFORM=offscreen \
+        QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS=morvalet-shown-probe \
+        timeout -k 5 60 $command 2>&1) || status=$?
+    echo "$output"
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    grep -qx 'shown: Морвалет 1.1 650x415' <<<"$output" || fail "the main window was not shown"
+}
+
+# check_tree PREFIX: everything a desktop finds under an installation prefix.
+check_tree() {
+    local prefix=$1
+    local actual
+    actual=$(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
+    diff <(expected_files) <(echo "$actual") || fail "the installed files differ (< expected)"
+
+    [ -x "$prefix/bin/morvalet" ] || fail "bin/morvalet is not executable"
+    # Nothing may tie the installed program to the build tree.
+    if readelf -d "$prefix/bin/morvalet" | grep -E 'RPATH|RUNPATH'; then
+        fail "the installed program keeps a library search path"
+    fi
+    check_entry "$prefix/share/applications/morvalet.desktop"
+    check_icons "$prefix"
+    start_program "$prefix" "$prefix/share/applications/morvalet.desktop"
+}
+
+case $mode in
+prefix)
+    cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" \
+        || { cat "$work/install.log"; fail "cmake --install failed"; }
+    check_tree "$work/prefix"
+    ;;
+deb)
+    (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package") \
+        >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
+    packages=("$work"/package/*.deb)
+    if [ ${#packages[@]} -ne 1 ] || [ ! -f "${packages[0]}" ]; then
+        fail "expected one package"
+    fi
+    deb=${packages[0]}
+    dpkg-deb -I "$deb"
+    dpkg-deb -c "$deb"
+
+    [ "$(basename "$deb")" = "morvalet_${version}_$(dpkg --print-architecture).deb" ] \
+        || fail "package file $(basename "$deb")"
+    [ "$(dpkg-deb -f "$deb" Package)" = morvalet ] || fail "package name"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] \
+        || fail "package architecture"
+    # names_of FIELD: the package names a relationship field lists, without versions.
+    names_of() {
+        dpkg-deb -f "$deb" "$1" | tr ',|' '\n' | sed -E 's/\(.*\)//; s/:any//; s/^ +| +$//g'
+    }
+    for needed in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
+        names_of Depends | grep -qx "$needed" || fail "Depends lacks $needed"
+    done
+    for recommended in fonts-wine fonts-dejavu-extra; do
+        names_of Recommends | grep -qx "$recommended" || fail "Recommends lacks $recommended"
+    done
+
+    # The listing: the same files under /usr, owned by root, with the usual modes.
+    listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }')
+    diff <(expected_files | sed 's|^|./usr/|') <(awk '{ print $3 }' <<<"$listed" | LC_ALL=C sort) \
+        || fail "the package's files differ (< expected)"
+    while read -r mode_bits owner path; do
+        [ "$owner" = root/root ] || fail "$path is owned by $owner"
+        wanted=-rw-r--r--
+        [ "$path" = ./usr/bin/morvalet ] && wanted=-rwxr-xr-x
+        [ "$mode_bits" = "$wanted" ] || fail "$path has mode $mode_bits"
+    done <<<"$listed"
+
+    dpkg -x "$deb" "$work/root"
+    [[ $(file -b "$work/root/usr/bin/morvalet") == *", stripped"* ]] \
+        || fail "the packaged program is not stripped"
+    check_tree "$work/root/usr"
+    ;;
+*)
+    fail "unknown mode $mode"
+    ;;
+esac
+echo "PASS: $mode"

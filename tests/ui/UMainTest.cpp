@@ -1,0 +1,758 @@
+#include "TestSupport.h"
+
+#include "ui/LabeledEdit.h"
+#include "ui/UMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+namespace {
+
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+
+// Every labelled edit in the tab order, with its caption and text at start.
+struct TEditExpectation {
+    const char *Name;
+    const char *Caption;
+    const char *Text; // nullptr: the snow factor, written with the decimal separator
+    bool Filtered;
+};
+
+const TEditExpectation kEdits[] = {
+    { "LEqr", "q(расч), кг/м", "200", false },
+    { "LEqn", "q(норм), кг/м", "130", false },
+    { "LEA", "Пролет А, м", "3", true },
+    { "LESnow", "Снеговая, кг/м2", "120", true },
+    { "LEB", "Пролет В, м", "2", true },
+    { "LEYf", "Коэф. запаса для снега", nullptr, true },
+    { "LEUgol", "Угол наклона, град ", "30", true },
+    { "LEPokr", "Покрытие, кг/м2", "10", true },
+    { "LEStrB", "Ширина сечения ноги, мм", "50", true },
+    { "LEObrB", "Ширина обрешетки, мм ", "100", true },
+    { "LEStrH", "Высота сечения ноги, мм ", "150", true },
+    { "LEObrH", "Высота обрешетки, мм ", "32", true },
+    { "LEStrStep", "Шаг стропил, мм ", "1200", true },
+    { "LEObrStep", "Шаг обрешетки, мм ", "350", true },
+};
+
+// Disabled in the given-loads mode.
+const QStringList kComputedLoadEdits = { "LEStrStep", "LEObrB", "LEObrH", "LEObrStep",
+                                         "LEPokr",    "LEYf",   "LESnow" };
+
+TLabeledEdit *Edit(const QString &name)
+{
+    auto *edit = FMorvalet->findChild<TLabeledEdit *>(name);
+    if (!edit)
+        qFatal("no edit %s", qPrintable(name));
+    return edit;
+}
+
+QWidget *Control(const QString &name)
+{
+    auto *control = FMorvalet->findChild<QWidget *>(name);
+    if (!control)
+        qFatal("no control %s", qPrintable(name));
+    return control;
+}
+
+QStringList AllTexts()
+{
+    QStringList texts;
+    for (const TEditExpectation &edit : kEdits)
+        texts << Edit(edit.Name)->text();
+    return texts;
+}
+
+// One line of the report box as the user sees it.
+struct TShownLine {
+    QString Text;
+    QColor Colour;
+    bool Bold = false;
+};
+
+QList<TShownLine> ShownReport()
+{
+    QList<TShownLine> lines;
+    for (QTextBlock block = FMorvalet->Report->document()->begin(); block.isValid();
+         block = block.next()) {
+        // An empty line shows the format of its paragraph mark.
+        const QTextCharFormat format =
+                block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
+        lines << TShownLine { block.text(), format.foreground().color(),
+                              format.fontWeight() >= QFont::Bold };
+        // Every fragment of a line has the line's format.
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().foreground().color() != lines.back().Colour)
+                lines.back().Colour = QColor(); // mixed colours never match an expectation
+    }
+    return lines;
+}
+
+// The worked report of the window's initial texts, with the given decimal separator.
+QStringList InitialReport(QChar separator)
+{
+    return QStringList {
+        "Прочность не обеспечена.",
+        "По прогибам сечение проходит.",
+        "",
+        "Максимальный момент 241,7 кг*м. Несущая способность 195,0 кг*м.",
+        "Максимальный прогиб 14,4 мм (пролет А). Допустимый прогиб 17,3 мм.",
+        "",
+        "Расчетные параметры.",
+        "Момент сопротивления сечения W = 187,5 см3.",
+        "Момент инерции сечения I = 1406,3 см4.",
+        "Расчетное сопротивление на изгиб fmd = 10,4 МПа.",
+    }.replaceInStrings(",", separator);
+}
+
+void Retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class TestUMain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initialState_data();
+    void initialState();
+    void layout_data();
+    void layout();
+    void captionsStandBesideTheirEdits();
+    void tabOrder_data();
+    void tabOrder();
+    void keyFilter_data();
+    void keyFilter();
+    void charactersBeyondAsciiAreRejected_data();
+    void charactersBeyondAsciiAreRejected();
+    void editingKeysWorkWhateverTheirCharacter_data();
+    void editingKeysWorkWhateverTheirCharacter();
+    void everyNumericFieldIsFiltered_data();
+    void everyNumericFieldIsFiltered();
+    void modeSwitch_data();
+    void modeSwitch();
+    void calculateShowsTheWorkedReport_data();
+    void calculateShowsTheWorkedReport();
+    void secondCalculationReplacesTheFirst();
+    void missingTextShowsMessageThenFocusesItsField_data();
+    void missingTextShowsMessageThenFocusesItsField();
+    void errorShowsTheErrorDisplayAndKeepsTheReport_data();
+    void errorShowsTheErrorDisplayAndKeepsTheReport();
+    void keysPressOnlyTheFocusedButton_data();
+    void keysPressOnlyTheFocusedButton();
+    void reportIsSelectableButReadOnly();
+};
+
+void TestUMain::initialState_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("snowFactor");
+    QTest::newRow("decimal comma") << RussianLocale() << "1,6";
+    QTest::newRow("decimal point") << QLocale::c() << "1.6";
+}
+
+void TestUMain::initialState()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, snowFactor);
+    const TRunningProgram program(locale);
+
+    QCOMPARE(FMorvalet->windowTitle(), "Морвалет 1.1");
+    QCOMPARE(FMorvalet->size(), QSize(650, 415));
+    QCOMPARE(FMorvalet->minimumSize(), QSize(650, 415));
+    QCOMPARE(FMorvalet->maximumSize(), QSize(650, 415));
+    const Qt::WindowFlags flags = FMorvalet->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Centred before the first showing, when the frame is not known yet: within its width.
+    QVERIFY((FMorvalet->frameGeometry().center() - ScreenCentre(*FMorvalet)).manhattanLength()
+            <= 4);
+
+    for (const TEditExpectation &expected : kEdits) {
+        const TLabeledEdit *edit = Edit(expected.Name);
+        QCOMPARE(edit->EditLabel()->text(), QString::fromUtf8(expected.Caption));
+        QCOMPARE(edit->text(), expected.Text ? QString::fromUtf8(expected.Text) : snowFactor);
+        const bool givenLoadEdit = edit == FMorvalet->LEqr || edit == FMorvalet->LEqn;
+        QCOMPARE(edit->isEnabled(), !givenLoadEdit);
+        QCOMPARE(edit->EditLabel()->isEnabled(), !givenLoadEdit);
+        QCOMPARE(edit->maxLength(), 32767); // Qt's "no limit"
+    }
+    QCOMPARE(FMorvalet->GroupBox1->title(), " Исходные данные ");
+    QCOMPARE(FMorvalet->CB1->text(), "Считать по заданным значениям нагрузки");
+    QVERIFY(!FMorvalet->CB1->isChecked());
+    QCOMPARE(FMorvalet->Button1->text(), "Расчет");
+    QCOMPARE(FMorvalet->Button2->text(), "О программе");
+    QCOMPARE(FMorvalet->Label1->text(), "Сорт древесины");
+    QVERIFY(!FMorvalet->CBSort->isEditable());
+    QCOMPARE(FMorvalet->CBSort->count(), 3);
+    QCOMPARE(FMorvalet->CBSort->itemText(0), "1");
+    QCOMPARE(FMorvalet->CBSort->itemText(1), "2");
+    QCOMPARE(FMorvalet->CBSort->itemText(2), "3");
+    QCOMPARE(FMorvalet->CBSort->currentText(), "2");
+    QVERIFY(FMorvalet->Report->document()->isEmpty());
+    QVERIFY(FMorvalet->Report->isReadOnly());
+    QVERIFY(!FMorvalet->Button1->isDefault());
+    QVERIFY(!FMorvalet->Button2->isDefault());
+    QCOMPARE(QApplication::focusWidget(), FMorvalet->CB1);
+    QVERIFY(!FMorvalet->Image1->pixmap().isNull());
+    QCOMPARE(FMorvalet->Image1->pixmap().size(), QSize(245, 218));
+}
+
+void TestUMain::layout_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    const auto row = [](const char *name, const char *parent, int x, int y, int w, int h) {
+        QTest::newRow(name) << parent << QRect(x, y, w, h);
+    };
+    row("GroupBox1", "FMorvalet", 264, 4, 377, 229);
+    row("Panel1", "FMorvalet", 8, 8, 249, 225);
+    row("Image1", "Panel1", 0, 0, 245, 218);
+    row("Button2", "FMorvalet", 8, 240, 97, 25);
+    row("CBSort", "FMorvalet", 264, 240, 41, 21);
+    row("Button1", "FMorvalet", 564, 240, 75, 25);
+    row("Report", "FMorvalet", 8, 272, 633, 137);
+    row("CB1", "GroupBox1", 16, 24, 241, 17);
+    for (const TEditExpectation &edit : kEdits) {
+        static const QHash<QString, QPoint> places = {
+            { "LEqr", { 16, 48 } },     { "LEqn", { 200, 48 } },    { "LEA", { 16, 80 } },
+            { "LESnow", { 200, 80 } },  { "LEB", { 16, 104 } },     { "LEYf", { 200, 104 } },
+            { "LEUgol", { 16, 128 } },  { "LEPokr", { 200, 128 } }, { "LEStrB", { 16, 152 } },
+            { "LEObrB", { 200, 152 } }, { "LEStrH", { 16, 176 } },  { "LEObrH", { 200, 176 } },
+            { "LEStrStep", { 16, 200 } }, { "LEObrStep", { 200, 200 } },
+        };
+        const QPoint place = places.value(edit.Name);
+        row(edit.Name, "GroupBox1", place.x(), place.y(), 41, 21);
+    }
+}
+
+void TestUMain::layout()
+{
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    const TRunningProgram program;
+    const QWidget *control = Control(QTest::currentDataTag());
+    const QWidget *expectedParent =
+            parent == "FMorvalet" ? FMorvalet : FMorvalet->findChild<QWidget *>(parent);
+    QCOMPARE(control->parentWidget(), expectedParent);
+    QCOMPARE(control->pos(), geometry.topLeft());
+    QCOMPARE(control->height(), geometry.height());
+    // The mode switch, like a label, grows to fit its caption in a wider font.
+    if (control == FMorvalet->CB1)
+        QVERIFY(control->width() >= geometry.width());
+    else
+        QCOMPARE(control->width(), geometry.width());
+}
+
+void TestUMain::captionsStandBesideTheirEdits()
+{
+    const TRunningProgram program;
+    for (const TEditExpectation &expected : kEdits) {
+        const TLabeledEdit *edit = Edit(expected.Name);
+        const QLabel *label = edit->EditLabel();
+        QCOMPARE(label->parentWidget(), FMorvalet->GroupBox1);
+        QCOMPARE(label->x(), edit->geometry().right() + 1 + 3);
+        QCOMPARE(label->geometry().center().y(), edit->geometry().center().y());
+        QVERIFY2(label->width() >= label->sizeHint().width(), expected.Name);
+        QVERIFY(label->isVisible());
+    }
+    // The grade's caption stands to the right of the list.
+    QCOMPARE(FMorvalet->Label1->pos(), QPoint(308, 242));
+    QVERIFY(FMorvalet->Label1->width() >= FMorvalet->Label1->sizeHint().width());
+}
+
+void TestUMain::tabOrder_data()
+{
+    QTest::addColumn<bool>("givenLoads");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("computed loads")
+            << false
+            << QStringList { "CB1",    "LEA",    "LESnow", "LEB",       "LEYf",      "LEUgol",
+                             "LEPokr", "LEStrB", "LEObrB", "LEStrH",    "LEObrH",    "LEStrStep",
+                             "LEObrStep", "Button2", "CBSort", "Button1", "Report", "CB1" };
+    QTest::newRow("given loads")
+            << true
+            << QStringList { "CB1",    "LEqr",    "LEqn",   "LEA",     "LEB",    "LEUgol", "LEStrB",
+                             "LEStrH", "Button2", "CBSort", "Button1", "Report", "CB1" };
+}
+
+void TestUMain::tabOrder()
+{
+    QFETCH(bool, givenLoads);
+    QFETCH(QStringList, order);
+    const TRunningProgram program;
+    if (givenLoads)
+        QTest::keyClick(FMorvalet->CB1, Qt::Key_Space);
+
+    QStringList forwards { QApplication::focusWidget()->objectName() };
+    for (int step = 1; step < order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forwards << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forwards, order);
+
+    QStringList backwards { QApplication::focusWidget()->objectName() };
+    for (int step = 1; step < order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backwards.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(backwards, order);
+}
+
+void TestUMain::keyFilter_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("shown");
+
+    const auto typed = [](const QString &text) {
+        QTestEventList keys;
+        keys.addKeyClicks(text);
+        return keys;
+    };
+    const auto pressed = [](std::initializer_list<Qt::Key> list, const QString &then = {}) {
+        QTestEventList keys;
+        for (Qt::Key key : list)
+            keys.addKeyClick(key);
+        keys.addKeyClicks(then);
+        return keys;
+    };
+    const QLocale comma = RussianLocale();
+    const QLocale point = QLocale::c();
+
+    QTest::newRow("point types a comma") << comma << "" << typed("1.5") << "1,5";
+    QTest::newRow("comma stays a comma") << comma << "" << typed("1,5") << "1,5";
+    QTest::newRow("comma types a point") << point << "" << typed("1,5") << "1.5";
+    QTest::newRow("point stays a point") << point << "" << typed("1.5") << "1.5";
+    QTest::newRow("two separators pass one by one") << comma << "" << typed("1.,5") << "1,,5";
+    QTest::newRow("minus rejected") << comma << "" << typed("-2") << "2";
+    QTest::newRow("plus rejected") << point << "" << typed("+2") << "2";
+    QTest::newRow("exponent letter rejected") << point << "" << typed("1e5") << "15";
+    QTest::newRow("blank rejected") << comma << "" << typed("1 5") << "15";
+    QTest::newRow("Latin letters rejected") << point << "" << typed("a1Z") << "1";
+    QTest::newRow("other signs rejected") << point << "" << typed("1/2*(3)") << "123";
+    QTest::newRow("Enter and Escape rejected")
+            << comma << "12" << pressed({ Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape }) << "12";
+    QTest::newRow("Backspace deletes") << comma << "123" << pressed({ Qt::Key_Backspace }) << "12";
+    QTest::newRow("Delete deletes") << point << "123" << pressed({ Qt::Key_Home, Qt::Key_Delete })
+                                    << "23";
+    QTest::newRow("Home moves to the start") << comma << "12" << pressed({ Qt::Key_Home }, "3")
+                                             << "312";
+    QTest::newRow("Left arrow moves back") << point << "12" << pressed({ Qt::Key_Left }, "3")
+                                           << "132";
+    QTest::newRow("End moves to the end")
+            << comma << "12" << pressed({ Qt::Key_Home, Qt::Key_Right, Qt::Key_End }, ".5")
+            << "12,5";
+    QTestEventList selectAndType;
+    selectAndType.addKeyClick(Qt::Key_Left, Qt::ShiftModifier);
+    selectAndType.addKeyClicks(".");
+    QTest::newRow("separator replaces a selection") << comma << "125" << selectAndType << "12,";
+    QTestEventList selectAndReject;
+    selectAndReject.addKeyClick(Qt::Key_Left, Qt::ShiftModifier);
+    selectAndReject.addKeyClicks("x-");
+    QTest::newRow("rejected key keeps a selection") << comma << "125" << selectAndReject << "125";
+}
+
+void TestUMain::keyFilter()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, start);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, shown);
+    const TRunningProgram program(locale);
+    TModalWatcher watcher;
+
+    TLabeledEdit *edit = FMorvalet->LEA;
+    edit->setFocus();
+    edit->setText(start);
+    keys.simulate(edit);
+
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(FMorvalet->Report->document()->isEmpty()); // no key pressed a button
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::charactersBeyondAsciiAreRejected_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("Cyrillic small letter") << QString("ж");
+    QTest::newRow("Cyrillic capital letter") << QString("Д");
+    QTest::newRow("Arabic-Indic digit") << QString(QChar(0x0663));
+    QTest::newRow("Arabic decimal separator") << QString(QChar(0x066B));
+    QTest::newRow("no-break space") << QString(QChar(0x00A0));
+}
+
+void TestUMain::charactersBeyondAsciiAreRejected()
+{
+    QFETCH(QString, character);
+    const TRunningProgram program(RussianLocale());
+    TLabeledEdit *edit = FMorvalet->LEB;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    // Typed as a keyboard with that letter types it: the key's code and the character.
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(character.front().toUpper().unicode()),
+                        character, Qt::NoModifier);
+    QCOMPARE(edit->text(), "2");
+}
+
+void TestUMain::editingKeysWorkWhateverTheirCharacter_data()
+{
+    // Some platforms attach a control character to editing and moving keys; they must work still,
+    // while a control character typed with Ctrl is discarded like any other.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << "\x7f" << "13" << "LEA";
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "\b" << "23" << "LEA";
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << "\t" << "123" << "LESnow";
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << "\x1b" << "123" << "LEA";
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << "\r" << "123" << "LEA";
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16" << "123"
+                            << "LEA";
+}
+
+void TestUMain::editingKeysWorkWhateverTheirCharacter()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, character);
+    QFETCH(QString, shown);
+    QFETCH(QString, focus);
+    const TRunningProgram program;
+    QApplication::clipboard()->setText("99");
+    TLabeledEdit *edit = FMorvalet->LEA;
+    edit->setFocus();
+    edit->setText("123");
+    edit->setCursorPosition(1);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), character,
+                        Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+void TestUMain::everyNumericFieldIsFiltered_data()
+{
+    QTest::addColumn<bool>("givenLoads");
+    QTest::addColumn<QString>("shown");
+    for (const TEditExpectation &edit : kEdits) {
+        if (edit.Filtered)
+            QTest::newRow(edit.Name) << false << "1,5";
+        else
+            QTest::newRow(edit.Name) << true << "1.-a 5"; // given loads take any character
+    }
+}
+
+void TestUMain::everyNumericFieldIsFiltered()
+{
+    QFETCH(bool, givenLoads);
+    QFETCH(QString, shown);
+    const TRunningProgram program(RussianLocale());
+    if (givenLoads)
+        QTest::mouseClick(FMorvalet->CB1, Qt::LeftButton);
+    TLabeledEdit *edit = Edit(QTest::currentDataTag());
+    QVERIFY(edit->isEnabled());
+    Retype(edit, "1.-a 5");
+    QCOMPARE(edit->text(), shown);
+}
+
+void TestUMain::modeSwitch_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("mouse click") << true;
+    QTest::newRow("space bar") << false;
+}
+
+void TestUMain::modeSwitch()
+{
+    QFETCH(bool, byMouse);
+    const TRunningProgram program;
+    const QStringList texts = AllTexts();
+    const auto toggle = [byMouse] {
+        if (byMouse)
+            QTest::mouseClick(FMorvalet->CB1, Qt::LeftButton);
+        else
+            QTest::keyClick(FMorvalet->CB1, Qt::Key_Space);
+    };
+    const auto checkMode = [&texts](bool givenLoads) {
+        for (const TEditExpectation &expected : kEdits) {
+            const TLabeledEdit *edit = Edit(expected.Name);
+            const bool enabled = QString(expected.Name).startsWith("LEq")
+                    ? givenLoads
+                    : (kComputedLoadEdits.contains(expected.Name) ? !givenLoads : true);
+            if (edit->isEnabled() != enabled || edit->EditLabel()->isEnabled() != enabled)
+                return QString("%1 enabled %2").arg(expected.Name).arg(edit->isEnabled());
+        }
+        for (const QWidget *control : { static_cast<QWidget *>(FMorvalet->CBSort),
+                                        static_cast<QWidget *>(FMorvalet->Button1),
+                                        static_cast<QWidget *>(FMorvalet->Button2),
+                                        static_cast<QWidget *>(FMorvalet->CB1) })
+            if (!control->isEnabled())
+                return control->objectName() + " disabled";
+        if (AllTexts() != texts)
+            return QString("texts changed: %1").arg(AllTexts().join('|'));
+        return QString();
+    };
+
+    toggle();
+    QVERIFY(FMorvalet->CB1->isChecked());
+    QCOMPARE(checkMode(true), QString());
+    QCOMPARE(QApplication::focusWidget(), FMorvalet->CB1);
+    toggle();
+    QVERIFY(!FMorvalet->CB1->isChecked());
+    QCOMPARE(checkMode(false), QString());
+}
+
+void TestUMain::calculateShowsTheWorkedReport_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow("decimal comma") << RussianLocale() << QChar(',');
+    QTest::newRow("decimal point") << QLocale::c() << QChar('.');
+}
+
+void TestUMain::calculateShowsTheWorkedReport()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QChar, separator);
+    const TRunningProgram program(locale);
+    TModalWatcher watcher;
+
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+
+    const QStringList expected = InitialReport(separator);
+    const QList<QColor> colours = { kRed, kGreen, kGreen, kRed, kRed, kRed, kRed, kRed, kRed, kRed };
+    const QList<TShownLine> shown = ShownReport();
+    QCOMPARE(shown.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(shown[i].Text, expected[i]);
+        QCOMPARE(shown[i].Colour, colours[i]);
+        QVERIFY2(shown[i].Bold, qPrintable(expected[i]));
+    }
+    QCOMPARE(FMorvalet->Report->toPlainText(), expected.join('\n'));
+    // No scroll bars: the ten lines must fit the box.
+    QVERIFY(FMorvalet->Report->document()->size().height()
+            <= FMorvalet->Report->viewport()->height());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::secondCalculationReplacesTheFirst()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+    QCOMPARE(ShownReport().size(), 10);
+
+    Retype(FMorvalet->LEA, "6");
+    Retype(FMorvalet->LEB, "1");
+    Retype(FMorvalet->LEStrB, "150");
+    Retype(FMorvalet->LEStrStep, "600");
+    FMorvalet->CBSort->setFocus();
+    QTest::keyClick(FMorvalet->CBSort, Qt::Key_Up);
+    QCOMPARE(FMorvalet->CBSort->currentText(), "1");
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+
+    const QList<TShownLine> shown = ShownReport();
+    QCOMPARE(shown.size(), 10);
+    QCOMPARE(shown[0].Text, "Прочность обеспечена.");
+    QCOMPARE(shown[0].Colour, kGreen);
+    QCOMPARE(shown[1].Text, "По прогибам сечение не проходит.");
+    for (int i = 1; i < 10; ++i)
+        QCOMPARE(shown[i].Colour, kRed);
+    QCOMPARE(shown[3].Text,
+             "Максимальный момент 590,5 кг*м. Несущая способность 720,0 кг*м. Запас 21,94%.");
+    QCOMPARE(shown[4].Text, "Максимальный прогиб 40,1 мм (пролет А). Допустимый прогиб 34,6 мм.");
+    QCOMPARE(shown[8].Text, "Момент инерции сечения I = 4218,8 см4.");
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::missingTextShowsMessageThenFocusesItsField_data()
+{
+    QTest::addColumn<bool>("givenLoads");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("LEA") << false << "Укажите длину пролета А.";
+    QTest::newRow("LEUgol") << false << "Укажите укол наклона стропильной ноги.";
+    QTest::newRow("LEStrH") << false << "Укажите высоту сечения стропильной ноги.";
+    QTest::newRow("LEYf") << false << "Укажите коэффициент запаса по снеговой нагрузке.";
+    QTest::newRow("LEObrStep") << false << "Укажите шаг обрешетки.";
+    QTest::newRow("LEqr") << true << "Укажите расчетную нагрузку.";
+    QTest::newRow("LEqn") << true << "Укажите нормативную нагрузку.";
+}
+
+void TestUMain::missingTextShowsMessageThenFocusesItsField()
+{
+    QFETCH(bool, givenLoads);
+    QFETCH(QString, message);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    if (givenLoads)
+        QTest::mouseClick(FMorvalet->CB1, Qt::LeftButton);
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+    const QString report = FMorvalet->Report->toHtml();
+    QVERIFY(!FMorvalet->Report->document()->isEmpty());
+
+    TLabeledEdit *edit = Edit(QTest::currentDataTag());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    while (!edit->text().isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    watcher.ExpectMessageBox();
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+
+    QCOMPARE(watcher.Boxes().size(), 1);
+    const TBoxRecord &box = watcher.Boxes().front();
+    QCOMPARE(box.Caption, "Морвалет 1.1");
+    QCOMPARE(box.Text, message);
+    QCOMPARE(box.Icon, QMessageBox::NoIcon);
+    QCOMPARE(box.Buttons, QStringList { "OK" });
+    QCOMPARE(box.Modality, Qt::ApplicationModal);
+    QVERIFY2((box.FrameGeometry.center() - ScreenCentre(*FMorvalet)).manhattanLength() <= 4,
+             "the box stands in the middle of the screen");
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), edit, 2000);
+    QCOMPARE(FMorvalet->Report->toHtml(), report);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::errorShowsTheErrorDisplayAndKeepsTheReport_data()
+{
+    QTest::addColumn<bool>("givenLoads");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number in a given load") << true << QStringList { "LEqr" }
+                                                  << QStringList { "12a" }
+                                                  << "'12a' is not a valid floating point value.";
+    QTest::newRow("two separators") << false << QStringList { "LEA" } << QStringList { "1..5" }
+                                    << "'1,,5' is not a valid floating point value.";
+    QTest::newRow("fractional section width") << false << QStringList { "LEStrB" }
+                                              << QStringList { "50.5" }
+                                              << "'50,5' is not a valid integer value.";
+    QTest::newRow("arithmetic failure") << false << QStringList { "LEStrB", "LEStrH" }
+                                        << QStringList { "1", "2" }
+                                        << "Floating point division by zero.";
+}
+
+void TestUMain::errorShowsTheErrorDisplayAndKeepsTheReport()
+{
+    QFETCH(bool, givenLoads);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, message);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    if (givenLoads)
+        QTest::mouseClick(FMorvalet->CB1, Qt::LeftButton);
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+    QVERIFY(!FMorvalet->Report->document()->isEmpty());
+    const QString report = FMorvalet->Report->toHtml();
+
+    QStringList before;
+    for (int i = 0; i < fields.size(); ++i) {
+        before << Edit(fields[i])->text();
+        Retype(Edit(fields[i]), typed[i]);
+    }
+    watcher.ExpectMessageBox();
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+
+    QCOMPARE(watcher.Boxes().size(), 1);
+    const TBoxRecord &box = watcher.Boxes().front();
+    QCOMPARE(box.Caption, "Морвалет 1.1");
+    QCOMPARE(box.Text, message);
+    QCOMPARE(box.Icon, QMessageBox::Critical);
+    QCOMPARE(box.Buttons, QStringList { "OK" });
+    QCOMPARE(box.Modality, Qt::ApplicationModal);
+    QCOMPARE(FMorvalet->Report->toHtml(), report);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), FMorvalet->Button1, 2000);
+
+    // The window works on: the same command runs again once the texts are put right.
+    for (int i = 0; i < fields.size(); ++i)
+        Retype(Edit(fields[i]), before[i]);
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+    QCOMPARE(FMorvalet->Report->toHtml(), report);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::keysPressOnlyTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("calculates");
+    QTest::addColumn<bool>("opensAbout");
+    QTest::newRow("Enter on Расчет") << "Button1" << int(Qt::Key_Return) << true << false;
+    QTest::newRow("keypad Enter on Расчет") << "Button1" << int(Qt::Key_Enter) << true << false;
+    QTest::newRow("Space on Расчет") << "Button1" << int(Qt::Key_Space) << true << false;
+    QTest::newRow("Enter on О программе") << "Button2" << int(Qt::Key_Return) << false << true;
+    QTest::newRow("Space on О программе") << "Button2" << int(Qt::Key_Space) << false << true;
+    QTest::newRow("Escape on Расчет") << "Button1" << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Enter in a field") << "LEA" << int(Qt::Key_Return) << false << false;
+    QTest::newRow("Enter in a given load") << "LEqr" << int(Qt::Key_Return) << false << false;
+    QTest::newRow("Enter on the mode switch") << "CB1" << int(Qt::Key_Return) << false << false;
+    QTest::newRow("Escape in a field") << "LEA" << int(Qt::Key_Escape) << false << false;
+}
+
+void TestUMain::keysPressOnlyTheFocusedButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, calculates);
+    QFETCH(bool, opensAbout);
+    const TRunningProgram program;
+    TModalWatcher watcher;
+    if (focus == "LEqr")
+        QTest::mouseClick(FMorvalet->CB1, Qt::LeftButton);
+    bool aboutShown = false;
+    if (opensAbout) {
+        watcher.Expect([&aboutShown](QWidget &modal) {
+            aboutShown = modal.windowTitle() == "О программе";
+            modal.close();
+        });
+    }
+    QWidget *control = Control(focus);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key(key));
+
+    QCOMPARE(!FMorvalet->Report->document()->isEmpty(), calculates);
+    QCOMPARE(aboutShown, opensAbout);
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::reportIsSelectableButReadOnly()
+{
+    const TRunningProgram program(RussianLocale());
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+    const QString text = FMorvalet->Report->toPlainText();
+
+    QTest::mouseClick(FMorvalet->Report->viewport(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), FMorvalet->Report);
+    QTest::keyClicks(FMorvalet->Report, "xyz");
+    QTest::keyClick(FMorvalet->Report, Qt::Key_Delete);
+    QTest::keyClick(FMorvalet->Report, Qt::Key_Backspace);
+    QCOMPARE(FMorvalet->Report->toPlainText(), text);
+
+    QTest::keyClick(FMorvalet->Report, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(FMorvalet->Report->textCursor().selection().toPlainText(), text);
+}
+
+QTEST_MAIN(TestUMain)
+#include "UMainTest.moc"

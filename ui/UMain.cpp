@@ -1,0 +1,355 @@
+#include "ui/UMain.h"
+
+#include "ui/Application.h"
+#include "ui/DecimalSeparator.h"
+#include "ui/LabeledEdit.h"
+#include "ui/UAbout.h"
+
+#include "calc/Calculation.h"
+#include "calc/NumberFormat.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+
+
+TFMorvalet *FMorvalet = nullptr;
+
+namespace {
+
+// One labelled edit of GroupBox1, in the tab order: where it stands, what it shows at start,
+// whether typed keys are filtered, which input text it fills and which field names it.
+struct TEditRow {
+    TLabeledEdit *TFMorvalet::*Edit;
+    const char *Name;
+    int Left;
+    int Top;
+    const char *Caption;
+    const char *Text;
+    bool KeyFilter;
+    std::string TRafterInput::*InputText;
+    TInputField Field;
+};
+
+// Captions are quoted exactly, trailing blanks included; "А" and "В" of the spans are Cyrillic,
+// the "q" of the loads Latin. The snow factor starts empty and is filled by FormCreate.
+const TEditRow kEditRows[] = {
+    { &TFMorvalet::LEqr, "LEqr", 16, 48, "q(расч), кг/м", "200", false,
+      &TRafterInput::TextGivenDesign, ifGivenDesign },
+    { &TFMorvalet::LEqn, "LEqn", 200, 48, "q(норм), кг/м", "130", false,
+      &TRafterInput::TextGivenNormative, ifGivenNormative },
+    { &TFMorvalet::LEA, "LEA", 16, 80, "Пролет А, м", "3", true,
+      &TRafterInput::TextA, ifA },
+    { &TFMorvalet::LESnow, "LESnow", 200, 80, "Снеговая, кг/м2", "120", true,
+      &TRafterInput::TextSnow, ifSnow },
+    { &TFMorvalet::LEB, "LEB", 16, 104, "Пролет В, м", "2", true,
+      &TRafterInput::TextB, ifB },
+    { &TFMorvalet::LEYf, "LEYf", 200, 104, "Коэф. запаса для снега", "", true,
+      &TRafterInput::TextSnowFactor, ifSnowFactor },
+    { &TFMorvalet::LEUgol, "LEUgol", 16, 128, "Угол наклона, град ", "30", true,
+      &TRafterInput::TextSlope, ifSlope },
+    { &TFMorvalet::LEPokr, "LEPokr", 200, 128, "Покрытие, кг/м2", "10", true,
+      &TRafterInput::TextRoofing, ifRoofing },
+    { &TFMorvalet::LEStrB, "LEStrB", 16, 152, "Ширина сечения ноги, мм", "50", true,
+      &TRafterInput::TextRafterWidth, ifRafterWidth },
+    { &TFMorvalet::LEObrB, "LEObrB", 200, 152, "Ширина обрешетки, мм ", "100", true,
+      &TRafterInput::TextBattenWidth, ifBattenWidth },
+    { &TFMorvalet::LEStrH, "LEStrH", 16, 176, "Высота сечения ноги, мм ", "150", true,
+      &TRafterInput::TextRafterHeight, ifRafterHeight },
+    { &TFMorvalet::LEObrH, "LEObrH", 200, 176, "Высота обрешетки, мм ", "32", true,
+      &TRafterInput::TextBattenHeight, ifBattenHeight },
+    { &TFMorvalet::LEStrStep, "LEStrStep", 16, 200, "Шаг стропил, мм ", "1200", true,
+      &TRafterInput::TextRafterSpacing, ifRafterSpacing },
+    { &TFMorvalet::LEObrStep, "LEObrStep", 200, 200, "Шаг обрешетки, мм ", "350", true,
+      &TRafterInput::TextBattenSpacing, ifBattenSpacing },
+};
+
+// Character height of the window's font.
+constexpr int kFontPixels = 11;
+
+constexpr int kEditWidth = 41;
+constexpr int kEditHeight = 21;
+
+// Disabled in the given-loads mode and enabled in the computed-loads mode, in this order.
+TLabeledEdit *TFMorvalet::*const kComputedLoadEdits[] = {
+    &TFMorvalet::LEStrStep, &TFMorvalet::LEObrB, &TFMorvalet::LEObrH, &TFMorvalet::LEObrStep,
+    &TFMorvalet::LEPokr, &TFMorvalet::LEYf, &TFMorvalet::LESnow,
+};
+
+// The snow load factor offered at start.
+constexpr double kDefaultSnowFactor = 1.6;
+
+constexpr char16_t kBackspace = 8;
+
+// Keys that move the focus or edit without typing a character reach the edit untouched, even where
+// the platform attaches a control character to them.
+bool TypesNoCharacter(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return key.text().isEmpty();
+    }
+}
+
+QString Utf8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+TFMorvalet::TFMorvalet(QWidget *parent) : QWidget(parent)
+{
+    CreateWindowFrame();
+    CreateSchemePanel();
+    CreateInputGroup();
+    CreateCommands();
+    CreateReportBox();
+    SetTabOrder();
+    ConnectHandlers();
+    CB1->setFocus();
+    FormCreate();
+}
+
+void TFMorvalet::CreateWindowFrame()
+{
+    LoadResources();
+    setWindowTitle(kApplicationTitle);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(650, 415);
+    setFont(WindowFont(kFontPixels));
+    CentreOnScreen(*this);
+}
+
+void TFMorvalet::CreateSchemePanel()
+{
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Panel1->setGeometry(8, 8, 249, 225);
+
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/morvalet/scheme.png")));
+    Image1->setGeometry(0, 0, 245, 218);
+    // The picture has no caption; a screen reader announces it by what it shows.
+    Image1->setAccessibleName(QStringLiteral("Расчетная схема"));
+}
+
+void TFMorvalet::CreateInputGroup()
+{
+    GroupBox1 = new QGroupBox(QStringLiteral(" Исходные данные "), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(264, 4, 377, 229);
+    // The title's blanks only keep the frame's line off the text.
+    GroupBox1->setAccessibleName(GroupBox1->title().trimmed());
+
+    CB1 = new QCheckBox(QStringLiteral("Считать по заданным значениям нагрузки"), GroupBox1);
+    CB1->setObjectName(QStringLiteral("CB1"));
+    CB1->setGeometry(16, 24, 241, 17);
+    // The group frame leaves room for a wider font's caption; it is not cut off.
+    CB1->resize(qMax(CB1->width(), CB1->sizeHint().width()), CB1->height());
+
+    for (const TEditRow &row : kEditRows) {
+        auto *edit = new TLabeledEdit(QString::fromUtf8(row.Caption), GroupBox1);
+        edit->setObjectName(QLatin1String(row.Name));
+        edit->SetBounds(row.Left, row.Top, kEditWidth, kEditHeight);
+        edit->setText(QString::fromUtf8(row.Text));
+        if (row.KeyFilter) {
+            // Typed characters must all pass the filter; an input method would bypass it.
+            edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+            edit->installEventFilter(this);
+        }
+        this->*row.Edit = edit;
+    }
+    LEqr->setEnabled(false);
+    LEqn->setEnabled(false);
+}
+
+void TFMorvalet::CreateCommands()
+{
+    Button2 = new QPushButton(QStringLiteral("О программе"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(8, 240, 97, 25);
+
+    CBSort = new QComboBox(this);
+    CBSort->setObjectName(QStringLiteral("CBSort"));
+    CBSort->addItems({ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") });
+    CBSort->setCurrentIndex(1);
+    CBSort->setGeometry(264, 240, 41, 21);
+
+    Label1 = new QLabel(QStringLiteral("Сорт древесины"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(308, 242, 83, 13);
+    // The caption fits its text, as the platform's labels size themselves.
+    Label1->resize(qMax(Label1->width(), Label1->sizeHint().width()), Label1->height());
+    // The caption names the list for a screen reader: as its name, and as the label it is
+    // "labelled by", which is how Qt tells assistive technology on Linux about a list's caption.
+    Label1->setBuddy(CBSort);
+    CBSort->setAccessibleName(Label1->text());
+
+    Button1 = new QPushButton(QStringLiteral("Расчет"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(564, 240, 75, 25);
+
+    // Neither button is the window's default, yet Enter presses the one that has the focus.
+    for (QPushButton *button : { Button1, Button2 }) {
+        button->setAutoDefault(true);
+        button->setDefault(false);
+    }
+}
+
+void TFMorvalet::CreateReportBox()
+{
+    Report = new QTextEdit(this);
+    Report->setObjectName(QStringLiteral("Report"));
+    // The box has no caption; a screen reader announces it by what it shows.
+    Report->setAccessibleName(QStringLiteral("Результаты расчета"));
+    Report->setGeometry(8, 272, 633, 137);
+    Report->setReadOnly(true);
+    Report->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Report->setUndoRedoEnabled(false);
+    Report->setLineWrapMode(QTextEdit::WidgetWidth);
+    Report->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Report->setTabChangesFocus(true);
+    Report->setFocusPolicy(Qt::StrongFocus);
+    // Ten lines of the window's font fill the box; the default margin would push the last one out.
+    Report->document()->setDocumentMargin(1);
+}
+
+void TFMorvalet::SetTabOrder()
+{
+    QWidget *previous = CB1;
+    for (const TEditRow &row : kEditRows) {
+        QWidget *edit = this->*row.Edit;
+        setTabOrder(previous, edit);
+        previous = edit;
+    }
+    for (QWidget *next : { static_cast<QWidget *>(Button2), static_cast<QWidget *>(CBSort),
+                           static_cast<QWidget *>(Button1), static_cast<QWidget *>(Report) }) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+void TFMorvalet::ConnectHandlers()
+{
+    connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::CB1Click));
+    connect(Button1, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button2Click));
+}
+
+bool TFMorvalet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *edit = qobject_cast<TLabeledEdit *>(watched);
+    const auto &key = static_cast<const QKeyEvent &>(*event);
+    if (!edit || TypesNoCharacter(key))
+        return false;
+
+    bool consumed = false;
+    RunGuarded([&] {
+        const QString typed = key.text();
+        QString accepted;
+        for (QChar character : typed) {
+            LEYfKeyPress(character);
+            if (!character.isNull())
+                accepted += character;
+        }
+        // A key that passes unchanged is left to the edit (Backspace deletes, digits insert);
+        // a replaced or discarded one is typed here or dropped.
+        if (accepted != typed) {
+            if (!accepted.isEmpty())
+                edit->insert(accepted);
+            consumed = true;
+        }
+    });
+    return consumed;
+}
+
+void TFMorvalet::FormCreate()
+{
+    LEYf->setText(Utf8(FloatToStr(kDefaultSnowFactor, UserDecimalSeparator())));
+}
+
+void TFMorvalet::LEYfKeyPress(QChar &key)
+{
+    const char16_t code = key.unicode();
+    if ((code >= u'0' && code <= u'9') || code == kBackspace)
+        return;
+    if (code == u',' || code == u'.') {
+        key = QChar(UserDecimalSeparator());
+        return;
+    }
+    key = QChar();
+    QApplication::beep();
+}
+
+void TFMorvalet::CB1Click()
+{
+    const bool givenLoads = CB1->isChecked();
+    LEqr->setEnabled(givenLoads);
+    LEqn->setEnabled(givenLoads);
+    for (TLabeledEdit *TFMorvalet::*edit : kComputedLoadEdits)
+        (this->*edit)->setEnabled(!givenLoads);
+}
+
+void TFMorvalet::Button1Click()
+{
+    TRafterInput input;
+    for (const TEditRow &row : kEditRows)
+        input.*row.InputText = (this->*row.Edit)->text().toStdString();
+    input.UseGivenLoads = CB1->isChecked();
+    input.GradeText = CBSort->currentText().toStdString();
+
+    const TCalculationOutcome outcome = RunCalculation(input, UserDecimalSeparator());
+    if (outcome.Completed) {
+        ShowReport(outcome.ReportLines);
+        return;
+    }
+    ShowMessage(Utf8(outcome.FieldMessage));
+    for (const TEditRow &row : kEditRows) {
+        if (row.Field == outcome.FocusField)
+            (this->*row.Edit)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TFMorvalet::Button2Click()
+{
+    FAbout->exec();
+    // The keyboard comes back to this window, where it was, whatever the window manager does when
+    // the About window closes.
+    activateWindow();
+}
+
+void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)
+{
+    Report->clear();
+    QTextCursor cursor(Report->document());
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
+        QTextCharFormat format;
+        format.setFont(WindowFont(kFontPixels, line->Bold));
+        format.setForeground(QColor(QRgb(line->Colour)));
+        // Each line is a paragraph of its own; an empty one keeps its colour and weight too.
+        if (line == lines.begin())
+            cursor.setBlockCharFormat(format);
+        else
+            cursor.insertBlock(QTextBlockFormat(), format);
+        cursor.insertText(Utf8(line->Text), format);
+    }
+}
