@@ -19,6 +19,21 @@ struct TDecimal {
     int Exponent = 0;
 };
 
+// Adds one unit in the last kept digit, carrying into the digits before it and, past the first,
+// into a new leading digit; no digits at all become "1" one place up.
+void RaiseLastDigit(TDecimal &decimal)
+{
+    int i = static_cast<int>(decimal.Digits.size()) - 1;
+    while (i >= 0 && decimal.Digits[i] == '9')
+        decimal.Digits[i--] = '0';
+    if (i >= 0) {
+        ++decimal.Digits[i];
+    } else {
+        decimal.Digits.insert(decimal.Digits.begin(), '1');
+        ++decimal.Exponent;
+    }
+}
+
 // The slow general way: the standard library's exact conversion.
 TDecimal ExpandAnyValue(Extended magnitude)
 {
@@ -110,18 +125,8 @@ bool ExpandCommonValue(Extended magnitude, TDecimal &decimal)
     const char next = digits[kExpansionDigits];
     const bool odd = (digits[kExpansionDigits - 1] - '0') % 2 != 0;
     decimal.Digits.assign(digits, kExpansionDigits);
-    if (next > '5' || (next == '5' && (sticky || odd))) {
-        int i = kExpansionDigits - 1;
-        while (i >= 0 && decimal.Digits[i] == '9')
-            decimal.Digits[i--] = '0';
-        if (i >= 0) {
-            ++decimal.Digits[i];
-        } else {
-            decimal.Digits.insert(decimal.Digits.begin(), '1');
-            decimal.Digits.pop_back();
-            ++decimal.Exponent;
-        }
-    }
+    if (next > '5' || (next == '5' && (sticky || odd)))
+        RaiseLastDigit(decimal);
     return true;
 }
 
@@ -154,17 +159,8 @@ void RoundTo(TDecimal &decimal, int keep)
         return;
     const bool up = decimal.Digits[kept] >= '5';
     decimal.Digits.resize(kept);
-    if (up) {
-        int i = static_cast<int>(kept) - 1;
-        while (i >= 0 && decimal.Digits[i] == '9')
-            decimal.Digits[i--] = '0';
-        if (i >= 0) {
-            ++decimal.Digits[i];
-        } else {
-            decimal.Digits.insert(decimal.Digits.begin(), '1');
-            ++decimal.Exponent;
-        }
-    }
+    if (up)
+        RaiseLastDigit(decimal);
     while (!decimal.Digits.empty() && decimal.Digits.back() == '0')
         decimal.Digits.pop_back();
     if (decimal.Digits.empty())
