@@ -130,7 +130,7 @@ BENCHMARK(FormatFixed);
 // The six numbers of the default report plus a reserve, a negative value and the exponent form.
 void FormatReportValues(benchmark::State &state)
 {
-    const Extended values[] = { 241.654297f, 194.99999L, 14.4067307f, 17.320508L, 187.5f,
+    const Extended values[] = { 241.654297f, 194.99999L,  14.4067307f, 17.320508L, 187.5f,
                                 1406.25f,    10.3999996f, 21.935484L,  -0.04L,     14062500.0f };
     for (auto _ : state) {
         for (const Extended value : values)

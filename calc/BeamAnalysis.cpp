@@ -19,8 +19,8 @@ const char *const kSpanBLabel = "(пролет Б)";
 // E·I·y at x of a span with reaction p, load q, support moment m, length l and slope constant c.
 Extended DeflectionAt(Extended x, Extended p, Extended q, Extended m, Extended l, Extended c)
 {
-    return p * x * x * x * kSixth - q * x * x * x * x * kTwentyFourth
-            - Divide(m * x * x * x, 6 * l) + c * x;
+    return p * x * x * x * kSixth - q * x * x * x * x * kTwentyFourth - Divide(m * x * x * x, 6 * l)
+            + c * x;
 }
 
 } // namespace
@@ -57,7 +57,8 @@ TSpanCurve AnalyseSpan(float length, float q, float m)
             break;
         }
     }
-    curve.DeflectionEI = StoreSingle(DeflectionAt(curve.ZeroSlopeX, p, q, m, l, curve.SlopeConstant));
+    curve.DeflectionEI = StoreSingle(
+            DeflectionAt(curve.ZeroSlopeX, p, q, m, l, curve.SlopeConstant));
     return curve;
 }
 
@@ -67,7 +68,8 @@ TBeamResult AnalyseBeamStrength(const TRafterParameters &parameters, const TLoad
     beam.LengthA = StoreSingle(Divide(parameters.SpanA, loads.CosSlope));
     beam.LengthB = StoreSingle(Divide(parameters.SpanB, loads.CosSlope));
     // One cosine refers the load to a metre of rafter, the other takes its perpendicular part.
-    beam.NormativePerpLoad = StoreSingle(Extended(loads.NormativeLoad) * loads.CosSlope * loads.CosSlope);
+    beam.NormativePerpLoad = StoreSingle(Extended(loads.NormativeLoad) * loads.CosSlope
+                                         * loads.CosSlope);
     beam.DesignPerpLoad = StoreSingle(Extended(loads.DesignLoad) * loads.CosSlope * loads.CosSlope);
     beam.DesignSupportMoment = SupportMoment(beam.LengthA, beam.LengthB, beam.DesignPerpLoad);
     return beam;
@@ -76,12 +78,12 @@ TBeamResult AnalyseBeamStrength(const TRafterParameters &parameters, const TLoad
 TBeamResult AnalyseBeamDeflection(const TBeamResult &strength)
 {
     TBeamResult beam = strength;
-    beam.NormativeSupportMoment =
-            SupportMoment(beam.LengthA, beam.LengthB, beam.NormativePerpLoad);
+    beam.NormativeSupportMoment = SupportMoment(beam.LengthA, beam.LengthB, beam.NormativePerpLoad);
     beam.CurveA = AnalyseSpan(beam.LengthA, beam.NormativePerpLoad, beam.NormativeSupportMoment);
     beam.CurveB = AnalyseSpan(beam.LengthB, beam.NormativePerpLoad, beam.NormativeSupportMoment);
 
-    const bool spanBGoverns = std::fabs(beam.CurveB.DeflectionEI) > std::fabs(beam.CurveA.DeflectionEI);
+    const bool spanBGoverns = std::fabs(beam.CurveB.DeflectionEI)
+            > std::fabs(beam.CurveA.DeflectionEI);
     const TSpanCurve &governing = spanBGoverns ? beam.CurveB : beam.CurveA;
     beam.GoverningDeflectionEI = governing.DeflectionEI;
     beam.GoverningSpanMm = StoreSingle(kMillimetresPerMetre * governing.Length);

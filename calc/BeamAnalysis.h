@@ -31,9 +31,9 @@ struct TBeamResult {
     float NormativeSupportMoment = 0; // kg·m
     TSpanCurve CurveA;
     TSpanCurve CurveB;
-    float GoverningDeflectionEI = 0;  // kg·m³, of the governing span, signed
-    float GoverningSpanMm = 0;        // mm, inclined length of the governing span
-    std::string GoverningSpanLabel;   // "(пролет А)" or "(пролет Б)"
+    float GoverningDeflectionEI = 0; // kg·m³, of the governing span, signed
+    float GoverningSpanMm = 0;       // mm, inclined length of the governing span
+    std::string GoverningSpanLabel;  // "(пролет А)" or "(пролет Б)"
 };
 
 // The support moment (kg·m) of two spans of inclined lengths l1, l2 (m) under a uniform

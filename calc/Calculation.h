@@ -10,9 +10,9 @@
 
 // How a run ended in an orderly way: a required text missing, or the report ready.
 struct TCalculationOutcome {
-    bool Completed = false;              // false: a required text is empty
-    std::string FieldMessage;            // when not Completed: the message to show
-    TInputField FocusField = ifA;        // when not Completed: the edit to focus
+    bool Completed = false;               // false: a required text is empty
+    std::string FieldMessage;             // when not Completed: the message to show
+    TInputField FocusField = ifA;         // when not Completed: the edit to focus
     std::vector<TReportLine> ReportLines; // when Completed: the ten lines in order
 };
 

@@ -2,7 +2,6 @@
 
 #include "calc/Conversions.h"
 
-
 namespace {
 
 // Millimetres to metres: the double nearest 0.001, widened, as every fractional constant is.

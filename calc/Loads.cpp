@@ -13,11 +13,11 @@ constexpr Extended kDeadLoadFactor = static_cast<Extended>(1.1);
 // cos 30 degrees stores as 0.866025448 rather than 0.866025388.
 constexpr Extended kAngleFactor = static_cast<Extended>(3.141592);
 constexpr Extended kDegreeDivisor = static_cast<Extended>(1.0 / 180);
-constexpr float kSnowFullUpTo = 25;  // degrees
-constexpr float kSnowNoneFrom = 60;  // degrees
+constexpr float kSnowFullUpTo = 25; // degrees
+constexpr float kSnowNoneFrom = 60; // degrees
 constexpr Extended kSnowGradient = static_cast<Extended>(1.0 / 35);
-constexpr float kSnowBandFrom = 20;  // degrees, included
-constexpr float kSnowBandTo = 30;    // degrees, included
+constexpr float kSnowBandFrom = 20; // degrees, included
+constexpr float kSnowBandTo = 30;   // degrees, included
 constexpr float kSnowBandFactor = 1.25f;
 
 } // namespace
@@ -56,18 +56,17 @@ TLoadSet CollectLoads(const TRafterParameters &p)
             Divide(Extended(p.RafterWidth) * p.RafterHeight * kTimberDensity, cosSlope));
     // The reciprocal of the batten spacing is formed on its own, then multiplies.
     const Extended perBattenSpacing = Divide(1, p.BattenSpacing);
-    loads.NormativeBattens = StoreSingle(Divide(Extended(p.BattenWidth) * p.BattenHeight
-                                                        * kTimberDensity * p.RafterSpacing
-                                                        * perBattenSpacing,
-                                                cosSlope));
-    loads.NormativeRoofing =
-            StoreSingle(Divide(Extended(p.RoofingWeight) * p.RafterSpacing, cosSlope));
+    loads.NormativeBattens = StoreSingle(
+            Divide(Extended(p.BattenWidth) * p.BattenHeight * kTimberDensity * p.RafterSpacing
+                           * perBattenSpacing,
+                   cosSlope));
+    loads.NormativeRoofing = StoreSingle(
+            Divide(Extended(p.RoofingWeight) * p.RafterSpacing, cosSlope));
     // Snow lies on the horizontal projection already: no division by the cosine.
     loads.NormativeSnow = StoreSingle(Extended(loads.EffectiveSnowLoad) * loads.SnowCoefficient
                                       * p.RafterSpacing);
-    loads.NormativeLoad =
-            StoreSingle(Extended(loads.NormativeRafter) + loads.NormativeBattens
-                        + loads.NormativeRoofing + loads.NormativeSnow);
+    loads.NormativeLoad = StoreSingle(Extended(loads.NormativeRafter) + loads.NormativeBattens
+                                      + loads.NormativeRoofing + loads.NormativeSnow);
 
     loads.DesignRafter = StoreSingle(loads.NormativeRafter * kDeadLoadFactor);
     loads.DesignBattens = StoreSingle(loads.NormativeBattens * kDeadLoadFactor);

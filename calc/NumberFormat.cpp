@@ -169,7 +169,8 @@ void RoundTo(TDecimal &decimal, int keep)
 
 char DigitAt(const TDecimal &decimal, int index)
 {
-    return index >= 0 && index < static_cast<int>(decimal.Digits.size()) ? decimal.Digits[index] : '0';
+    return index >= 0 && index < static_cast<int>(decimal.Digits.size()) ? decimal.Digits[index]
+                                                                         : '0';
 }
 
 std::string NonFinite(Extended value)

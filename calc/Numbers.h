@@ -38,7 +38,8 @@ inline constexpr const char *kInvalidOpMessage = "Invalid floating point operati
 inline constexpr const char *kZeroDivideMessage = "Floating point division by zero";
 inline constexpr const char *kOverflowMessage = "Floating point overflow";
 
-// Throws the error of an arithmetic kind (InvalidOp, ZeroDivide or Overflow) with its fixed message.
+// Throws the error of an arithmetic kind (InvalidOp, ZeroDivide or Overflow) with its fixed
+// message.
 [[noreturn]] void RaiseArithmetic(TErrorKind kind);
 
 // Rounds an extended value to the single that stores it. Throws Overflow when the rounded value

@@ -51,7 +51,8 @@ std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamRe
     std::string moment = "Максимальный момент " + oneDecimal(beam.DesignSupportMoment)
             + " кг*м. Несущая способность " + oneDecimal(check.BearingCapacity) + " кг*м.";
     if (check.StrengthOk)
-        moment += " Запас " + FloatToStrF(check.Reserve * kPercent, kPrecision, 2, separator) + "%.";
+        moment += " Запас " + FloatToStrF(check.Reserve * kPercent, kPrecision, 2, separator)
+                + "%.";
     report.Add(std::move(moment));
 
     if (!check.DeflectionOk)

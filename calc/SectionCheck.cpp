@@ -9,12 +9,12 @@ namespace {
 
 constexpr Extended kSquareMmToCm = static_cast<Extended>(0.0001); // mm·mm³ → cm4 (b × h³)
 constexpr Extended kTwelfth = static_cast<Extended>(1.0 / 12);
-constexpr Extended kCubicMmToCm = static_cast<Extended>(0.001);   // mm3 → cm3
-constexpr Extended kModification = static_cast<Extended>(0.8);    // kmod
-constexpr Extended kStressPerMoment = 10;                         // 1 kg·m = 10 N·m
+constexpr Extended kCubicMmToCm = static_cast<Extended>(0.001); // mm3 → cm3
+constexpr Extended kModification = static_cast<Extended>(0.8);  // kmod
+constexpr Extended kStressPerMoment = 10;                       // 1 kg·m = 10 N·m
 constexpr Extended kCapacityPerResistance = static_cast<Extended>(0.1);
-constexpr Extended kElasticModulus = 6800;                        // MPa, 8500 × kmod
-constexpr Extended kMmPerEIUnit = 1000000;                        // kg·m³/(MPa·cm4) → mm
+constexpr Extended kElasticModulus = 6800;                          // MPa, 8500 × kmod
+constexpr Extended kMmPerEIUnit = 1000000;                          // kg·m³/(MPa·cm4) → mm
 constexpr Extended kDeflectionLimit = static_cast<Extended>(0.005); // span/200
 
 struct TResistanceRow {
@@ -27,7 +27,8 @@ const TResistanceRow kOther = { 14, 13, 8.5f };
 
 } // namespace
 
-TSectionCheck ReadSectionSize(const std::string &textRafterWidth, const std::string &textRafterHeight)
+TSectionCheck ReadSectionSize(const std::string &textRafterWidth,
+                              const std::string &textRafterHeight)
 {
     TSectionCheck check;
     check.WidthMm = StrToInt(textRafterWidth);
@@ -44,9 +45,9 @@ TSectionCheck ReadSectionSize(const std::string &textRafterWidth, const std::str
 
 float BendingResistance(const std::string &gradeText, std::int32_t b, std::int32_t h)
 {
-    const TResistanceRow &row = (b > 130 && h >= 130 && h <= 500)                ? kWideAndDeep
-            : (b >= 110 && b <= 130 && h >= 110 && h <= 500)                     ? kMedium
-                                                                                  : kOther;
+    const TResistanceRow &row = (b > 130 && h >= 130 && h <= 500) ? kWideAndDeep
+            : (b >= 110 && b <= 130 && h >= 110 && h <= 500)      ? kMedium
+                                                                  : kOther;
     if (gradeText == "1")
         return row.Grade1;
     if (gradeText == "2")
@@ -61,8 +62,8 @@ TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeTe
 {
     TSectionCheck check = size;
     // The quotient passes through double before its magnitude is stored.
-    const double deflection = static_cast<double>(Divide(
-            kMmPerEIUnit * beam.GoverningDeflectionEI, kElasticModulus * check.Inertia));
+    const double deflection = static_cast<double>(
+            Divide(kMmPerEIUnit * beam.GoverningDeflectionEI, kElasticModulus * check.Inertia));
     check.DeflectionMm = StoreSingle(std::fabs(deflection));
     check.TableResistance = BendingResistance(gradeText, check.WidthMm, check.HeightMm);
     check.Stress = StoreSingle(
@@ -73,8 +74,8 @@ TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeTe
         check.Reserve = StoreSingle(
                 Divide(Extended(check.DesignResistance) - check.Stress, check.Stress));
     }
-    check.BearingCapacity =
-            Extended(check.DesignResistance) * check.SectionModulus * kCapacityPerResistance;
+    check.BearingCapacity = Extended(check.DesignResistance) * check.SectionModulus
+            * kCapacityPerResistance;
     check.AllowableDeflectionMm = kDeflectionLimit * beam.GoverningSpanMm;
     check.DeflectionOk = check.AllowableDeflectionMm > check.DeflectionMm;
     return check;

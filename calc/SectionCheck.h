@@ -11,25 +11,26 @@
 // span/200; 1 kg·m is taken as 10 N·m.
 
 struct TSectionCheck {
-    std::int32_t WidthMm = 0;            // b, whole mm
-    std::int32_t HeightMm = 0;           // h, whole mm
-    float Inertia = 0;                   // cm4, b·h³/12
-    float SectionModulus = 0;            // cm3, b·h²/6 with the fraction of a mm3 dropped
-    float TableResistance = 0;           // MPa, by grade and size
-    float DesignResistance = 0;          // MPa, fmd = TableResistance × kmod
-    float Stress = 0;                    // MPa, from the design support moment
-    bool StrengthOk = false;             // Stress strictly below DesignResistance
-    float Reserve = 0;                   // (fmd − Stress) / Stress, only when StrengthOk
-    Extended BearingCapacity = 0;        // kg·m, fmd × W / 10, never rounded to single
-    float DeflectionMm = 0;              // mm, of the governing span, never negative
-    Extended AllowableDeflectionMm = 0;  // mm, span/200, never rounded to single
-    bool DeflectionOk = false;           // AllowableDeflectionMm strictly above DeflectionMm
+    std::int32_t WidthMm = 0;           // b, whole mm
+    std::int32_t HeightMm = 0;          // h, whole mm
+    float Inertia = 0;                  // cm4, b·h³/12
+    float SectionModulus = 0;           // cm3, b·h²/6 with the fraction of a mm3 dropped
+    float TableResistance = 0;          // MPa, by grade and size
+    float DesignResistance = 0;         // MPa, fmd = TableResistance × kmod
+    float Stress = 0;                   // MPa, from the design support moment
+    bool StrengthOk = false;            // Stress strictly below DesignResistance
+    float Reserve = 0;                  // (fmd − Stress) / Stress, only when StrengthOk
+    Extended BearingCapacity = 0;       // kg·m, fmd × W / 10, never rounded to single
+    float DeflectionMm = 0;             // mm, of the governing span, never negative
+    Extended AllowableDeflectionMm = 0; // mm, span/200, never rounded to single
+    bool DeflectionOk = false;          // AllowableDeflectionMm strictly above DeflectionMm
 };
 
 // Reads the width, then the height, as whole millimetres and fills WidthMm, HeightMm, Inertia
 // and SectionModulus. Throws ConvertError "'<text>' is not a valid integer value" naming the first
 // text that is not a whole number.
-TSectionCheck ReadSectionSize(const std::string &textRafterWidth, const std::string &textRafterHeight);
+TSectionCheck ReadSectionSize(const std::string &textRafterWidth,
+                              const std::string &textRafterHeight);
 
 // The bending resistance in MPa for the grade "1", "2" or "3" and the section b × h (mm);
 // 0 for any other grade text.

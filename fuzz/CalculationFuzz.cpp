@@ -79,8 +79,18 @@ std::string NameOf(TInputField focus)
 
 // The texts each mode looks at, in the order they are checked for presence and then converted.
 const std::vector<TInputField> kPresenceComputed = {
-    ifA, ifB, ifSlope, ifRafterWidth, ifRafterHeight, ifRafterSpacing, ifBattenWidth,
-    ifBattenHeight, ifBattenSpacing, ifRoofing, ifSnow, ifSnowFactor,
+    ifA,
+    ifB,
+    ifSlope,
+    ifRafterWidth,
+    ifRafterHeight,
+    ifRafterSpacing,
+    ifBattenWidth,
+    ifBattenHeight,
+    ifBattenSpacing,
+    ifRoofing,
+    ifSnow,
+    ifSnowFactor,
 };
 const std::vector<TInputField> kPresenceGiven = {
     ifA, ifB, ifSlope, ifRafterWidth, ifRafterHeight, ifGivenDesign, ifGivenNormative,
@@ -170,10 +180,10 @@ std::string Printable(const std::string &text)
     std::abort();
 }
 
-#define CHECK(c, condition, what)                                                             \
-    do {                                                                                      \
-        if (!(condition))                                                                     \
-            Violation(c, what);                                                               \
+#define CHECK(c, condition, what) \
+    do { \
+        if (!(condition)) \
+            Violation(c, what); \
     } while (false)
 
 // What a text means, read on its own terms: blanks around, a sign, digits with at most one
@@ -184,7 +194,9 @@ std::optional<long double> ReadFloatText(const std::string &text, char separator
     std::string plain; // the same number in the C library's notation
     std::size_t i = 0;
     const std::size_t n = text.size();
-    const auto isDigit = [&](std::size_t at) { return at < n && text[at] >= '0' && text[at] <= '9'; };
+    const auto isDigit = [&](std::size_t at) {
+        return at < n && text[at] >= '0' && text[at] <= '9';
+    };
     while (i < n && text[i] == ' ')
         ++i;
     if (i < n && (text[i] == '+' || text[i] == '-'))
@@ -385,7 +397,9 @@ std::string ExpectedResistanceLine(const std::string &grade, std::int32_t b, std
         { "12#0", "11#2", "8#0" }, // 110 <= b <= 130 and 110 <= h <= 500: 15, 14, 10
         { "11#2", "10#4", "6#8" }, // every other section: 14, 13, 8.5
     };
-    const int row = b > 130 && h >= 130 && h <= 500 ? 0 : b >= 110 && b <= 130 && h >= 110 && h <= 500 ? 1 : 2;
+    const int row = b > 130 && h >= 130 && h <= 500        ? 0
+            : b >= 110 && b <= 130 && h >= 110 && h <= 500 ? 1
+                                                           : 2;
     std::string value = "0#0";
     if (grade == "1" || grade == "2" || grade == "3")
         value = kFmd[row][grade[0] - '1'];
@@ -415,22 +429,25 @@ void CheckReport(const TCase &c, const std::vector<TReportLine> &lines, std::int
     const TNumberSlot one{ 1, true };
     const TNumberSlot positive{ 1, false };
     if (strengthOk) {
-        CHECK(c, ReadsAs(lines[3].Text,
-                         { "Максимальный момент ", " кг*м. Несущая способность ", " кг*м. Запас ", "%." },
-                         { one, one, { 2, true } }, sep),
+        CHECK(c,
+              ReadsAs(lines[3].Text,
+                      { "Максимальный момент ", " кг*м. Несущая способность ", " кг*м. Запас ",
+                        "%." },
+                      { one, one, { 2, true } }, sep),
               "line 4: " + lines[3].Text);
     } else {
-        CHECK(c, ReadsAs(lines[3].Text,
-                         { "Максимальный момент ", " кг*м. Несущая способность ", " кг*м." },
-                         { one, one }, sep),
+        CHECK(c,
+              ReadsAs(lines[3].Text,
+                      { "Максимальный момент ", " кг*м. Несущая способность ", " кг*м." },
+                      { one, one }, sep),
               "line 4: " + lines[3].Text);
     }
-    const bool spanA = ReadsAs(lines[4].Text,
-                               { "Максимальный прогиб ", " мм (пролет А). Допустимый прогиб ", " мм." },
-                               { positive, one }, sep);
-    const bool spanB = ReadsAs(lines[4].Text,
-                               { "Максимальный прогиб ", " мм (пролет Б). Допустимый прогиб ", " мм." },
-                               { positive, one }, sep);
+    const bool spanA = ReadsAs(
+            lines[4].Text, { "Максимальный прогиб ", " мм (пролет А). Допустимый прогиб ", " мм." },
+            { positive, one }, sep);
+    const bool spanB = ReadsAs(
+            lines[4].Text, { "Максимальный прогиб ", " мм (пролет Б). Допустимый прогиб ", " мм." },
+            { positive, one }, sep);
     CHECK(c, spanA || spanB, "line 5: " + lines[4].Text);
     CHECK(c, ReadsAs(lines[7].Text, { "Момент сопротивления сечения W = ", " см3." }, { one }, sep),
           "line 8: " + lines[7].Text);
@@ -461,16 +478,16 @@ TConversionVerdict JudgeConversion(const TCase &c)
 {
     // Where a single ends: values from FLT_MAX + half an ulp on round to infinity.
     const long double singleLimit = std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103);
-    const std::vector<TInputField> &order =
-            c.Input.UseGivenLoads ? kConversionGiven : kPresenceComputed;
+    const std::vector<TInputField> &order = c.Input.UseGivenLoads ? kConversionGiven
+                                                                  : kPresenceComputed;
     for (const TInputField focus : order) {
         const TField &field = FieldOf(focus);
         const std::string &text = c.Input.*field.Text;
         const std::optional<long double> value = ReadFloatText(text, c.Separator);
         if (!value)
             return { TConversion::NotANumber, text };
-        const long double stored =
-                std::fabs(field.Millimetres ? *value * static_cast<long double>(0.001) : *value);
+        const long double stored = std::fabs(
+                field.Millimetres ? *value * static_cast<long double>(0.001) : *value);
         if (std::fabs(stored - singleLimit) <= singleLimit * 1e-6L)
             return { TConversion::Unsure, {} };
         if (stored > singleLimit)
@@ -482,18 +499,21 @@ TConversionVerdict JudgeConversion(const TCase &c)
 void CheckAnswer(const TCase &c, const TAnswer &answer)
 {
     // 1. A missing required text comes back as the first one of the mode, before anything else.
-    const std::vector<TInputField> &presence = c.Input.UseGivenLoads ? kPresenceGiven : kPresenceComputed;
+    const std::vector<TInputField> &presence = c.Input.UseGivenLoads ? kPresenceGiven
+                                                                     : kPresenceComputed;
     for (const TInputField focus : presence) {
         const TField &field = FieldOf(focus);
         if (!(c.Input.*field.Text).empty())
             continue;
-        CHECK(c, !answer.Failed, std::string("an error instead of the missing ") + field.Name + ": "
-                      + answer.Message);
-        CHECK(c, !answer.Outcome.Completed, std::string("a report though ") + field.Name + " is empty");
+        CHECK(c, !answer.Failed,
+              std::string("an error instead of the missing ") + field.Name + ": " + answer.Message);
+        CHECK(c, !answer.Outcome.Completed,
+              std::string("a report though ") + field.Name + " is empty");
         CHECK(c, answer.Outcome.FieldMessage == field.MissingMessage,
               "missing " + std::string(field.Name) + ", message " + answer.Outcome.FieldMessage);
         CHECK(c, answer.Outcome.FocusField == focus,
-              std::string("missing ") + field.Name + ", focus " + NameOf(answer.Outcome.FocusField));
+              std::string("missing ") + field.Name + ", focus "
+                      + NameOf(answer.Outcome.FocusField));
         CHECK(c, answer.Outcome.ReportLines.empty(), "report lines with a missing text");
         return;
     }
@@ -522,7 +542,8 @@ void CheckAnswer(const TCase &c, const TAnswer &answer)
     const TConversionVerdict conversion = JudgeConversion(c);
     switch (conversion.Kind) {
     case TConversion::NotANumber:
-        CHECK(c, answer.Failed && answer.Kind == TErrorKind::ConvertError
+        CHECK(c,
+              answer.Failed && answer.Kind == TErrorKind::ConvertError
                       && answer.Message == FloatMessage(conversion.Text),
               "expected " + FloatMessage(conversion.Text) + ", got " + answer.Message);
         return;
@@ -533,7 +554,8 @@ void CheckAnswer(const TCase &c, const TAnswer &answer)
     case TConversion::Unsure:
         // On the edge of the single range: either the overflow or the run going on is right,
         // but a conversion error is not.
-        CHECK(c, !answer.Failed || answer.Kind != TErrorKind::ConvertError
+        CHECK(c,
+              !answer.Failed || answer.Kind != TErrorKind::ConvertError
                       || answer.Message.find("integer") != std::string::npos,
               "a conversion error for texts that are numbers: " + answer.Message);
         return;
@@ -547,7 +569,8 @@ void CheckAnswer(const TCase &c, const TAnswer &answer)
     const std::optional<std::int32_t> height = ReadIntegerText(c.Input.TextRafterHeight);
     if (answer.Failed) {
         if (answer.Kind == TErrorKind::ConvertError) {
-            CHECK(c, !width || !height, "a conversion error for texts that are numbers: " + answer.Message);
+            CHECK(c, !width || !height,
+                  "a conversion error for texts that are numbers: " + answer.Message);
             const std::string &named = !width ? c.Input.TextRafterWidth : c.Input.TextRafterHeight;
             CHECK(c, answer.Message == IntegerMessage(named),
                   "expected " + IntegerMessage(named) + ", got " + answer.Message);
@@ -565,7 +588,8 @@ void CheckMirror(const TCase &c, const TAnswer &answer, const TAnswer &mirrored)
     if (answer.Failed) {
         CHECK(c, answer.Kind == mirrored.Kind, "the other separator fails with another kind");
         if (answer.Kind != TErrorKind::ConvertError) {
-            CHECK(c, answer.Message == mirrored.Message, "the other separator: " + mirrored.Message);
+            CHECK(c, answer.Message == mirrored.Message,
+                  "the other separator: " + mirrored.Message);
         } else {
             // The quoted text is mirrored; the quote marks and the words hold no separator.
             CHECK(c, SwapSeparators(answer.Message) == mirrored.Message,
@@ -575,7 +599,8 @@ void CheckMirror(const TCase &c, const TAnswer &answer, const TAnswer &mirrored)
     }
     const TCalculationOutcome &a = answer.Outcome;
     const TCalculationOutcome &m = mirrored.Outcome;
-    CHECK(c, a.Completed == m.Completed && a.FieldMessage == m.FieldMessage
+    CHECK(c,
+          a.Completed == m.Completed && a.FieldMessage == m.FieldMessage
                   && a.FocusField == m.FocusField,
           "the other separator gives another outcome");
     CHECK(c, a.ReportLines.size() == m.ReportLines.size(), "the other separator: another report");
@@ -588,8 +613,9 @@ void CheckMirror(const TCase &c, const TAnswer &answer, const TAnswer &mirrored)
             if (ch == ',')
                 ch = '.';
         }
-        CHECK(c, point[i].Text == expected, "with a point, line " + std::to_string(i + 1) + " reads "
-                      + point[i].Text + ", with a comma " + comma[i].Text);
+        CHECK(c, point[i].Text == expected,
+              "with a point, line " + std::to_string(i + 1) + " reads " + point[i].Text
+                      + ", with a comma " + comma[i].Text);
         CHECK(c, point[i].Colour == comma[i].Colour && point[i].Bold == comma[i].Bold,
               "the other separator colours line " + std::to_string(i + 1) + " differently");
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, in three parts:
+# Checks the formatting, then builds everything and runs every test, in three parts:
 #   1. the whole program and every suite (build/test);
 #   2. the calculation and its suites again under AddressSanitizer and UndefinedBehaviorSanitizer
 #      (build/sanitize);
@@ -16,6 +16,9 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES
 if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
     localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 || true
 fi
+
+echo "== Formatting"
+scripts/format.sh
 
 jobs=$(nproc)
 fuzz_seconds=${MORVALET_FUZZ_SECONDS:-60}

@@ -60,9 +60,7 @@ void RunGuarded(TAction &&action) noexcept
 template <typename TObject, typename... TArgs>
 auto Guarded(TObject *object, void (TObject::*handler)(TArgs...))
 {
-    return [object, handler](TArgs... args) {
-        RunGuarded([&] { (object->*handler)(args...); });
-    };
+    return [object, handler](TArgs... args) { RunGuarded([&] { (object->*handler)(args...); }); };
 }
 
 // The two windows of the program: creates the main window FMorvalet (its FormCreate runs during

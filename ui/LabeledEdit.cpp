@@ -13,8 +13,7 @@ class TEditLabel final : public QLabel
 public:
     TEditLabel(const QString &caption, QWidget *parent, std::function<void()> resized)
         : QLabel(caption, parent), resized_(std::move(resized))
-    {
-    }
+    { }
 
 protected:
     void changeEvent(QEvent *event) override

@@ -15,8 +15,7 @@ class TFAbout : public QDialog
 
 public:
     // Creates the window hidden, its layout and font scaled by screenPixelsPerInch over 96.
-    explicit TFAbout(QWidget *parent = nullptr,
-                     int screenPixelsPerInch = ScreenPixelsPerInch());
+    explicit TFAbout(QWidget *parent = nullptr, int screenPixelsPerInch = ScreenPixelsPerInch());
 
     // The logical pixels per inch of the primary screen, 96 when there is none.
     static int ScreenPixelsPerInch();

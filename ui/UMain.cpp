@@ -18,7 +18,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-
 TFMorvalet *FMorvalet = nullptr;
 
 namespace {
@@ -44,12 +43,10 @@ const TEditRow kEditRows[] = {
       &TRafterInput::TextGivenDesign, ifGivenDesign },
     { &TFMorvalet::LEqn, "LEqn", 200, 48, "q(норм), кг/м", "130", false,
       &TRafterInput::TextGivenNormative, ifGivenNormative },
-    { &TFMorvalet::LEA, "LEA", 16, 80, "Пролет А, м", "3", true,
-      &TRafterInput::TextA, ifA },
+    { &TFMorvalet::LEA, "LEA", 16, 80, "Пролет А, м", "3", true, &TRafterInput::TextA, ifA },
     { &TFMorvalet::LESnow, "LESnow", 200, 80, "Снеговая, кг/м2", "120", true,
       &TRafterInput::TextSnow, ifSnow },
-    { &TFMorvalet::LEB, "LEB", 16, 104, "Пролет В, м", "2", true,
-      &TRafterInput::TextB, ifB },
+    { &TFMorvalet::LEB, "LEB", 16, 104, "Пролет В, м", "2", true, &TRafterInput::TextB, ifB },
     { &TFMorvalet::LEYf, "LEYf", 200, 104, "Коэф. запаса для снега", "", true,
       &TRafterInput::TextSnowFactor, ifSnowFactor },
     { &TFMorvalet::LEUgol, "LEUgol", 16, 128, "Угол наклона, град ", "30", true,
@@ -79,7 +76,7 @@ constexpr int kEditHeight = 21;
 // Disabled in the given-loads mode and enabled in the computed-loads mode, in this order.
 TLabeledEdit *TFMorvalet::*const kComputedLoadEdits[] = {
     &TFMorvalet::LEStrStep, &TFMorvalet::LEObrB, &TFMorvalet::LEObrH, &TFMorvalet::LEObrStep,
-    &TFMorvalet::LEPokr, &TFMorvalet::LEYf, &TFMorvalet::LESnow,
+    &TFMorvalet::LEPokr,    &TFMorvalet::LEYf,   &TFMorvalet::LESnow,
 };
 
 // The snow load factor offered at start.

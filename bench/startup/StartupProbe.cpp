@@ -21,7 +21,7 @@ protected:
     {
         if (!painted_ && event->type() == QEvent::Paint && watched == FMorvalet) {
             painted_ = true;
-            timespec now {};
+            timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
             std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
             std::fflush(stdout);

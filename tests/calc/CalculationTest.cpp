@@ -78,7 +78,9 @@ struct TPrecedenceRow {
     const char *Message;
 };
 
-class RunCalculationReports : public testing::TestWithParam<TPrecedenceRow> { };
+class RunCalculationReports : public testing::TestWithParam<TPrecedenceRow>
+{
+};
 
 TEST_P(RunCalculationReports, TheFirstFailureInItsOrder)
 {

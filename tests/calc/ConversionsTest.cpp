@@ -22,7 +22,9 @@ std::string WithSeparator(std::string text, char separator)
     return text;
 }
 
-class StrToFloatReads : public testing::TestWithParam<std::tuple<TFloatCase, char>> { };
+class StrToFloatReads : public testing::TestWithParam<std::tuple<TFloatCase, char>>
+{
+};
 
 TEST_P(StrToFloatReads, TheNearestExtendedValue)
 {
@@ -45,15 +47,16 @@ const TFloatCase kGoodTexts[] = {
     { "LeadingZeros", "000012", 12 },
 };
 
-INSTANTIATE_TEST_SUITE_P(
-        GoodTexts, StrToFloatReads,
-        testing::Combine(testing::ValuesIn(kGoodTexts), testing::Values(',', '.')),
-        [](const auto &info) {
-            return std::string(std::get<0>(info.param).Name)
-                    + (std::get<1>(info.param) == ',' ? "Comma" : "Point");
-        });
+INSTANTIATE_TEST_SUITE_P(GoodTexts, StrToFloatReads,
+                         testing::Combine(testing::ValuesIn(kGoodTexts), testing::Values(',', '.')),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).Name)
+                                     + (std::get<1>(info.param) == ',' ? "Comma" : "Point");
+                         });
 
-class StrToFloatRejects : public testing::TestWithParam<std::tuple<const char *, char>> { };
+class StrToFloatRejects : public testing::TestWithParam<std::tuple<const char *, char>>
+{
+};
 
 TEST_P(StrToFloatRejects, WithTheTextAsTyped)
 {
@@ -63,13 +66,12 @@ TEST_P(StrToFloatRejects, WithTheTextAsTyped)
                     "'" + text + "' is not a valid floating point value");
 }
 
-INSTANTIATE_TEST_SUITE_P(BadTexts, StrToFloatRejects,
-                         testing::Combine(testing::Values("", " ", "#", "-", "+#", "1#2#3", "1,,5",
-                                                          "1..5", "12a", "a12", "nan", "inf",
-                                                          "-infinity", "0x10", "1 000", "1e",
-                                                          "1e+", "e5", "--1", "1-", "\t1",
-                                                          "1\n", "1e5000", "−1"),
-                                          testing::Values(',', '.')));
+INSTANTIATE_TEST_SUITE_P(
+        BadTexts, StrToFloatRejects,
+        testing::Combine(testing::Values("", " ", "#", "-", "+#", "1#2#3", "1,,5", "1..5", "12a",
+                                         "a12", "nan", "inf", "-infinity", "0x10", "1 000", "1e",
+                                         "1e+", "e5", "--1", "1-", "\t1", "1\n", "1e5000", "−1"),
+                         testing::Values(',', '.')));
 
 TEST(StrToFloat, RejectsTheOtherSeparator)
 {
@@ -107,7 +109,9 @@ TEST(StrToInt, ReadsWholeNumbersWithLeadingBlanksAndASign)
     EXPECT_EQ(StrToInt("0000000000000000000000042"), 42);
 }
 
-class StrToIntRejects : public testing::TestWithParam<const char *> { };
+class StrToIntRejects : public testing::TestWithParam<const char *>
+{
+};
 
 TEST_P(StrToIntRejects, WithTheTextAsTyped)
 {

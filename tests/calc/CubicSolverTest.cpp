@@ -12,7 +12,9 @@ struct TCubicRow {
     float Roots[3];
 };
 
-class SolveCubicGives : public testing::TestWithParam<TCubicRow> { };
+class SolveCubicGives : public testing::TestWithParam<TCubicRow>
+{
+};
 
 TEST_P(SolveCubicGives, TheRootsInTheirOrder)
 {
@@ -31,7 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
                 TCubicRow{ "ThreeRootsSmallestLargestMiddle", { 1, -6, 11, -6 }, { 1, 3, 2 } },
                 TCubicRow{ "ThreeRootsAfterNormalising", { 2, -12, 22, -12 }, { 1, 3, 2 } },
                 // The middle root is not exactly 0: single-precision phi and pi.
-                TCubicRow{ "ThreeRootsSymmetric", { 1, 0, -3, 0 }, { -1.73205078f, 1.7320509f, 8.7422777e-08f } },
+                TCubicRow{ "ThreeRootsSymmetric",
+                           { 1, 0, -3, 0 },
+                           { -1.73205078f, 1.7320509f, 8.7422777e-08f } },
                 // One real root through 2.7183 rather than e: 2.00001001, not 2.
                 TCubicRow{ "OneRootHyperbolicCosine", { 1, -2, 1, -2 }, { 2.00001001f, 0, 0 } },
                 TCubicRow{ "OneRootHyperbolicSine", { 1, 0, 1, -2 }, { 1.00000799f, 0, 0 } },

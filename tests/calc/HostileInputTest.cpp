@@ -78,7 +78,8 @@ void ExpectSameReport(const TCalculationOutcome &outcome, const TCalculationOutc
     ASSERT_EQ(outcome.ReportLines.size(), expected.ReportLines.size());
     for (std::size_t i = 0; i < expected.ReportLines.size(); ++i) {
         EXPECT_EQ(outcome.ReportLines[i].Text, expected.ReportLines[i].Text) << "line " << i + 1;
-        EXPECT_EQ(outcome.ReportLines[i].Colour, expected.ReportLines[i].Colour) << "line " << i + 1;
+        EXPECT_EQ(outcome.ReportLines[i].Colour, expected.ReportLines[i].Colour)
+                << "line " << i + 1;
     }
 }
 
@@ -154,9 +155,15 @@ const TTextRow kNotNumbers[] = {
     { "DigitsBeyondTheExtendedRange", "1" + std::string(60000, '0') },
     { "ExponentBeyondTheExtendedRange", "1e99999999999999999999" },
     { "NulAfterTheDigits", std::string("3\0", 2) },
-    { "NulBeforeTheDigits", std::string("\0" "3", 2) },
+    { "NulBeforeTheDigits",
+      std::string("\0"
+                  "3",
+                  2) },
     { "NulAlone", std::string(1, '\0') },
-    { "NulBetweenDigits", std::string("1\0" "2", 3) },
+    { "NulBetweenDigits",
+      std::string("1\0"
+                  "2",
+                  3) },
     { "ThousandsOfNuls", std::string(20000, '\0') },
 };
 
@@ -165,7 +172,9 @@ void PrintTo(const TTextRow &row, std::ostream *out)
     *out << row.Name;
 }
 
-class NotANumber : public testing::TestWithParam<TTextRow> { };
+class NotANumber : public testing::TestWithParam<TTextRow>
+{
+};
 
 TEST_P(NotANumber, IsNamedExactlyInEveryFieldTheModeReads)
 {
@@ -182,8 +191,9 @@ TEST(NotANumber, ControlCharactersAnywhereAreNamed)
             continue;
         const char c = static_cast<char>(code);
         SCOPED_TRACE("control character " + std::to_string(code));
-        for (const std::string &text : { std::string(1, c), c + std::string("3"), "3" + std::string(1, c),
-                                         "1" + std::string(1, c) + "2", "1#" + std::string(1, c) })
+        for (const std::string &text :
+             { std::string(1, c), c + std::string("3"), "3" + std::string(1, c),
+               "1" + std::string(1, c) + "2", "1#" + std::string(1, c) })
             ExpectNotANumberEverywhere(text);
     }
 }
@@ -211,8 +221,8 @@ TEST(NotANumber, OtherScriptsAndStrayBytesAreNamed)
         "Ⅲ",            // Roman numeral
         "³",            // superscript
         "½",            // vulgar fraction
-        "3️⃣",           // keycap emoji
-        "🏠",           // emoji
+        "3️⃣",      // keycap emoji
+        "🏠",            // emoji
         "3́",            // combining acute accent
         "1е5",          // Cyrillic е as the exponent letter
         "1Е5",          // Cyrillic Е as the exponent letter
@@ -265,10 +275,11 @@ const TEdgeRow kEdgeNumbers[] = {
     // Far below the single range: zero after all, but no whole number.
     { "FarBelowASingle", "1e-50", "VVRIIRRRZRRRSS", "VVRIISSSSSSSZV" },
     { "MinusZeroWithAFraction", "-0#0", "VVRIIRRRZRRRSS", "VVRIISSSSSSSZV" },
-    { "ThousandsOfZeroDecimalsThenADigit", "0#" + std::string(50000, '0') + "1",
-      "VVRIIRRRZRRRSS", "VVRIISSSSSSSZV" },
+    { "ThousandsOfZeroDecimalsThenADigit", "0#" + std::string(50000, '0') + "1", "VVRIIRRRZRRRSS",
+      "VVRIISSSSSSSZV" },
     // Leading zeros and blanks change no value, not even a whole number's.
-    { "ThousandsOfLeadingZeros", std::string(50000, '0') + "3", "RRRRRRRRRRRRSS", "RRRRRSSSSSSSRR" },
+    { "ThousandsOfLeadingZeros", std::string(50000, '0') + "3", "RRRRRRRRRRRRSS",
+      "RRRRRSSSSSSSRR" },
 };
 
 void PrintTo(const TEdgeRow &row, std::ostream *out)
@@ -276,7 +287,9 @@ void PrintTo(const TEdgeRow &row, std::ostream *out)
     *out << row.Name;
 }
 
-class EdgeNumber : public testing::TestWithParam<TEdgeRow> { };
+class EdgeNumber : public testing::TestWithParam<TEdgeRow>
+{
+};
 
 TEST_P(EdgeNumber, GivesItsOwnClearOutcomeInEveryField)
 {
@@ -352,7 +365,9 @@ void PrintTo(const TPaddingRow &row, std::ostream *out)
     *out << row.Name;
 }
 
-class PaddedDefault : public testing::TestWithParam<TPaddingRow> { };
+class PaddedDefault : public testing::TestWithParam<TPaddingRow>
+{
+};
 
 TEST_P(PaddedDefault, KeepsTheValueOfTheText)
 {
@@ -368,11 +383,13 @@ TEST_P(PaddedDefault, KeepsTheValueOfTheText)
                 std::string &text = input.*kFields[field].Text;
                 // More decimals for a text that has some already, such as the snow factor's "1,6".
                 std::string after = WithSeparators(row.After, separator);
-                if (!after.empty() && after[0] == separator && text.find(separator) != std::string::npos)
+                if (!after.empty() && after[0] == separator
+                    && text.find(separator) != std::string::npos)
                     after.erase(0, 1);
                 text = WithSeparators(row.Before, separator) + text + after;
                 if (IsRead(field, given) && IsSectionSize(field) && !row.WholeNumber) {
-                    ExpectCalcError([&] { RunCalculation(input, separator); }, TErrorKind::ConvertError,
+                    ExpectCalcError([&] { RunCalculation(input, separator); },
+                                    TErrorKind::ConvertError,
                                     "'" + text + "' is not a valid integer value");
                 } else {
                     ExpectSameReport(RunCalculation(input, separator), unchanged);
@@ -389,8 +406,17 @@ INSTANTIATE_TEST_SUITE_P(Paddings, PaddedDefault, testing::ValuesIn(kPaddings),
 // fmd 0 and the strength not sufficient.
 TEST(HostileGrade, AnyOtherTextCompletesWithoutResistance)
 {
-    const std::string grades[] = { "", " 2", "2 ", "02", "2#0", "２", "II", "второй", std::string("2\0", 2),
-                                   std::string(50000, '2'), AsciiJunk(50000) };
+    const std::string grades[] = { "",
+                                   " 2",
+                                   "2 ",
+                                   "02",
+                                   "2#0",
+                                   "２",
+                                   "II",
+                                   "второй",
+                                   std::string("2\0", 2),
+                                   std::string(50000, '2'),
+                                   AsciiJunk(50000) };
     for (const bool given : { false, true }) {
         for (const char separator : { ',', '.' }) {
             for (const std::string &grade : grades) {
@@ -402,8 +428,9 @@ TEST(HostileGrade, AnyOtherTextCompletesWithoutResistance)
                 ASSERT_TRUE(outcome.Completed);
                 ASSERT_EQ(outcome.ReportLines.size(), 10u);
                 EXPECT_EQ(outcome.ReportLines[0].Text, "Прочность не обеспечена.");
-                EXPECT_EQ(outcome.ReportLines[9].Text, std::string("Расчетное сопротивление на изгиб fmd = 0")
-                                                               + separator + "0 МПа.");
+                EXPECT_EQ(outcome.ReportLines[9].Text,
+                          std::string("Расчетное сопротивление на изгиб fmd = 0") + separator
+                                  + "0 МПа.");
             }
         }
     }
@@ -413,8 +440,8 @@ TEST(HostileGrade, AnyOtherTextCompletesWithoutResistance)
 // check looks at nothing but emptiness, and the conversion names the text.
 TEST(HostileRequiredText, AnythingNonEmptyIsPresent)
 {
-    for (const std::string &text : { std::string(1, '\0'), std::string(" "), std::string("\n"),
-                                    std::string(40000, ' ') }) {
+    for (const std::string &text :
+         { std::string(1, '\0'), std::string(" "), std::string("\n"), std::string(40000, ' ') }) {
         TRafterInput input = DefaultInput();
         input.TextA = text;
         input.TextB = "";

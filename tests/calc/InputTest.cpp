@@ -48,7 +48,9 @@ const TRequiredRow kRequiredRows[] = {
       "Укажите нормативную нагрузку." },
 };
 
-class ValidateInputNames : public testing::TestWithParam<TRequiredRow> { };
+class ValidateInputNames : public testing::TestWithParam<TRequiredRow>
+{
+};
 
 // Each row empties its own text and every text checked after it in its mode, so that the row's
 // message is the first one met.
@@ -158,7 +160,9 @@ struct TConversionRow {
     std::string TRafterInput::*Second;
 };
 
-class ParseInputNames : public testing::TestWithParam<TConversionRow> { };
+class ParseInputNames : public testing::TestWithParam<TConversionRow>
+{
+};
 
 // Both texts are bad; the one converted first is the one the error quotes.
 TEST_P(ParseInputNames, TheFirstTextThatIsNotANumber)
@@ -175,7 +179,8 @@ TEST_P(ParseInputNames, TheFirstTextThatIsNotANumber)
 INSTANTIATE_TEST_SUITE_P(
         Order, ParseInputNames,
         testing::Values(
-                TConversionRow{ "SpanABeforeSpanB", false, &TRafterInput::TextA, &TRafterInput::TextB },
+                TConversionRow{ "SpanABeforeSpanB", false, &TRafterInput::TextA,
+                                &TRafterInput::TextB },
                 TConversionRow{ "SlopeBeforeWidth", false, &TRafterInput::TextSlope,
                                 &TRafterInput::TextRafterWidth },
                 TConversionRow{ "HeightBeforeSpacing", false, &TRafterInput::TextRafterHeight,
@@ -214,7 +219,8 @@ TEST(ParseInput, ANumberTooLargeForASingleOverflows)
 {
     TRafterInput input = DefaultInput();
     input.TextSnow = "1e39";
-    ExpectCalcError([&] { ParseInput(input, ','); }, TErrorKind::Overflow, "Floating point overflow");
+    ExpectCalcError([&] { ParseInput(input, ','); }, TErrorKind::Overflow,
+                    "Floating point overflow");
     input.TextSnow = "1e-50";
     EXPECT_EQ(ParseInput(input, ',').SnowLoad, 0.0f);
 }

@@ -96,7 +96,9 @@ struct TSlopeRow {
     float DesignLoad;
 };
 
-class CollectLoadsBySlope : public testing::TestWithParam<TSlopeRow> { };
+class CollectLoadsBySlope : public testing::TestWithParam<TSlopeRow>
+{
+};
 
 TEST_P(CollectLoadsBySlope, MatchesTheTable)
 {
@@ -113,23 +115,19 @@ TEST_P(CollectLoadsBySlope, MatchesTheTable)
 
 INSTANTIATE_TEST_SUITE_P(
         Slopes, CollectLoadsBySlope,
-        testing::Values(TSlopeRow{ "0", 1, 120, 1, 167.082855f, 255.791153f },
-                        // 19.9 stores as 19.8999996: just outside the snow band.
-                        TSlopeRow{ "19,9", 1, 120, 0.940288126f, 168.548706f, 257.403595f },
-                        TSlopeRow{ "20", 1, 150, 0.939692616f, 204.564270f, 315.020691f },
-                        TSlopeRow{ "25", 1, 150, 0.906307817f, 205.469116f, 316.016022f },
-                        TSlopeRow{ "25,5", 0.985714257f, 150, 0.902585328f, 203.002731f,
-                                   312.017273f },
-                        TSlopeRow{ "30", 0.857142866f, 150, 0.866025448f, 180.939514f,
-                                   276.176331f },
-                        TSlopeRow{ "30,1", 0.854285717f, 120, 0.865151465f, 149.697861f,
-                                   226.176224f },
-                        TSlopeRow{ "45", 0.428571433f, 120, 0.707106888f, 94.3583755f,
-                                   134.651367f },
-                        TSlopeRow{ "59,9", 0.00285709929f, 120, 0.501510918f, 46.4380569f,
-                                   51.2875710f },
-                        TSlopeRow{ "60", 0, 120, 0.500000179f, 46.1657028f, 50.7822723f },
-                        TSlopeRow{ "90", 0, 120, 3.2679489e-07f, 70634088, 77697496 }),
+        testing::Values(
+                TSlopeRow{ "0", 1, 120, 1, 167.082855f, 255.791153f },
+                // 19.9 stores as 19.8999996: just outside the snow band.
+                TSlopeRow{ "19,9", 1, 120, 0.940288126f, 168.548706f, 257.403595f },
+                TSlopeRow{ "20", 1, 150, 0.939692616f, 204.564270f, 315.020691f },
+                TSlopeRow{ "25", 1, 150, 0.906307817f, 205.469116f, 316.016022f },
+                TSlopeRow{ "25,5", 0.985714257f, 150, 0.902585328f, 203.002731f, 312.017273f },
+                TSlopeRow{ "30", 0.857142866f, 150, 0.866025448f, 180.939514f, 276.176331f },
+                TSlopeRow{ "30,1", 0.854285717f, 120, 0.865151465f, 149.697861f, 226.176224f },
+                TSlopeRow{ "45", 0.428571433f, 120, 0.707106888f, 94.3583755f, 134.651367f },
+                TSlopeRow{ "59,9", 0.00285709929f, 120, 0.501510918f, 46.4380569f, 51.2875710f },
+                TSlopeRow{ "60", 0, 120, 0.500000179f, 46.1657028f, 50.7822723f },
+                TSlopeRow{ "90", 0, 120, 3.2679489e-07f, 70634088, 77697496 }),
         [](const auto &info) {
             std::string name = info.param.Slope;
             for (char &c : name) {

@@ -162,7 +162,8 @@ TDigits Keep(TDigits decimal, int keep)
 // The digit at `place` places after the first significant one; zeros beyond both ends.
 char DigitAt(const TDigits &decimal, int place)
 {
-    return place >= 0 && place < static_cast<int>(decimal.Digits.size()) ? decimal.Digits[place] : '0';
+    return place >= 0 && place < static_cast<int>(decimal.Digits.size()) ? decimal.Digits[place]
+                                                                         : '0';
 }
 
 std::string ExponentForm(const TDigits &decimal, char separator)
@@ -238,7 +239,8 @@ public:
     };
 
     explicit TFormatChecker(std::vector<TFixed> fixed, bool general = true)
-        : fixed_(std::move(fixed)), general_(general) { }
+        : fixed_(std::move(fixed)), general_(general)
+    { }
 
     void Check(long double value)
     {
@@ -386,7 +388,8 @@ TEST(NumberFormatProperty, HalvesAtEveryPlaceRoundAwayFromZero)
         for (int d = 1; d < length; ++d)
             digits += static_cast<char>('0' + random() % 10);
         const int power = std::uniform_int_distribution<int>(-25, 30)(random);
-        const long double half = ReadDecimal((random() % 2 ? "-" : "") + digits + "5e" + std::to_string(power));
+        const long double half = ReadDecimal((random() % 2 ? "-" : "") + digits + "5e"
+                                             + std::to_string(power));
         CheckAround(checker, half, 2);
     }
     Summarise(checker);
@@ -437,11 +440,11 @@ TEST(NumberFormatProperty, CarriesIntoTheNextPowerOfTenAndTheExponentForm)
     for (int power = -20; power <= 38; ++power) {
         const std::string exponent = "e" + std::to_string(power);
         for (const std::string sign : { "", "-" }) {
-            for (const char *mantissa : { "1", "0.99999995", "0.999999949", "0.99999994999999999",
-                                          "0.999999995", "0.9999999995", "0.99999999995",
-                                          "0.999999999995", "0.9999999999995", "0.99999999999995",
-                                          "0.999999999999995", "0.9999999999999995",
-                                          "0.99999999999999995", "0.999999999999999995" }) {
+            for (const char *mantissa :
+                 { "1", "0.99999995", "0.999999949", "0.99999994999999999", "0.999999995",
+                   "0.9999999995", "0.99999999995", "0.999999999995", "0.9999999999995",
+                   "0.99999999999995", "0.999999999999995", "0.9999999999999995",
+                   "0.99999999999999995", "0.999999999999999995" }) {
                 CheckAround(checker, ReadDecimal(sign + mantissa + exponent), 3);
             }
         }
@@ -461,8 +464,8 @@ TEST(NumberFormatProperty, NegativeValuesRoundingToZeroHaveNoSign)
     const int count = 200'000 / kScale;
     for (int i = 0; i < count; ++i)
         checker.Check(-small(random));
-    for (const char *text : { "-0.05", "-0.005", "-0.0049999999999999999", "-0.04999999999999999999",
-                              "-1e-30", "-0" })
+    for (const char *text :
+         { "-0.05", "-0.005", "-0.0049999999999999999", "-0.04999999999999999999", "-1e-30", "-0" })
         CheckAround(checker, ReadDecimal(text), 3);
     EXPECT_EQ(FloatToStrF(-0.04L, 7, 1, ','), "0,0");
     EXPECT_EQ(FloatToStrF(-0.05L, 7, 1, ','), "-0,1");

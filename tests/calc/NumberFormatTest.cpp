@@ -22,7 +22,9 @@ std::string WithPoint(std::string text)
     return text;
 }
 
-class FloatToStrFWrites : public testing::TestWithParam<TFixedRow> { };
+class FloatToStrFWrites : public testing::TestWithParam<TFixedRow>
+{
+};
 
 TEST_P(FloatToStrFWrites, SevenSignificantDigitsWithTheGivenDecimals)
 {
@@ -56,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                 TFixedRow{ "HalfAUnitBecomesOneUnit", 0.05L, 1, "0,1" },
                 TFixedRow{ "CarryToTheNextInteger", 0.96L, 1, "1,0" },
                 TFixedRow{ "NegativeToZeroHasNoSign", -0.04L, 1, "0,0" },
-                TFixedRow{ "NegativeZero", -0.0L, 2, "0,00" },
-                TFixedRow{ "Zero", 0, 1, "0,0" },
+                TFixedRow{ "NegativeZero", -0.0L, 2, "0,00" }, TFixedRow{ "Zero", 0, 1, "0,0" },
                 TFixedRow{ "FarBelowTheLastPlace", 1e-30L, 2, "0,00" },
                 TFixedRow{ "SmallWithTwoDecimals", 0.015L, 2, "0,02" },
                 TFixedRow{ "SmallNegativeWithTwoDecimals", -0.015L, 2, "-0,02" },

@@ -44,10 +44,12 @@ TEST(StoreSingle, NanIsAnInvalidOperation)
 TEST(Divide, TellsADivisionByZeroFromZeroOverZero)
 {
     EXPECT_EQ(Divide(1, 4), 0.25L);
-    ExpectCalcError([] { Divide(1, 0); }, TErrorKind::ZeroDivide, "Floating point division by zero");
+    ExpectCalcError([] { Divide(1, 0); }, TErrorKind::ZeroDivide,
+                    "Floating point division by zero");
     ExpectCalcError([] { Divide(-3, -0.0L); }, TErrorKind::ZeroDivide,
                     "Floating point division by zero");
-    ExpectCalcError([] { Divide(0, 0); }, TErrorKind::InvalidOp, "Invalid floating point operation");
+    ExpectCalcError([] { Divide(0, 0); }, TErrorKind::InvalidOp,
+                    "Invalid floating point operation");
     ExpectCalcError([] { Divide(-0.0L, 0); }, TErrorKind::InvalidOp,
                     "Invalid floating point operation");
 }
@@ -59,7 +61,8 @@ TEST(CheckedFunctions, FailOutsideTheirDomain)
     EXPECT_EQ(Ln(1), 0);
     EXPECT_EQ(ArcCos(1), 0);
     EXPECT_EQ(Power(2, 10), 1024);
-    ExpectCalcError([] { Sqrt(-1e-30L); }, TErrorKind::InvalidOp, "Invalid floating point operation");
+    ExpectCalcError([] { Sqrt(-1e-30L); }, TErrorKind::InvalidOp,
+                    "Invalid floating point operation");
     ExpectCalcError([] { Ln(0); }, TErrorKind::ZeroDivide, "Floating point division by zero");
     ExpectCalcError([] { Ln(-1); }, TErrorKind::InvalidOp, "Invalid floating point operation");
     ExpectCalcError([] { ArcCos(std::nextafter(1.0L, 2.0L)); }, TErrorKind::InvalidOp,

@@ -28,7 +28,8 @@ TEST(ComposeReport, DefaultInputReadsAsTheWorkedReport)
             { "По прогибам сечение проходит.", clGreen, true },
             { "", clGreen, true },
             { n("Максимальный момент 241,7 кг*м. Несущая способность 195,0 кг*м."), clRed, true },
-            { n("Максимальный прогиб 14,4 мм (пролет А). Допустимый прогиб 17,3 мм."), clRed, true },
+            { n("Максимальный прогиб 14,4 мм (пролет А). Допустимый прогиб 17,3 мм."), clRed,
+              true },
             { "", clRed, true },
             { "Расчетные параметры.", clRed, true },
             { n("Момент сопротивления сечения W = 187,5 см3."), clRed, true },
@@ -52,7 +53,9 @@ struct TColourCase {
     TColor Line1, Line2, Line3, Line4, Line5, Rest;
 };
 
-class ComposeReportColours : public testing::TestWithParam<TColourCase> { };
+class ComposeReportColours : public testing::TestWithParam<TColourCase>
+{
+};
 
 TEST_P(ComposeReportColours, CarryFromLineToLine)
 {
@@ -75,21 +78,25 @@ TEST_P(ComposeReportColours, CarryFromLineToLine)
     for (const TReportLine &line : lines)
         EXPECT_TRUE(line.Bold);
     EXPECT_EQ(lines[0].Text, row.StrengthOk ? "Прочность обеспечена." : "Прочность не обеспечена.");
-    EXPECT_EQ(lines[1].Text, row.DeflectionOk ? "По прогибам сечение проходит."
-                                              : "По прогибам сечение не проходит.");
+    EXPECT_EQ(lines[1].Text,
+              row.DeflectionOk ? "По прогибам сечение проходит."
+                               : "По прогибам сечение не проходит.");
     EXPECT_EQ(lines[3].Text,
-              row.StrengthOk ? "Максимальный момент 0,0 кг*м. Несущая способность 0,0 кг*м. Запас 80,00%."
-                             : "Максимальный момент 0,0 кг*м. Несущая способность 0,0 кг*м.");
+              row.StrengthOk
+                      ? "Максимальный момент 0,0 кг*м. Несущая способность 0,0 кг*м. Запас 80,00%."
+                      : "Максимальный момент 0,0 кг*м. Несущая способность 0,0 кг*м.");
     EXPECT_EQ(lines[4].Text, "Максимальный прогиб 0,0 мм (пролет Б). Допустимый прогиб 0,0 мм.");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Verdicts, ComposeReportColours,
-        testing::Values(
-                TColourCase{ "BothPass", true, true, clGreen, clGreen, clGreen, clGreen, clGreen, clGreen },
-                TColourCase{ "StrengthFails", false, true, clRed, clGreen, clGreen, clRed, clRed, clRed },
-                TColourCase{ "DeflectionFails", true, false, clGreen, clRed, clRed, clRed, clRed, clRed },
-                TColourCase{ "BothFail", false, false, clRed, clRed, clRed, clRed, clRed, clRed }),
-        [](const auto &info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Verdicts, ComposeReportColours,
+                         testing::Values(TColourCase{ "BothPass", true, true, clGreen, clGreen,
+                                                      clGreen, clGreen, clGreen, clGreen },
+                                         TColourCase{ "StrengthFails", false, true, clRed, clGreen,
+                                                      clGreen, clRed, clRed, clRed },
+                                         TColourCase{ "DeflectionFails", true, false, clGreen,
+                                                      clRed, clRed, clRed, clRed, clRed },
+                                         TColourCase{ "BothFail", false, false, clRed, clRed, clRed,
+                                                      clRed, clRed, clRed }),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -69,7 +69,9 @@ struct TResistanceRow {
     float Grade1, Grade2, Grade3;
 };
 
-class BendingResistanceFor : public testing::TestWithParam<TResistanceRow> { };
+class BendingResistanceFor : public testing::TestWithParam<TResistanceRow>
+{
+};
 
 TEST_P(BendingResistanceFor, TakesTheFirstRowThatHolds)
 {
@@ -149,7 +151,8 @@ TEST(CheckSection, DivisionsByZero)
 
 TEST(CheckSection, UnknownGradeFailsTheStrengthInAnOrderlyWay)
 {
-    const TSectionCheck check = CheckSection(ReadSectionSize("150", "200"), "", Beam(1000, -1, 2000));
+    const TSectionCheck check = CheckSection(ReadSectionSize("150", "200"), "",
+                                             Beam(1000, -1, 2000));
     EXPECT_EQ(check.DesignResistance, 0.0f);
     EXPECT_FALSE(check.StrengthOk);
     EXPECT_EQ(check.BearingCapacity, 0.0L);

@@ -16,10 +16,7 @@ namespace {
 class TShownProbe final : public QObject
 {
 public:
-    TShownProbe()
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
+    TShownProbe() { QCoreApplication::instance()->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -48,20 +48,34 @@ void TestApplication::errorDisplayAddsTheFinalPoint_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("Latin letter") << "Invalid floating point operation"
                                   << "Invalid floating point operation.";
-    QTest::newRow("Cyrillic letter") << "Ошибка" << "Ошибка.";
-    QTest::newRow("digit") << "code 12" << "code 12.";
-    QTest::newRow("slash") << "a/" << "a/.";
-    QTest::newRow("colon") << "a:" << "a:.";
-    QTest::newRow("question mark") << "why?" << "why?.";
-    QTest::newRow("quote") << "'12a'" << "'12a'";
-    QTest::newRow("point") << "Done." << "Done.";
-    QTest::newRow("comma") << "a," << "a,";
-    QTest::newRow("minus") << "a-" << "a-";
-    QTest::newRow("exclamation mark") << "a!" << "a!";
-    QTest::newRow("closing bracket") << "(a)" << "(a)";
-    QTest::newRow("blank") << "a " << "a ";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("markup is plain text") << "<b>x</b>" << "<b>x</b>.";
+    QTest::newRow("Cyrillic letter") << "Ошибка"
+                                     << "Ошибка.";
+    QTest::newRow("digit") << "code 12"
+                           << "code 12.";
+    QTest::newRow("slash") << "a/"
+                           << "a/.";
+    QTest::newRow("colon") << "a:"
+                           << "a:.";
+    QTest::newRow("question mark") << "why?"
+                                   << "why?.";
+    QTest::newRow("quote") << "'12a'"
+                           << "'12a'";
+    QTest::newRow("point") << "Done."
+                           << "Done.";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("minus") << "a-"
+                           << "a-";
+    QTest::newRow("exclamation mark") << "a!"
+                                      << "a!";
+    QTest::newRow("closing bracket") << "(a)"
+                                     << "(a)";
+    QTest::newRow("blank") << "a "
+                           << "a ";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("markup is plain text") << "<b>x</b>"
+                                          << "<b>x</b>.";
 }
 
 void TestApplication::errorDisplayAddsTheFinalPoint()
@@ -78,7 +92,7 @@ void TestApplication::errorDisplayAddsTheFinalPoint()
     QCOMPARE(box.Caption, "Морвалет 1.1");
     QCOMPARE(box.Text, shown);
     QCOMPARE(box.Icon, QMessageBox::Critical);
-    QCOMPARE(box.Buttons, QStringList { "OK" });
+    QCOMPARE(box.Buttons, QStringList{ "OK" });
     QCOMPARE(box.Modality, Qt::ApplicationModal);
     QCOMPARE(box.TextFormat, Qt::PlainText);
     QTRY_VERIFY(FMorvalet->isActiveWindow()); // the window active before gets its focus back
@@ -91,9 +105,8 @@ void TestApplication::guardShowsWhatLeavesAHandler_data()
     QTest::newRow("calculation error") << std::function<void()>([] {
         throw ECalcError(TErrorKind::ConvertError, "'ж' is not a valid floating point value");
     }) << "'ж' is not a valid floating point value.";
-    QTest::newRow("standard error") << std::function<void()>([] {
-        throw std::runtime_error("Сбой");
-    }) << "Сбой.";
+    QTest::newRow("standard error")
+            << std::function<void()>([] { throw std::runtime_error("Сбой"); }) << "Сбой.";
     QTest::newRow("error of an unknown kind") << std::function<void()>([] { throw 42; }) << "";
 }
 
@@ -104,7 +117,7 @@ void TestApplication::guardShowsWhatLeavesAHandler()
     const TRunningProgram program;
     TModalWatcher watcher;
     QPushButton button(FMorvalet);
-    TFailingHandler handler { failure };
+    TFailingHandler handler{ failure };
     QObject::connect(&button, &QPushButton::clicked, &button,
                      Guarded(&handler, &TFailingHandler::Run));
     button.show();
@@ -121,7 +134,7 @@ void TestApplication::guardShowsWhatLeavesAHandler()
         QCOMPARE(box.Caption, "Морвалет 1.1");
         QCOMPARE(box.Text, shown);
         QCOMPARE(box.Icon, QMessageBox::Critical);
-        QCOMPARE(box.Buttons, QStringList { "OK" });
+        QCOMPARE(box.Buttons, QStringList{ "OK" });
     }
     QVERIFY(!button.isDown());
     QVERIFY(!QWidget::mouseGrabber());
@@ -140,7 +153,7 @@ void TestApplication::messageBoxShowsTheTextAsItIs()
     QCOMPARE(box.Text, "Укажите длину пролета А"); // no point added here
     QCOMPARE(box.TextFormat, Qt::PlainText);
     QCOMPARE(box.Icon, QMessageBox::NoIcon);
-    QCOMPARE(box.Buttons, QStringList { "OK" });
+    QCOMPARE(box.Buttons, QStringList{ "OK" });
     QCOMPARE(box.Modality, Qt::ApplicationModal);
     QVERIFY((box.FrameGeometry.center() - ScreenCentre(*FMorvalet)).manhattanLength() <= 4);
 }

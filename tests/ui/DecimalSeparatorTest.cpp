@@ -23,8 +23,8 @@ void TestDecimalSeparator::comesFromTheDefaultLocale_data()
     QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << '.';
     QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << ',';
     // Persian writes the Arabic decimal separator, which is not a single byte.
-    QTest::newRow("Persian falls back to a point") << QLocale(QLocale::Persian, QLocale::Iran)
-                                                   << '.';
+    QTest::newRow("Persian falls back to a point")
+            << QLocale(QLocale::Persian, QLocale::Iran) << '.';
 }
 
 void TestDecimalSeparator::comesFromTheDefaultLocale()

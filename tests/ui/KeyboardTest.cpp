@@ -57,10 +57,10 @@ struct TKeyedField {
 // enough but bends too far (the second calculation of UMainTest); the given design load is much
 // larger than the computed one, so the strength check fails.
 const TKeyedField kComputedLoadsWalk[] = {
-    { "LEA", "6", "6" },         { "LESnow", "120", "120" },    { "LEB", "1", "1" },
-    { "LEYf", "1.6", "1,6" },    { "LEUgol", "30", "30" },      { "LEPokr", "10", "10" },
-    { "LEStrB", "150", "150" },  { "LEObrB", "100", "100" },    { "LEStrH", "150", "150" },
-    { "LEObrH", "32", "32" },    { "LEStrStep", "600", "600" }, { "LEObrStep", "350", "350" },
+    { "LEA", "6", "6" },        { "LESnow", "120", "120" },    { "LEB", "1", "1" },
+    { "LEYf", "1.6", "1,6" },   { "LEUgol", "30", "30" },      { "LEPokr", "10", "10" },
+    { "LEStrB", "150", "150" }, { "LEObrB", "100", "100" },    { "LEStrH", "150", "150" },
+    { "LEObrH", "32", "32" },   { "LEStrStep", "600", "600" }, { "LEObrStep", "350", "350" },
 };
 const TKeyedField kGivenLoadsWalk[] = {
     { "LEqr", "300,5", "300,5" }, { "LEqn", "200", "200" }, { "LEA", "6", "6" },
@@ -131,12 +131,12 @@ void TestKeyboard::walkTypeCalculateAndRead_data()
     QTest::addColumn<bool>("givenLoads");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("computed loads, Space") << false << int(Qt::Key_Space)
-                                           << "Прочность обеспечена.";
-    QTest::newRow("computed loads, Enter") << false << int(Qt::Key_Return)
-                                           << "Прочность обеспечена.";
-    QTest::newRow("given loads, keypad Enter") << true << int(Qt::Key_Enter)
-                                               << "Прочность не обеспечена.";
+    QTest::newRow("computed loads, Space")
+            << false << int(Qt::Key_Space) << "Прочность обеспечена.";
+    QTest::newRow("computed loads, Enter")
+            << false << int(Qt::Key_Return) << "Прочность обеспечена.";
+    QTest::newRow("given loads, keypad Enter")
+            << true << int(Qt::Key_Enter) << "Прочность не обеспечена.";
 }
 
 void TestKeyboard::walkTypeCalculateAndRead()
@@ -241,7 +241,7 @@ void TestKeyboard::aboutWindowOpensAndClosesWithKeys()
     Press(Qt::Key_Space);
 
     QCOMPARE(watcher.Pending(), 0);
-    QCOMPARE(visited, (QStringList { "Memo1", "Button1" }));
+    QCOMPARE(visited, (QStringList{ "Memo1", "Button1" }));
     QVERIFY(stillOpenAfterEscape);
     QTRY_COMPARE_WITH_TIMEOUT(FocusName(), "Button2", 2000);
     Press(Qt::Key_Tab);

@@ -16,10 +16,10 @@ class TApplicationForms;
 // What a modal window showed when the watcher met it.
 struct TBoxRecord {
     QString Caption;
-    QString Text;                               // a message box's text
+    QString Text;                                 // a message box's text
     QMessageBox::Icon Icon = QMessageBox::NoIcon; // a message box's icon
-    QStringList Buttons;                        // a message box's buttons, in order
-    Qt::TextFormat TextFormat = Qt::AutoText;   // how a message box reads its text
+    QStringList Buttons;                          // a message box's buttons, in order
+    Qt::TextFormat TextFormat = Qt::AutoText;     // how a message box reads its text
     QRect FrameGeometry;
     Qt::WindowModality Modality = Qt::NonModal;
 };

@@ -262,7 +262,7 @@ void TestUAbout::linkOpensTheMakersPageOnly()
     QDesktopServices::unsetUrlHandler("mailto");
 
     QCOMPARE(urlsAfterEmail, 0);
-    QCOMPARE(catcher.Urls, QList<QUrl> { QUrl(MORVALET_MAKER_URL) });
+    QCOMPARE(catcher.Urls, QList<QUrl>{ QUrl(MORVALET_MAKER_URL) });
     QVERIFY(openAfterLink);
     QCOMPARE(watcher.Unexpected(), 0);
 }

@@ -87,10 +87,11 @@ QList<TShownLine> ShownReport()
     for (QTextBlock block = FMorvalet->Report->document()->begin(); block.isValid();
          block = block.next()) {
         // An empty line shows the format of its paragraph mark.
-        const QTextCharFormat format =
-                block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
-        lines << TShownLine { block.text(), format.foreground().color(),
-                              format.fontWeight() >= QFont::Bold };
+        const QTextCharFormat format = block.begin().atEnd()
+                ? block.charFormat()
+                : block.begin().fragment().charFormat();
+        lines << TShownLine{ block.text(), format.foreground().color(),
+                             format.fontWeight() >= QFont::Bold };
         // Every fragment of a line has the line's format.
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
             if (fragment.fragment().charFormat().foreground().color() != lines.back().Colour)
@@ -102,7 +103,7 @@ QList<TShownLine> ShownReport()
 // The worked report of the window's initial texts, with the given decimal separator.
 QStringList InitialReport(QChar separator)
 {
-    return QStringList {
+    return QStringList{
         "Прочность не обеспечена.",
         "По прогибам сечение проходит.",
         "",
@@ -113,7 +114,8 @@ QStringList InitialReport(QChar separator)
         "Момент сопротивления сечения W = 187,5 см3.",
         "Момент инерции сечения I = 1406,3 см4.",
         "Расчетное сопротивление на изгиб fmd = 10,4 МПа.",
-    }.replaceInStrings(",", separator);
+    }
+            .replaceInStrings(",", separator);
 }
 
 void Retype(QLineEdit *edit, const QString &text)
@@ -232,10 +234,10 @@ void TestUMain::layout_data()
     row("CB1", "GroupBox1", 16, 24, 241, 17);
     for (const TEditExpectation &edit : kEdits) {
         static const QHash<QString, QPoint> places = {
-            { "LEqr", { 16, 48 } },     { "LEqn", { 200, 48 } },    { "LEA", { 16, 80 } },
-            { "LESnow", { 200, 80 } },  { "LEB", { 16, 104 } },     { "LEYf", { 200, 104 } },
-            { "LEUgol", { 16, 128 } },  { "LEPokr", { 200, 128 } }, { "LEStrB", { 16, 152 } },
-            { "LEObrB", { 200, 152 } }, { "LEStrH", { 16, 176 } },  { "LEObrH", { 200, 176 } },
+            { "LEqr", { 16, 48 } },       { "LEqn", { 200, 48 } },       { "LEA", { 16, 80 } },
+            { "LESnow", { 200, 80 } },    { "LEB", { 16, 104 } },        { "LEYf", { 200, 104 } },
+            { "LEUgol", { 16, 128 } },    { "LEPokr", { 200, 128 } },    { "LEStrB", { 16, 152 } },
+            { "LEObrB", { 200, 152 } },   { "LEStrH", { 16, 176 } },     { "LEObrH", { 200, 176 } },
             { "LEStrStep", { 16, 200 } }, { "LEObrStep", { 200, 200 } },
         };
         const QPoint place = places.value(edit.Name);
@@ -249,8 +251,8 @@ void TestUMain::layout()
     QFETCH(QRect, geometry);
     const TRunningProgram program;
     const QWidget *control = Control(QTest::currentDataTag());
-    const QWidget *expectedParent =
-            parent == "FMorvalet" ? FMorvalet : FMorvalet->findChild<QWidget *>(parent);
+    const QWidget *expectedParent = parent == "FMorvalet" ? FMorvalet
+                                                          : FMorvalet->findChild<QWidget *>(parent);
     QCOMPARE(control->parentWidget(), expectedParent);
     QCOMPARE(control->pos(), geometry.topLeft());
     QCOMPARE(control->height(), geometry.height());
@@ -284,13 +286,13 @@ void TestUMain::tabOrder_data()
     QTest::addColumn<QStringList>("order");
     QTest::newRow("computed loads")
             << false
-            << QStringList { "CB1",    "LEA",    "LESnow", "LEB",       "LEYf",      "LEUgol",
-                             "LEPokr", "LEStrB", "LEObrB", "LEStrH",    "LEObrH",    "LEStrStep",
-                             "LEObrStep", "Button2", "CBSort", "Button1", "Report", "CB1" };
-    QTest::newRow("given loads")
-            << true
-            << QStringList { "CB1",    "LEqr",    "LEqn",   "LEA",     "LEB",    "LEUgol", "LEStrB",
-                             "LEStrH", "Button2", "CBSort", "Button1", "Report", "CB1" };
+            << QStringList{ "CB1",       "LEA",     "LESnow", "LEB",     "LEYf",   "LEUgol",
+                            "LEPokr",    "LEStrB",  "LEObrB", "LEStrH",  "LEObrH", "LEStrStep",
+                            "LEObrStep", "Button2", "CBSort", "Button1", "Report", "CB1" };
+    QTest::newRow("given loads") << true
+                                 << QStringList{ "CB1",     "LEqr",   "LEqn",   "LEA",     "LEB",
+                                                 "LEUgol",  "LEStrB", "LEStrH", "Button2", "CBSort",
+                                                 "Button1", "Report", "CB1" };
 }
 
 void TestUMain::tabOrder()
@@ -301,14 +303,14 @@ void TestUMain::tabOrder()
     if (givenLoads)
         QTest::keyClick(FMorvalet->CB1, Qt::Key_Space);
 
-    QStringList forwards { QApplication::focusWidget()->objectName() };
+    QStringList forwards{ QApplication::focusWidget()->objectName() };
     for (int step = 1; step < order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         forwards << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(forwards, order);
 
-    QStringList backwards { QApplication::focusWidget()->objectName() };
+    QStringList backwards{ QApplication::focusWidget()->objectName() };
     for (int step = 1; step < order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         backwards.prepend(QApplication::focusWidget()->objectName());
@@ -352,12 +354,12 @@ void TestUMain::keyFilter_data()
     QTest::newRow("Enter and Escape rejected")
             << comma << "12" << pressed({ Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape }) << "12";
     QTest::newRow("Backspace deletes") << comma << "123" << pressed({ Qt::Key_Backspace }) << "12";
-    QTest::newRow("Delete deletes") << point << "123" << pressed({ Qt::Key_Home, Qt::Key_Delete })
-                                    << "23";
-    QTest::newRow("Home moves to the start") << comma << "12" << pressed({ Qt::Key_Home }, "3")
-                                             << "312";
-    QTest::newRow("Left arrow moves back") << point << "12" << pressed({ Qt::Key_Left }, "3")
-                                           << "132";
+    QTest::newRow("Delete deletes")
+            << point << "123" << pressed({ Qt::Key_Home, Qt::Key_Delete }) << "23";
+    QTest::newRow("Home moves to the start")
+            << comma << "12" << pressed({ Qt::Key_Home }, "3") << "312";
+    QTest::newRow("Left arrow moves back")
+            << point << "12" << pressed({ Qt::Key_Left }, "3") << "132";
     QTest::newRow("End moves to the end")
             << comma << "12" << pressed({ Qt::Key_Home, Qt::Key_Right, Qt::Key_End }, ".5")
             << "12,5";
@@ -423,12 +425,23 @@ void TestUMain::editingKeysWorkWhateverTheirCharacter_data()
     QTest::addColumn<QString>("character");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << "\x7f" << "13" << "LEA";
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "\b" << "23" << "LEA";
-    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << "\t" << "123" << "LESnow";
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << "\x1b" << "123" << "LEA";
-    QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << "\r" << "123" << "LEA";
-    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16" << "123"
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << "\x7f"
+                            << "13"
+                            << "LEA";
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "\b"
+                               << "23"
+                               << "LEA";
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << "\t"
+                         << "123"
+                         << "LESnow";
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << "\x1b"
+                            << "123"
+                            << "LEA";
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << "\r"
+                           << "123"
+                           << "LEA";
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16"
+                            << "123"
                             << "LEA";
 }
 
@@ -503,10 +516,10 @@ void TestUMain::modeSwitch()
             if (edit->isEnabled() != enabled || edit->EditLabel()->isEnabled() != enabled)
                 return QString("%1 enabled %2").arg(expected.Name).arg(edit->isEnabled());
         }
-        for (const QWidget *control : { static_cast<QWidget *>(FMorvalet->CBSort),
-                                        static_cast<QWidget *>(FMorvalet->Button1),
-                                        static_cast<QWidget *>(FMorvalet->Button2),
-                                        static_cast<QWidget *>(FMorvalet->CB1) })
+        for (const QWidget *control :
+             { static_cast<QWidget *>(FMorvalet->CBSort),
+               static_cast<QWidget *>(FMorvalet->Button1),
+               static_cast<QWidget *>(FMorvalet->Button2), static_cast<QWidget *>(FMorvalet->CB1) })
             if (!control->isEnabled())
                 return control->objectName() + " disabled";
         if (AllTexts() != texts)
@@ -541,7 +554,8 @@ void TestUMain::calculateShowsTheWorkedReport()
     QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
 
     const QStringList expected = InitialReport(separator);
-    const QList<QColor> colours = { kRed, kGreen, kGreen, kRed, kRed, kRed, kRed, kRed, kRed, kRed };
+    const QList<QColor> colours
+            = { kRed, kGreen, kGreen, kRed, kRed, kRed, kRed, kRed, kRed, kRed };
     const QList<TShownLine> shown = ShownReport();
     QCOMPARE(shown.size(), 10);
     for (int i = 0; i < 10; ++i) {
@@ -624,7 +638,7 @@ void TestUMain::missingTextShowsMessageThenFocusesItsField()
     QCOMPARE(box.Caption, "Морвалет 1.1");
     QCOMPARE(box.Text, message);
     QCOMPARE(box.Icon, QMessageBox::NoIcon);
-    QCOMPARE(box.Buttons, QStringList { "OK" });
+    QCOMPARE(box.Buttons, QStringList{ "OK" });
     QCOMPARE(box.Modality, Qt::ApplicationModal);
     QVERIFY2((box.FrameGeometry.center() - ScreenCentre(*FMorvalet)).manhattanLength() <= 4,
              "the box stands in the middle of the screen");
@@ -639,17 +653,17 @@ void TestUMain::errorShowsTheErrorDisplayAndKeepsTheReport_data()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a number in a given load") << true << QStringList { "LEqr" }
-                                                  << QStringList { "12a" }
-                                                  << "'12a' is not a valid floating point value.";
-    QTest::newRow("two separators") << false << QStringList { "LEA" } << QStringList { "1..5" }
+    QTest::newRow("not a number in a given load")
+            << true << QStringList{ "LEqr" } << QStringList{ "12a" }
+            << "'12a' is not a valid floating point value.";
+    QTest::newRow("two separators") << false << QStringList{ "LEA" } << QStringList{ "1..5" }
                                     << "'1,,5' is not a valid floating point value.";
-    QTest::newRow("fractional section width") << false << QStringList { "LEStrB" }
-                                              << QStringList { "50.5" }
-                                              << "'50,5' is not a valid integer value.";
-    QTest::newRow("arithmetic failure") << false << QStringList { "LEStrB", "LEStrH" }
-                                        << QStringList { "1", "2" }
-                                        << "Floating point division by zero.";
+    QTest::newRow("fractional section width")
+            << false << QStringList{ "LEStrB" } << QStringList{ "50.5" }
+            << "'50,5' is not a valid integer value.";
+    QTest::newRow("arithmetic failure")
+            << false << QStringList{ "LEStrB", "LEStrH" } << QStringList{ "1", "2" }
+            << "Floating point division by zero.";
 }
 
 void TestUMain::errorShowsTheErrorDisplayAndKeepsTheReport()
@@ -679,7 +693,7 @@ void TestUMain::errorShowsTheErrorDisplayAndKeepsTheReport()
     QCOMPARE(box.Caption, "Морвалет 1.1");
     QCOMPARE(box.Text, message);
     QCOMPARE(box.Icon, QMessageBox::Critical);
-    QCOMPARE(box.Buttons, QStringList { "OK" });
+    QCOMPARE(box.Buttons, QStringList{ "OK" });
     QCOMPARE(box.Modality, Qt::ApplicationModal);
     QCOMPARE(FMorvalet->Report->toHtml(), report);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), FMorvalet->Button1, 2000);
