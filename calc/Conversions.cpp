@@ -26,6 +26,15 @@ locale_t ClassicLocale()
 
 } // namespace
 
+bool IsUsableDecimalSeparator(char32_t c)
+{
+    if (c <= U' ' || c >= 0x7F)
+        return false;
+    if (c >= U'0' && c <= U'9')
+        return false;
+    return c != U'+' && c != U'-' && c != U'e' && c != U'E';
+}
+
 Extended StrToFloat(const std::string &text, char decimalSeparator)
 {
     const auto fail = [&text]() { RaiseConvert(text, "floating point"); };

@@ -2,89 +2,142 @@
 
 #include "calc/Conversions.h"
 
+#include <algorithm>
+
 namespace {
 
 // Millimetres to metres: the double nearest 0.001, widened, as every fractional constant is.
 constexpr Extended kMillimetre = static_cast<Extended>(0.001);
 
-struct TRequiredText {
-    std::string TRafterInput::*Text;
-    TInputField Field;
-    const char *Message;
+using enum TFieldMode;
+
+// In the order of TInputField. The messages are taken as they stand: the first ends in the
+// Cyrillic А, the second in the Latin B, and the third spells "укол".
+const TInputFieldRow kRows[kInputFieldCount] = {
+    { ifA, "spanA", &TRafterInput::TextA, Both, "Укажите длину пролета А.",
+      &TRafterParameters::SpanA, false },
+    { ifB, "spanB", &TRafterInput::TextB, Both, "Укажите длину пролета B.",
+      &TRafterParameters::SpanB, false },
+    { ifSlope, "slope", &TRafterInput::TextSlope, Both, "Укажите укол наклона стропильной ноги.",
+      &TRafterParameters::SlopeDeg, false },
+    { ifRafterWidth, "rafterWidth", &TRafterInput::TextRafterWidth, Both,
+      "Укажите ширину сечения стропильной ноги.", &TRafterParameters::RafterWidth, true },
+    { ifRafterHeight, "rafterHeight", &TRafterInput::TextRafterHeight, Both,
+      "Укажите высоту сечения стропильной ноги.", &TRafterParameters::RafterHeight, true },
+    { ifRafterSpacing, "rafterSpacing", &TRafterInput::TextRafterSpacing, Computed,
+      "Укажите шаг стропильных ног.", &TRafterParameters::RafterSpacing, true },
+    { ifBattenWidth, "battenWidth", &TRafterInput::TextBattenWidth, Computed,
+      "Укажите ширину сечения обрешетки.", &TRafterParameters::BattenWidth, true },
+    { ifBattenHeight, "battenHeight", &TRafterInput::TextBattenHeight, Computed,
+      "Укажите высоту сечения обрешетки.", &TRafterParameters::BattenHeight, true },
+    { ifBattenSpacing, "battenSpacing", &TRafterInput::TextBattenSpacing, Computed,
+      "Укажите шаг обрешетки.", &TRafterParameters::BattenSpacing, true },
+    { ifRoofing, "roofing", &TRafterInput::TextRoofing, Computed, "Укажите вес покрытия.",
+      &TRafterParameters::RoofingWeight, false },
+    { ifSnow, "snow", &TRafterInput::TextSnow, Computed, "Укажите снеговую нагрузку.",
+      &TRafterParameters::SnowLoad, false },
+    { ifSnowFactor, "snowFactor", &TRafterInput::TextSnowFactor, Computed,
+      "Укажите коэффициент запаса по снеговой нагрузке.", &TRafterParameters::SnowFactor, false },
+    { ifGivenDesign, "givenDesign", &TRafterInput::TextGivenDesign, Given,
+      "Укажите расчетную нагрузку.", &TRafterParameters::GivenDesignLoad, false },
+    { ifGivenNormative, "givenNormative", &TRafterInput::TextGivenNormative, Given,
+      "Укажите нормативную нагрузку.", &TRafterParameters::GivenNormativeLoad, false },
 };
 
-// The letters are taken as they stand: message 1 ends in the Cyrillic А, message 2 in the Latin
-// B, and message 3 spells "укол".
-const TRequiredText kBothModes[] = {
-    { &TRafterInput::TextA, ifA, "Укажите длину пролета А." },
-    { &TRafterInput::TextB, ifB, "Укажите длину пролета B." },
-    { &TRafterInput::TextSlope, ifSlope, "Укажите укол наклона стропильной ноги." },
-    { &TRafterInput::TextRafterWidth, ifRafterWidth, "Укажите ширину сечения стропильной ноги." },
-    { &TRafterInput::TextRafterHeight, ifRafterHeight, "Укажите высоту сечения стропильной ноги." },
+// The fields a mode reads in the order of TInputField, which is the order of the checks.
+struct TFieldOrder {
+    TInputField Fields[kInputFieldCount];
+    std::size_t Count = 0;
 };
 
-const TRequiredText kComputedMode[] = {
-    { &TRafterInput::TextRafterSpacing, ifRafterSpacing, "Укажите шаг стропильных ног." },
-    { &TRafterInput::TextBattenWidth, ifBattenWidth, "Укажите ширину сечения обрешетки." },
-    { &TRafterInput::TextBattenHeight, ifBattenHeight, "Укажите высоту сечения обрешетки." },
-    { &TRafterInput::TextBattenSpacing, ifBattenSpacing, "Укажите шаг обрешетки." },
-    { &TRafterInput::TextRoofing, ifRoofing, "Укажите вес покрытия." },
-    { &TRafterInput::TextSnow, ifSnow, "Укажите снеговую нагрузку." },
-    { &TRafterInput::TextSnowFactor, ifSnowFactor,
-      "Укажите коэффициент запаса по снеговой нагрузке." },
-};
-
-const TRequiredText kGivenMode[] = {
-    { &TRafterInput::TextGivenDesign, ifGivenDesign, "Укажите расчетную нагрузку." },
-    { &TRafterInput::TextGivenNormative, ifGivenNormative, "Укажите нормативную нагрузку." },
-};
-
-template <std::size_t N>
-std::optional<TMissingField> FirstEmpty(const TRafterInput &input, const TRequiredText (&texts)[N])
+TFieldOrder CheckOrder(bool useGivenLoads)
 {
-    for (const TRequiredText &required : texts) {
-        if ((input.*required.Text).empty())
-            return TMissingField{ required.Message, required.Field };
+    TFieldOrder order;
+    for (const TInputFieldRow &row : kRows) {
+        if (IsFieldRead(row.Field, useGivenLoads))
+            order.Fields[order.Count++] = row.Field;
     }
-    return std::nullopt;
+    return order;
+}
+
+// The normative load is read before the design load, the reverse of the presence check.
+TFieldOrder ConversionOrder(bool useGivenLoads)
+{
+    TFieldOrder order = CheckOrder(useGivenLoads);
+    if (useGivenLoads) {
+        auto *const last = order.Fields + order.Count;
+        std::iter_swap(std::find(order.Fields, last, ifGivenDesign),
+                       std::find(order.Fields, last, ifGivenNormative));
+    }
+    return order;
+}
+
+std::span<const TInputField> Fields(const TFieldOrder &order)
+{
+    return { order.Fields, order.Count };
 }
 
 } // namespace
 
+const TInputFieldRow &InputFieldRow(TInputField field)
+{
+    return kRows[field];
+}
+
+bool IsFieldRead(TInputField field, bool useGivenLoads)
+{
+    switch (kRows[field].Mode) {
+    case Both:
+        return true;
+    case Computed:
+        return !useGivenLoads;
+    case Given:
+        return useGivenLoads;
+    }
+    return false;
+}
+
+std::span<const TInputField> FieldsInCheckOrder(bool useGivenLoads)
+{
+    static const TFieldOrder computed = CheckOrder(false);
+    static const TFieldOrder given = CheckOrder(true);
+    return Fields(useGivenLoads ? given : computed);
+}
+
+std::span<const TInputField> FieldsInConversionOrder(bool useGivenLoads)
+{
+    static const TFieldOrder computed = ConversionOrder(false);
+    static const TFieldOrder given = ConversionOrder(true);
+    return Fields(useGivenLoads ? given : computed);
+}
+
+const std::string &FieldText(const TRafterInput &input, TInputField field)
+{
+    return input.*kRows[field].Text;
+}
+
+std::string &FieldText(TRafterInput &input, TInputField field)
+{
+    return input.*kRows[field].Text;
+}
+
 std::optional<TMissingField> ValidateInput(const TRafterInput &input)
 {
-    if (auto missing = FirstEmpty(input, kBothModes))
-        return missing;
-    return input.UseGivenLoads ? FirstEmpty(input, kGivenMode) : FirstEmpty(input, kComputedMode);
+    for (const TInputField field : FieldsInCheckOrder(input.UseGivenLoads)) {
+        if (FieldText(input, field).empty())
+            return TMissingField{ kRows[field].MissingMessage, field };
+    }
+    return std::nullopt;
 }
 
 TRafterParameters ParseInput(const TRafterInput &input, char decimalSeparator)
 {
-    const auto value = [decimalSeparator](const std::string &text) {
-        return StoreSingle(StrToFloat(text, decimalSeparator));
-    };
-    const auto metres = [decimalSeparator](const std::string &text) {
-        return StoreSingle(StrToFloat(text, decimalSeparator) * kMillimetre);
-    };
-
     TRafterParameters p;
-    p.SpanA = value(input.TextA);
-    p.SpanB = value(input.TextB);
-    p.SlopeDeg = value(input.TextSlope);
-    p.RafterWidth = metres(input.TextRafterWidth);
-    p.RafterHeight = metres(input.TextRafterHeight);
-    if (input.UseGivenLoads) {
-        // The normative load is read before the design load, the reverse of the presence check.
-        p.GivenNormativeLoad = value(input.TextGivenNormative);
-        p.GivenDesignLoad = value(input.TextGivenDesign);
-    } else {
-        p.RafterSpacing = metres(input.TextRafterSpacing);
-        p.BattenWidth = metres(input.TextBattenWidth);
-        p.BattenHeight = metres(input.TextBattenHeight);
-        p.BattenSpacing = metres(input.TextBattenSpacing);
-        p.RoofingWeight = value(input.TextRoofing);
-        p.SnowLoad = value(input.TextSnow);
-        p.SnowFactor = value(input.TextSnowFactor);
+    for (const TInputField field : FieldsInConversionOrder(input.UseGivenLoads)) {
+        const TInputFieldRow &row = kRows[field];
+        const Extended value = StrToFloat(input.*row.Text, decimalSeparator);
+        // The product is formed in extended and rounded once, when it is stored.
+        p.*row.Value = StoreSingle(row.Millimetres ? value * kMillimetre : value);
     }
     p.UseGivenLoads = input.UseGivenLoads;
     p.GradeText = input.GradeText;

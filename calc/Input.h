@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 // What the calculate command hands over, and its first two steps: the check that every text the
@@ -63,6 +64,46 @@ struct TRafterParameters {
     bool UseGivenLoads = false;
     std::string GradeText;
 };
+
+// Which load mode reads a text.
+enum class TFieldMode {
+    Both,     // spans, slope and the rafter section
+    Computed, // what the loads are collected from
+    Given,    // the two loads typed directly
+};
+
+// One input text: the field that names it, where it sits in TRafterInput, the mode that reads it
+// and what a missing text is told with. The one description of the texts every other place (the
+// checks, the conversion, the window's enabled edits, files and tests) derives its lists from.
+struct TInputFieldRow {
+    TInputField Field;
+    const char *Key;                 // a stable name: "spanA", "snowFactor", ...
+    std::string TRafterInput::*Text; // the text in TRafterInput
+    TFieldMode Mode;                 // the mode that reads it
+    const char *MissingMessage;      // ValidateInput's message when it is empty
+    float TRafterParameters::*Value; // where ParseInput stores its number
+    bool Millimetres;                // typed in mm and stored in m
+};
+
+// The number of input texts, one per TInputField value.
+inline constexpr int kInputFieldCount = ifGivenNormative + 1;
+
+// The row of every text, in the order of TInputField (which is also the order of TRafterInput).
+const TInputFieldRow &InputFieldRow(TInputField field);
+
+// Whether the mode (given loads or not) reads the field's text.
+bool IsFieldRead(TInputField field, bool useGivenLoads);
+
+// The fields the mode reads, in the order ValidateInput tests them.
+std::span<const TInputField> FieldsInCheckOrder(bool useGivenLoads);
+
+// The fields the mode reads, in the order ParseInput converts them. It differs from the order of
+// the checks in one place: the given normative load is converted before the given design load.
+std::span<const TInputField> FieldsInConversionOrder(bool useGivenLoads);
+
+// The text of the field in input.
+const std::string &FieldText(const TRafterInput &input, TInputField field);
+std::string &FieldText(TRafterInput &input, TInputField field);
 
 // A required text left empty: the message to show and the field to focus.
 struct TMissingField {

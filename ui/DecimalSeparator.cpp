@@ -1,5 +1,7 @@
 #include "ui/DecimalSeparator.h"
 
+#include "calc/Conversions.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -7,21 +9,12 @@ namespace {
 
 constexpr char kFallbackSeparator = '.';
 
-bool CanSeparateDecimals(char16_t c)
-{
-    if (c <= u' ' || c >= 0x7F)
-        return false;
-    if (c >= u'0' && c <= u'9')
-        return false;
-    return c != u'+' && c != u'-' && c != u'e' && c != u'E';
-}
-
 } // namespace
 
 char UserDecimalSeparator()
 {
     const QString separator = QLocale().decimalPoint();
-    if (separator.size() != 1 || !CanSeparateDecimals(separator.front().unicode()))
+    if (separator.size() != 1 || !IsUsableDecimalSeparator(separator.front().unicode()))
         return kFallbackSeparator;
     return static_cast<char>(separator.front().unicode());
 }

@@ -98,6 +98,18 @@ TEST(StrToFloat, ReadsVeryLongTexts)
     EXPECT_EQ(StrToFloat("0," + std::string(50000, '0') + "1", ','), 0);
 }
 
+TEST(IsUsableDecimalSeparator, TakesPunctuationButNothingTheReadingWouldConfuse)
+{
+    for (const char32_t c : { U',', U'.', U'/', U'\'', U'_' })
+        EXPECT_TRUE(IsUsableDecimalSeparator(c)) << std::uint32_t(c);
+    // Digits, signs, blanks and exponent letters have a meaning of their own in a number; a
+    // control character or one beyond ASCII (the Arabic decimal separator, U+066B) is more than
+    // the byte the reading compares.
+    for (const char32_t c : { U'0', U'9', U'+', U'-', U'e', U'E', U' ', U'\t', U'\0',
+                              char32_t(0x7F), char32_t(0x066B), char32_t(0xA0) })
+        EXPECT_FALSE(IsUsableDecimalSeparator(c)) << std::uint32_t(c);
+}
+
 TEST(StrToInt, ReadsWholeNumbersWithLeadingBlanksAndASign)
 {
     EXPECT_EQ(StrToInt("50"), 50);
