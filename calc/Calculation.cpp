@@ -12,15 +12,16 @@ TCalculationOutcome RunCalculation(const TRafterInput &input, char decimalSepara
         outcome.FocusField = missing->Field;
         return outcome;
     }
-    const TRafterParameters parameters = ParseInput(input, decimalSeparator);
-    const TLoadSet loads = CollectLoads(parameters);
-    const TBeamResult strength = AnalyseBeamStrength(parameters, loads);
+    TCalculationResults &results = outcome.Results;
+    results.Parameters = ParseInput(input, decimalSeparator);
+    results.Loads = CollectLoads(results.Parameters);
+    const TBeamResult strength = AnalyseBeamStrength(results.Parameters, results.Loads);
     // The section size is read between the two beam stages: a width that is not a whole number
     // is reported before a zero span or a zero load is met.
     const TSectionCheck size = ReadSectionSize(input.TextRafterWidth, input.TextRafterHeight);
-    const TBeamResult beam = AnalyseBeamDeflection(strength);
-    const TSectionCheck check = CheckSection(size, input.GradeText, beam);
-    outcome.ReportLines = ComposeReport(check, beam, decimalSeparator);
+    results.Beam = AnalyseBeamDeflection(strength);
+    results.Check = CheckSection(size, input.GradeText, results.Beam);
+    outcome.ReportLines = ComposeReport(results.Check, results.Beam, decimalSeparator);
     outcome.Completed = true;
     return outcome;
 }

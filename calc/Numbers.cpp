@@ -5,6 +5,14 @@
 // Every check here is an explicit test on the operands or the result: the run must not depend on
 // hardware traps or on floating point status flags left over from earlier work.
 
+std::string WithFinalPoint(const std::string &message)
+{
+    // In UTF-8 every byte of a character beyond ASCII is above '.', as the character itself is.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + '.';
+    return message;
+}
+
 void RaiseArithmetic(TErrorKind kind)
 {
     const char *message = kind == TErrorKind::InvalidOp ? kInvalidOpMessage

@@ -38,6 +38,11 @@ inline constexpr const char *kInvalidOpMessage = "Invalid floating point operati
 inline constexpr const char *kZeroDivideMessage = "Floating point division by zero";
 inline constexpr const char *kOverflowMessage = "Floating point overflow";
 
+// The text an error's message is shown with: a point is appended when the message is not empty
+// and the code of its last character is greater than that of "." (a letter, a digit, "/", ":",
+// "?"), but not to one that already ends in ".", ",", "-", "!", ")" or a blank. message is UTF-8.
+std::string WithFinalPoint(const std::string &message);
+
 // Throws the error of an arithmetic kind (InvalidOp, ZeroDivide or Overflow) with its fixed
 // message.
 [[noreturn]] void RaiseArithmetic(TErrorKind kind);

@@ -28,15 +28,6 @@ constexpr QLatin1StringView kWindowFontFamily("MS Sans Serif");
 // system's font configuration does not search.
 constexpr QLatin1StringView kFreeWindowFont("/usr/share/wine/fonts/ms_sans_serif.ttf");
 
-// Only characters above the point get a final point: letters, digits, "/", ":", "?" and the like,
-// but not a text that already ends in ".", ",", "-", "!", ")" or a blank.
-QString WithFinalPoint(const QString &message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
-}
-
 // A box with one "OK" button written out, so that the button reads the same whatever the theme or
 // translation; Escape closes the box like "OK".
 void ShowBox(QMessageBox &box)
@@ -95,7 +86,8 @@ QFont WindowFont(int pixelSize, bool bold)
 
 void ShowException(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle, WithFinalPoint(message),
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle,
+                    QString::fromStdString(WithFinalPoint(message.toStdString())),
                     QMessageBox::NoButton, QApplication::activeWindow());
     ShowBox(box);
 }

@@ -20,6 +20,25 @@ TEST(RunCalculation, DefaultInputCompletesWithTheWorkedReport)
     }
 }
 
+// The records come back with the report, so that what shows more of the run than the report
+// works from the very numbers the report was written from.
+TEST(RunCalculation, CompletedRunCarriesTheRecordsOfTheReport)
+{
+    const TCalculationOutcome outcome = RunCalculation(DefaultInput(), ',');
+    ASSERT_TRUE(outcome.Completed);
+    const TCalculationResults &results = outcome.Results;
+    EXPECT_EQ(results.Parameters.RafterWidth, 0.0500000007f);
+    EXPECT_EQ(results.Loads.NormativeLoad, 180.939514f);
+    EXPECT_EQ(results.Loads.DesignLoad, 276.176331f);
+    EXPECT_EQ(results.Beam.DesignSupportMoment, 241.654297f);
+    EXPECT_EQ(results.Beam.GoverningSpanLabel, "(пролет А)");
+    EXPECT_EQ(results.Check.Inertia, 1406.25f);
+    EXPECT_EQ(results.Check.Stress, 12.888229f);
+    EXPECT_EQ(results.Check.DeflectionMm, 14.406731f);
+    EXPECT_FALSE(results.Check.StrengthOk);
+    EXPECT_TRUE(results.Check.DeflectionOk);
+}
+
 TEST(RunCalculation, SecondExamplePassesStrengthAndFailsDeflection)
 {
     TRafterInput input = DefaultInput();

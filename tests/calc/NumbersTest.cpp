@@ -69,3 +69,27 @@ TEST(CheckedFunctions, FailOutsideTheirDomain)
                     "Invalid floating point operation");
     ExpectCalcError([] { Power(2.7183L, 1e6L); }, TErrorKind::Overflow, "Floating point overflow");
 }
+
+TEST(WithFinalPoint, AddsAPointOnlyAfterACharacterAboveThePoint)
+{
+    const struct {
+        const char *Message;
+        const char *Shown;
+    } rows[] = {
+        { "Floating point overflow", "Floating point overflow." },
+        { "'12a' is not a valid floating point value",
+          "'12a' is not a valid floating point value." },
+        { "Ошибка ж", "Ошибка ж." }, // a Cyrillic letter is above the point as well
+        { "итог 7", "итог 7." },
+        { "a/", "a/." },
+        { "Готово.", "Готово." },
+        { "a,", "a," },
+        { "a-", "a-" },
+        { "a!", "a!" },
+        { "a)", "a)" },
+        { "a ", "a " },
+        { "", "" },
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(WithFinalPoint(row.Message), row.Shown) << row.Message;
+}
