@@ -149,6 +149,17 @@ TEST(CheckSection, DivisionsByZero)
                     TErrorKind::ZeroDivide, "Floating point division by zero");
 }
 
+// 1 × 3 mm: b·h² = 9 mm3 truncates to a modulus of 1 mm3, and a large moment over it makes a
+// stress beyond the single range.
+TEST(CheckSection, ATinySectionModulusCanOverflowTheStress)
+{
+    const TSectionCheck tiny = ReadSectionSize("1", "3");
+    ASSERT_EQ(tiny.SectionModulus, 0.001f);
+    EXPECT_EQ(CheckSection(tiny, "2", Beam(1e30f, -5, 3000)).Stress, 1e34f);
+    ExpectCalcError([&] { CheckSection(tiny, "2", Beam(1e36f, -5, 3000)); }, TErrorKind::Overflow,
+                    "Floating point overflow");
+}
+
 TEST(CheckSection, UnknownGradeFailsTheStrengthInAnOrderlyWay)
 {
     const TSectionCheck check = CheckSection(ReadSectionSize("150", "200"), "",
