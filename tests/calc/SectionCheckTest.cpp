@@ -134,7 +134,7 @@ TEST(CheckSection, DeflectionIgnoresTheSignOfTheCurve)
               CheckSection(size, "2", Beam(1000, 137.5f, 3000)).DeflectionMm);
 }
 
-TEST(CheckSection, DivisionsByZero)
+TEST(CheckSection, NoInertiaNoModulusOrNoStressFailsItsDivision)
 {
     // A width of 0 leaves no inertia.
     ExpectCalcError([] { CheckSection(ReadSectionSize("0", "150"), "2", Beam(100, -5, 3000)); },
