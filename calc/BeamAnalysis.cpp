@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+// Every formula here is evaluated in the operand order and grouping written, and rounded once
+// where it is stored: the worked numbers depend on each of those roundings, so an algebraically
+// equal form is not the same formula. Keep as written.
+
 namespace {
 
 constexpr Extended kSixth = static_cast<Extended>(1.0 / 6);
@@ -17,6 +21,9 @@ const char *const kSpanALabel = "(пролет А)";
 const char *const kSpanBLabel = "(пролет Б)";
 
 // E·I·y at x of a span with reaction p, load q, support moment m, length l and slope constant c.
+// The span's elastic line in closed form: E·I·y'' = p·x − q·x²/2 − m·x/l, integrated twice with
+// y(0) = 0, gives p·x³/6 − q·x⁴/24 − m·x³/(6·l) + c·x. The fractions 1/6 and 1/24 multiply, and
+// the third term divides by 6·l; keep as written.
 Extended DeflectionAt(Extended x, Extended p, Extended q, Extended m, Extended l, Extended c)
 {
     return p * x * x * x * kSixth - q * x * x * x * x * kTwentyFourth - Divide(m * x * x * x, 6 * l)
@@ -27,6 +34,9 @@ Extended DeflectionAt(Extended x, Extended p, Extended q, Extended m, Extended l
 
 float SupportMoment(float l1, float l2, float q)
 {
+    // The three-moment equation for two spans under one uniform load, with zero moments at the
+    // outer supports: 2·M·(l1 + l2) = q·(l1³ + l2³)/4. Keep as written: cubes as products, the
+    // load last in the numerator, the 8 last in the denominator.
     const Extended a = l1;
     const Extended b = l2;
     return StoreSingle(Divide((a * a * a + b * b * b) * q, (a + b) * 8));
@@ -34,22 +44,29 @@ float SupportMoment(float l1, float l2, float q)
 
 TSpanCurve AnalyseSpan(float length, float q, float m)
 {
+    // A new record per span: every span gets fresh roots and none picks up another's.
     TSpanCurve curve;
     curve.Length = length;
     const Extended l = length;
+    // The reaction of the span taken as simply supported, q·l/2, as a product with 0.5.
     curve.SimpleReaction = StoreSingle(Extended(q) * l * 0.5);
     const Extended p = curve.SimpleReaction;
+    // The elastic line (see DeflectionAt) with y(l) = 0 gives
+    // C = (q·l⁴/24 − p·l³/6 + m·l³/(6·l)) / l. The m·l³ term is divided by 6·l and the sum then
+    // by l, rather than simplified to q·l³/24 − p·l²/6 + m·l/6: each form rounds differently.
+    // Keep as written.
     curve.SlopeConstant = StoreSingle(Divide(Extended(q) * l * l * l * l * kTwentyFourth
                                                      - p * l * l * l * kSixth
                                                      + Divide(Extended(m) * l * l * l, 6 * l),
                                              l));
+    // Zero slope: E·I·y' = −q/6·x³ + (p/2 − m/(2·l))·x² + C = 0. The cubic coefficient is stored
+    // as a single of its own, the same for both spans; keep as written.
     const float cubicCoef = StoreSingle(-Extended(q) * kSixth);
     curve.SquareCoef = StoreSingle(p * 0.5 - Divide(m, 2 * l));
-
-    // Fresh roots for every span: no span may pick up another's.
-    curve.Roots = TCubicRoots{};
     SolveCubic(cubicCoef, curve.SquareCoef, 0, curve.SlopeConstant, curve.Roots);
 
+    // The first root strictly inside the span short of the margin, tried in the solver's order;
+    // l − margin stays in extended.
     const Extended limit = l - kSupportMargin;
     for (const float root : { curve.Roots.Root1, curve.Roots.Root2, curve.Roots.Root3 }) {
         if (root > 0 && root < limit) {
@@ -68,6 +85,7 @@ TBeamResult AnalyseBeamStrength(const TRafterParameters &parameters, const TLoad
     beam.LengthA = StoreSingle(Divide(parameters.SpanA, loads.CosSlope));
     beam.LengthB = StoreSingle(Divide(parameters.SpanB, loads.CosSlope));
     // One cosine refers the load to a metre of rafter, the other takes its perpendicular part.
+    // Two multiplications by the stored cosine, not one by its square; keep as written.
     beam.NormativePerpLoad = StoreSingle(Extended(loads.NormativeLoad) * loads.CosSlope
                                          * loads.CosSlope);
     beam.DesignPerpLoad = StoreSingle(Extended(loads.DesignLoad) * loads.CosSlope * loads.CosSlope);
@@ -82,6 +100,7 @@ TBeamResult AnalyseBeamDeflection(const TBeamResult &strength)
     beam.CurveA = AnalyseSpan(beam.LengthA, beam.NormativePerpLoad, beam.NormativeSupportMoment);
     beam.CurveB = AnalyseSpan(beam.LengthB, beam.NormativePerpLoad, beam.NormativeSupportMoment);
 
+    // Span B governs only when strictly larger: a tie goes to span A.
     const bool spanBGoverns = std::fabs(beam.CurveB.DeflectionEI)
             > std::fabs(beam.CurveA.DeflectionEI);
     const TSpanCurve &governing = spanBGoverns ? beam.CurveB : beam.CurveA;

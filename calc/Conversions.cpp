@@ -24,6 +24,55 @@ locale_t ClassicLocale()
     return classic;
 }
 
+void SkipBlanks(const std::string &text, std::size_t &i)
+{
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+}
+
+void CopySign(const std::string &text, std::size_t &i, std::string &plain)
+{
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        plain += text[i++];
+}
+
+// Copies the run of digits that starts at i and returns its length.
+std::size_t CopyDigits(const std::string &text, std::size_t &i, std::string &plain)
+{
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i]))
+        plain += text[i++];
+    return i - start;
+}
+
+// Checks the syntax of a decimal number ourselves and writes it in plain
+// "[-]digits.digitsE[-]digits" for the C library, which alone would also take "nan", "inf",
+// hexadecimal and other blanks. False when text is not such a number.
+bool ToPlainNotation(const std::string &text, char decimalSeparator, std::string &plain)
+{
+    plain.reserve(text.size() + 1);
+    std::size_t i = 0;
+    SkipBlanks(text, i);
+    CopySign(text, i, plain);
+    std::size_t mantissaDigits = CopyDigits(text, i, plain);
+    if (i < text.size() && text[i] == decimalSeparator) {
+        plain += '.';
+        ++i;
+        mantissaDigits += CopyDigits(text, i, plain);
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        plain += 'e';
+        ++i;
+        CopySign(text, i, plain);
+        if (CopyDigits(text, i, plain) == 0)
+            return false;
+    }
+    SkipBlanks(text, i);
+    return i == text.size();
+}
+
 } // namespace
 
 bool IsUsableDecimalSeparator(char32_t c)
@@ -37,54 +86,13 @@ bool IsUsableDecimalSeparator(char32_t c)
 
 Extended StrToFloat(const std::string &text, char decimalSeparator)
 {
-    const auto fail = [&text]() { RaiseConvert(text, "floating point"); };
-
-    // Check the syntax ourselves and hand the C library only a plain "[-]digits.digitsE[-]digits"
-    // text: strtold alone would also take "nan", "inf", hexadecimal and other blanks.
     std::string plain;
-    plain.reserve(text.size() + 1);
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        plain += text[i++];
-    std::size_t mantissaDigits = 0;
-    while (i < n && IsDigit(text[i])) {
-        plain += text[i++];
-        ++mantissaDigits;
-    }
-    if (i < n && text[i] == decimalSeparator) {
-        plain += '.';
-        ++i;
-        while (i < n && IsDigit(text[i])) {
-            plain += text[i++];
-            ++mantissaDigits;
-        }
-    }
-    if (mantissaDigits == 0)
-        fail();
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        plain += 'e';
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            plain += text[i++];
-        std::size_t exponentDigits = 0;
-        while (i < n && IsDigit(text[i])) {
-            plain += text[i++];
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
-            fail();
-    }
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i != n)
-        fail();
-
+    if (!ToPlainNotation(text, decimalSeparator, plain))
+        RaiseConvert(text, "floating point");
     const Extended value = strtold_l(plain.c_str(), nullptr, ClassicLocale());
+    // Beyond the extended range the reading comes back infinite: no number we can hold.
     if (std::isinf(value))
-        fail();
+        RaiseConvert(text, "floating point");
     return value;
 }
 
@@ -94,8 +102,7 @@ std::int32_t StrToInt(const std::string &text)
 
     std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
+    SkipBlanks(text, i);
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';

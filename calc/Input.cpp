@@ -136,7 +136,7 @@ TRafterParameters ParseInput(const TRafterInput &input, char decimalSeparator)
     for (const TInputField field : FieldsInConversionOrder(input.UseGivenLoads)) {
         const TInputFieldRow &row = kRows[field];
         const Extended value = StrToFloat(input.*row.Text, decimalSeparator);
-        // The product is formed in extended and rounded once, when it is stored.
+        // The product is formed in extended and rounded once, when it is stored; keep as written.
         p.*row.Value = StoreSingle(row.Millimetres ? value * kMillimetre : value);
     }
     p.UseGivenLoads = input.UseGivenLoads;

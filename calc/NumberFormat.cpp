@@ -54,79 +54,121 @@ TDecimal ExpandAnyValue(Extended magnitude)
 }
 
 // Every value a report shows lies between 2^-61 and 2^127: there its exact expansion comes from
-// 128-bit integer arithmetic, far faster than the general conversion. The value is M·2^e with a
-// 64-bit M; its integer part fits 128 bits and its fraction, times 10, does too.
-bool ExpandCommonValue(Extended magnitude, TDecimal &decimal)
+// 128-bit integer arithmetic, far faster than the general conversion.
+
+using Wide = unsigned __int128;
+
+// One digit more than the expansion keeps, for its rounding.
+constexpr int kWantedDigits = kExpansionDigits + 1;
+
+// A magnitude as an exact binary fixed-point number: Integer + FractionBits / 2^FractionWidth.
+struct TFixedPoint {
+    Wide Integer = 0;
+    Wide FractionBits = 0;
+    int FractionWidth = 0;
+};
+
+// The first kWantedDigits significant digits of a magnitude (fewer while they are collected) and
+// whether anything non-zero follows them.
+struct TLeadingDigits {
+    char Digits[48]; // room for the 39 digits of the largest integer part
+    int Count = 0;
+    bool Sticky = false;
+};
+
+// The value is M·2^e with a 64-bit M; below 2^127 its integer part fits 128 bits, and from 2^-61
+// on its fraction, times 10, does too. False outside that range.
+bool ToFixedPoint(Extended magnitude, TFixedPoint &fixed)
 {
-    using Wide = unsigned __int128;
     int binaryExponent = 0;
     const Extended fraction = std::frexp(magnitude, &binaryExponent);
     if (binaryExponent > 127 || binaryExponent < -60)
         return false;
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
     const int e = binaryExponent - 64;
-
-    Wide integer = 0;
-    Wide fractionBits = 0; // the fraction is fractionBits / 2^fractionWidth
-    int fractionWidth = 0;
     if (e >= 0) {
-        integer = Wide(mantissa) << e;
+        fixed.Integer = Wide(mantissa) << e;
     } else if (e > -64) {
-        integer = mantissa >> -e;
-        fractionWidth = -e;
-        fractionBits = mantissa & ((std::uint64_t(1) << fractionWidth) - 1);
+        fixed.Integer = mantissa >> -e;
+        fixed.FractionWidth = -e;
+        fixed.FractionBits = mantissa & ((std::uint64_t(1) << fixed.FractionWidth) - 1);
     } else {
-        fractionWidth = -e;
-        fractionBits = mantissa;
+        fixed.FractionWidth = -e;
+        fixed.FractionBits = mantissa;
     }
+    return true;
+}
 
-    // 19 significant digits and whether anything non-zero follows them, for the rounding to 18.
-    constexpr int kWanted = kExpansionDigits + 1;
-    char digits[48];
-    int count = 0;
-    bool sticky = false;
-    if (integer != 0) {
-        constexpr std::uint64_t kChunk = 10000000000000000000u; // 10^19
-        const auto high = static_cast<std::uint64_t>(integer / kChunk);
-        const auto low = static_cast<std::uint64_t>(integer % kChunk);
-        char *end = digits;
-        if (high != 0) {
-            end = std::to_chars(digits, digits + 20, high).ptr;
-            char *const lowStart = end;
-            end = std::to_chars(lowStart, lowStart + 20, low).ptr;
-            const auto lowLength = end - lowStart;
-            std::memmove(lowStart + (19 - lowLength), lowStart, std::size_t(lowLength));
-            std::memset(lowStart, '0', std::size_t(19 - lowLength));
-            end = lowStart + 19;
-        } else {
-            end = std::to_chars(digits, digits + 20, low).ptr;
-        }
-        const int integerDigits = static_cast<int>(end - digits);
-        decimal.Exponent = integerDigits;
-        count = std::min(integerDigits, kWanted);
-        for (int i = count; i < integerDigits; ++i)
-            sticky = sticky || digits[i] != '0';
-    }
+// Writes every decimal digit of a non-zero integer below 2^127 and returns their count. The
+// integer is split at 10^19 into two 64-bit halves; the lower one is padded to 19 digits.
+int WriteIntegerDigits(Wide integer, char *digits)
+{
+    constexpr std::uint64_t kChunk = 10000000000000000000u; // 10^19
+    const auto high = static_cast<std::uint64_t>(integer / kChunk);
+    const auto low = static_cast<std::uint64_t>(integer % kChunk);
+    if (high == 0)
+        return static_cast<int>(std::to_chars(digits, digits + 20, low).ptr - digits);
+    char *const lowStart = std::to_chars(digits, digits + 20, high).ptr;
+    const char *const end = std::to_chars(lowStart, lowStart + 20, low).ptr;
+    const auto lowLength = end - lowStart;
+    std::memmove(lowStart + (19 - lowLength), lowStart, std::size_t(lowLength));
+    std::memset(lowStart, '0', std::size_t(19 - lowLength));
+    return static_cast<int>(lowStart + 19 - digits);
+}
+
+// The digits of the integer part: the number of them is the decimal exponent; those past the
+// wanted ones only count for the sticky flag.
+void TakeIntegerDigits(Wide integer, TLeadingDigits &leading, int &exponent)
+{
+    const int integerDigits = WriteIntegerDigits(integer, leading.Digits);
+    exponent = integerDigits;
+    leading.Count = std::min(integerDigits, kWantedDigits);
+    for (int i = leading.Count; i < integerDigits; ++i)
+        leading.Sticky = leading.Sticky || leading.Digits[i] != '0';
+}
+
+// The digits of the fraction, one per multiplication by 10, until the wanted ones are there or
+// nothing is left (then zeros fill up). Zeros before the first significant digit only lower the
+// exponent.
+void TakeFractionDigits(Wide fractionBits, int fractionWidth, TLeadingDigits &leading,
+                        int &exponent)
+{
     const Wide mask = (Wide(1) << fractionWidth) - 1;
-    while (count < kWanted && fractionBits != 0) {
+    while (leading.Count < kWantedDigits && fractionBits != 0) {
         fractionBits *= 10;
         const char digit = static_cast<char>('0' + int(fractionBits >> fractionWidth));
         fractionBits &= mask;
-        if (count == 0 && digit == '0')
-            --decimal.Exponent; // a zero right after the point, before any significant digit
+        if (leading.Count == 0 && digit == '0')
+            --exponent;
         else
-            digits[count++] = digit;
+            leading.Digits[leading.Count++] = digit;
     }
-    sticky = sticky || fractionBits != 0;
-    while (count < kWanted)
-        digits[count++] = '0';
+    leading.Sticky = leading.Sticky || fractionBits != 0;
+    while (leading.Count < kWantedDigits)
+        leading.Digits[leading.Count++] = '0';
+}
 
-    // The 18th digit rounded half to even.
-    const char next = digits[kExpansionDigits];
-    const bool odd = (digits[kExpansionDigits - 1] - '0') % 2 != 0;
-    decimal.Digits.assign(digits, kExpansionDigits);
-    if (next > '5' || (next == '5' && (sticky || odd)))
+// Keeps kExpansionDigits digits, the last one rounded half to even.
+void RoundHalfToEven(const TLeadingDigits &leading, TDecimal &decimal)
+{
+    const char next = leading.Digits[kExpansionDigits];
+    const bool odd = (leading.Digits[kExpansionDigits - 1] - '0') % 2 != 0;
+    decimal.Digits.assign(leading.Digits, kExpansionDigits);
+    if (next > '5' || (next == '5' && (leading.Sticky || odd)))
         RaiseLastDigit(decimal);
+}
+
+// The fast expansion; false when the magnitude lies outside its range.
+bool ExpandCommonValue(Extended magnitude, TDecimal &decimal)
+{
+    TFixedPoint fixed;
+    if (!ToFixedPoint(magnitude, fixed))
+        return false;
+    TLeadingDigits leading;
+    if (fixed.Integer != 0)
+        TakeIntegerDigits(fixed.Integer, leading, decimal.Exponent);
+    TakeFractionDigits(fixed.FractionBits, fixed.FractionWidth, leading, decimal.Exponent);
+    RoundHalfToEven(leading, decimal);
     return true;
 }
 
@@ -194,6 +236,25 @@ std::string ExponentForm(const TDecimal &decimal, char separator)
     return text;
 }
 
+// The digits from index `from` up to `to` (exclusive), index 0 being the first significant digit:
+// indices below 0 are the zeros right after the point, those past the last digit trailing zeros.
+void AppendDigits(std::string &text, const TDecimal &decimal, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        text += DigitAt(decimal, i);
+}
+
+// The sign and the integer part: its digits, or "0" below 1.
+void AppendIntegerPart(std::string &text, const TDecimal &decimal)
+{
+    if (decimal.Negative)
+        text += '-';
+    if (decimal.Exponent <= 0)
+        text += '0';
+    else
+        AppendDigits(text, decimal, 0, decimal.Exponent);
+}
+
 } // namespace
 
 std::string FloatToStrF(Extended value, int precision, int digits, char separator)
@@ -202,25 +263,15 @@ std::string FloatToStrF(Extended value, int precision, int digits, char separato
         return NonFinite(value);
     TDecimal decimal = Expand(value);
     RoundTo(decimal, std::min(precision, decimal.Exponent + digits));
-    if (decimal.Digits.empty())
-        decimal = TDecimal{};
-    else if (decimal.Exponent > precision)
+    if (!decimal.Digits.empty() && decimal.Exponent > precision)
         return ExponentForm(decimal, separator);
 
     std::string text;
     text.reserve(static_cast<std::size_t>(std::max(decimal.Exponent, 1) + digits + 2));
-    if (decimal.Negative)
-        text += '-';
-    if (decimal.Exponent <= 0) {
-        text += '0';
-    } else {
-        for (int i = 0; i < decimal.Exponent; ++i)
-            text += DigitAt(decimal, i);
-    }
+    AppendIntegerPart(text, decimal);
     if (digits > 0) {
         text += separator;
-        for (int i = 0; i < digits; ++i)
-            text += DigitAt(decimal, decimal.Exponent + i);
+        AppendDigits(text, decimal, decimal.Exponent, decimal.Exponent + digits);
     }
     return text;
 }
@@ -237,19 +288,12 @@ std::string FloatToStr(Extended value, char separator)
     if (decimal.Exponent > kPrecision || decimal.Exponent < -3)
         return ExponentForm(decimal, separator);
 
-    std::string text = decimal.Negative ? "-" : "";
+    std::string text;
+    AppendIntegerPart(text, decimal);
     const int count = static_cast<int>(decimal.Digits.size());
-    if (decimal.Exponent <= 0) {
-        text += '0';
-    } else {
-        for (int i = 0; i < decimal.Exponent; ++i)
-            text += DigitAt(decimal, i);
-    }
     if (count > decimal.Exponent) {
         text += separator;
-        // Below 1 the indices start negative: the zeros right after the point.
-        for (int i = decimal.Exponent; i < count; ++i)
-            text += DigitAt(decimal, i);
+        AppendDigits(text, decimal, decimal.Exponent, count);
     }
     return text;
 }

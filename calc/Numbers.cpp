@@ -1,6 +1,7 @@
 #include "calc/Numbers.h"
 
 #include <cmath>
+#include <stdexcept>
 
 // Every check here is an explicit test on the operands or the result: the run must not depend on
 // hardware traps or on floating point status flags left over from earlier work.
@@ -15,10 +16,20 @@ std::string WithFinalPoint(const std::string &message)
 
 void RaiseArithmetic(TErrorKind kind)
 {
-    const char *message = kind == TErrorKind::InvalidOp ? kInvalidOpMessage
-            : kind == TErrorKind::ZeroDivide            ? kZeroDivideMessage
-                                                        : kOverflowMessage;
-    throw ECalcError(kind, message);
+    // No default: a new kind makes the compiler ask for its message here.
+    switch (kind) {
+    case TErrorKind::InvalidOp:
+        throw ECalcError(kind, kInvalidOpMessage);
+    case TErrorKind::ZeroDivide:
+        throw ECalcError(kind, kZeroDivideMessage);
+    case TErrorKind::Overflow:
+        throw ECalcError(kind, kOverflowMessage);
+    case TErrorKind::ConvertError:
+        // A conversion error quotes its text and is raised where the text is read; asking for
+        // one here is a fault of the caller, not of the user's input.
+        break;
+    }
+    throw std::logic_error("RaiseArithmetic: not an arithmetic error kind");
 }
 
 float StoreSingle(Extended value)

@@ -44,7 +44,7 @@ inline constexpr const char *kOverflowMessage = "Floating point overflow";
 std::string WithFinalPoint(const std::string &message);
 
 // Throws the error of an arithmetic kind (InvalidOp, ZeroDivide or Overflow) with its fixed
-// message.
+// message. ConvertError is no arithmetic kind: it throws std::logic_error, a programming error.
 [[noreturn]] void RaiseArithmetic(TErrorKind kind);
 
 // Rounds an extended value to the single that stores it. Throws Overflow when the rounded value

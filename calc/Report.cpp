@@ -37,10 +37,10 @@ std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamRe
     lines.reserve(10);
     TReportWriter report(lines);
 
+    // Bold from the first line on, never cleared: every line is bold.
     report.SetBold();
     report.SetColour(check.StrengthOk ? clGreen : clRed);
     report.Add(check.StrengthOk ? "Прочность обеспечена." : "Прочность не обеспечена.");
-    report.SetBold();
     report.SetColour(check.DeflectionOk ? clGreen : clRed);
     report.Add(check.DeflectionOk ? "По прогибам сечение проходит."
                                   : "По прогибам сечение не проходит.");
@@ -62,7 +62,6 @@ std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamRe
                + oneDecimal(check.AllowableDeflectionMm) + " мм.");
     report.Add("");
 
-    report.SetBold();
     report.Add("Расчетные параметры.");
     report.Add("Момент сопротивления сечения W = " + oneDecimal(check.SectionModulus) + " см3.");
     report.Add("Момент инерции сечения I = " + oneDecimal(check.Inertia) + " см4.");

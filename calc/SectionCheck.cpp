@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+// Each formula is evaluated in the operand order written, in extended, and rounded once where it
+// is stored; the worked check depends on those roundings. Keep as written.
+
 namespace {
 
 constexpr Extended kSquareMmToCm = static_cast<Extended>(0.0001); // mm·mm³ → cm4 (b × h³)
@@ -17,6 +20,8 @@ constexpr Extended kElasticModulus = 6800;                          // MPa, 8500
 constexpr Extended kMmPerEIUnit = 1000000;                          // kg·m³/(MPa·cm4) → mm
 constexpr Extended kDeflectionLimit = static_cast<Extended>(0.005); // span/200
 
+// A row of the timber code's table of bending resistances (MPa) of rectangular sections, by
+// grade and section size.
 struct TResistanceRow {
     float Grade1, Grade2, Grade3;
 };
@@ -35,9 +40,13 @@ TSectionCheck ReadSectionSize(const std::string &textRafterWidth,
     check.HeightMm = StrToInt(textRafterHeight);
     const Extended b = check.WidthMm;
     const Extended h = check.HeightMm;
+    // b·h³/12 in mm4 as cm4: b scaled first, then the three heights, then 1/12 as a multiplier;
+    // keep as written.
     check.Inertia = StoreSingle(b * kSquareMmToCm * h * h * h * kTwelfth);
-    // b·h² is formed exactly as an integer and divided by 6 with truncation; 128 bits hold it for
-    // every pair of 32-bit sizes, where 32 bits would overflow above about 1290 mm square.
+    // b·h²/6 in mm3 with the fraction dropped: b·h² is formed exactly as an integer and divided
+    // by 6 with truncation, and the quotient becomes a single before it is scaled (keep as
+    // written); 128 bits hold b·h² for every pair of 32-bit sizes, where 32 bits would overflow
+    // above about 1290 mm square.
     const __int128 modulusMm3 = __int128(check.WidthMm) * check.HeightMm * check.HeightMm / 6;
     check.SectionModulus = StoreSingle(static_cast<float>(modulusMm3) * kCubicMmToCm);
     return check;
@@ -45,6 +54,7 @@ TSectionCheck ReadSectionSize(const std::string &textRafterWidth,
 
 float BendingResistance(const std::string &gradeText, std::int32_t b, std::int32_t h)
 {
+    // The rows in the table's order; the first whose sizes hold is taken.
     const TResistanceRow &row = (b > 130 && h >= 130 && h <= 500) ? kWideAndDeep
             : (b >= 110 && b <= 130 && h >= 110 && h <= 500)      ? kMedium
                                                                   : kOther;
@@ -61,19 +71,24 @@ TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeTe
                            const TBeamResult &beam)
 {
     TSectionCheck check = size;
-    // The quotient passes through double before its magnitude is stored.
+    // E·I·y in kg·m³ over E in MPa and I in cm4 is 10^6 times the deflection in mm. The quotient
+    // passes through double before its magnitude is stored; keep as written.
     const double deflection = static_cast<double>(
             Divide(kMmPerEIUnit * beam.GoverningDeflectionEI, kElasticModulus * check.Inertia));
     check.DeflectionMm = StoreSingle(std::fabs(deflection));
     check.TableResistance = BendingResistance(gradeText, check.WidthMm, check.HeightMm);
+    // M in kg·m over W in cm3: 10·M/W MPa, the moment scaled before the division.
     check.Stress = StoreSingle(
             Divide(beam.DesignSupportMoment * kStressPerMoment, check.SectionModulus));
     check.DesignResistance = StoreSingle(check.TableResistance * kModification);
+    // Both verdicts are strict: equality fails. The strength compares the two stored singles, the
+    // deflection the unrounded limit with the stored deflection.
     check.StrengthOk = check.Stress < check.DesignResistance;
     if (check.StrengthOk) {
         check.Reserve = StoreSingle(
                 Divide(Extended(check.DesignResistance) - check.Stress, check.Stress));
     }
+    // fmd·W/10 kg·m, as a product with 0.1, kept unrounded as the limit is; keep as written.
     check.BearingCapacity = Extended(check.DesignResistance) * check.SectionModulus
             * kCapacityPerResistance;
     check.AllowableDeflectionMm = kDeflectionLimit * beam.GoverningSpanMm;

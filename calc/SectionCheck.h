@@ -38,6 +38,7 @@ float BendingResistance(const std::string &gradeText, std::int32_t widthMm, std:
 
 // Completes the check from the design support moment and the governing deflection of beam.
 // Throws ZeroDivide or InvalidOp for a zero Inertia, a zero SectionModulus or (when it passes) a
-// zero Stress.
+// zero Stress, and Overflow when a stored value leaves the single range (a tiny Inertia or
+// SectionModulus under a large deflection or moment).
 TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeText,
                            const TBeamResult &beam);

@@ -8,7 +8,7 @@
 // Input layout, one text per line ('\n' ends a line; every other byte may stand in a text):
 //   line 1   mode and separator: 'g' as its first byte selects the given loads, '.' as its
 //            second byte the decimal point (else the comma)
-//   2..15    TextA ... TextGivenNormative, in the order of TRafterInput
+//   2..15    TextA ... TextGivenNormative, in the order of TInputField (and of TRafterInput)
 //   16       GradeText
 // Missing lines are empty texts; lines after the sixteenth are ignored.
 
@@ -27,78 +27,15 @@
 
 namespace {
 
-using TText = std::string TRafterInput::*;
+// The texts, their keys, messages and units, and which mode checks and converts them in which
+// order all come from the calculation's own table of input fields (calc/Input.h).
 
-struct TField {
-    TText Text;
-    TInputField Focus;
-    const char *Name;
-    const char *MissingMessage;
-    bool Millimetres; // read as mm and kept in m
-};
-
-// Every text in the order of TRafterInput (and of the input lines).
-const TField kFields[] = {
-    { &TRafterInput::TextA, ifA, "TextA", "Укажите длину пролета А.", false },
-    { &TRafterInput::TextB, ifB, "TextB", "Укажите длину пролета B.", false },
-    { &TRafterInput::TextSlope, ifSlope, "TextSlope", "Укажите укол наклона стропильной ноги.",
-      false },
-    { &TRafterInput::TextRafterWidth, ifRafterWidth, "TextRafterWidth",
-      "Укажите ширину сечения стропильной ноги.", true },
-    { &TRafterInput::TextRafterHeight, ifRafterHeight, "TextRafterHeight",
-      "Укажите высоту сечения стропильной ноги.", true },
-    { &TRafterInput::TextRafterSpacing, ifRafterSpacing, "TextRafterSpacing",
-      "Укажите шаг стропильных ног.", true },
-    { &TRafterInput::TextBattenWidth, ifBattenWidth, "TextBattenWidth",
-      "Укажите ширину сечения обрешетки.", true },
-    { &TRafterInput::TextBattenHeight, ifBattenHeight, "TextBattenHeight",
-      "Укажите высоту сечения обрешетки.", true },
-    { &TRafterInput::TextBattenSpacing, ifBattenSpacing, "TextBattenSpacing",
-      "Укажите шаг обрешетки.", true },
-    { &TRafterInput::TextRoofing, ifRoofing, "TextRoofing", "Укажите вес покрытия.", false },
-    { &TRafterInput::TextSnow, ifSnow, "TextSnow", "Укажите снеговую нагрузку.", false },
-    { &TRafterInput::TextSnowFactor, ifSnowFactor, "TextSnowFactor",
-      "Укажите коэффициент запаса по снеговой нагрузке.", false },
-    { &TRafterInput::TextGivenDesign, ifGivenDesign, "TextGivenDesign",
-      "Укажите расчетную нагрузку.", false },
-    { &TRafterInput::TextGivenNormative, ifGivenNormative, "TextGivenNormative",
-      "Укажите нормативную нагрузку.", false },
-};
-
-const TField &FieldOf(TInputField focus)
+std::string NameOf(TInputField field)
 {
-    return kFields[focus];
+    return field >= 0 && field < kInputFieldCount
+            ? InputFieldRow(field).Key
+            : "field " + std::to_string(static_cast<int>(field));
 }
-
-std::string NameOf(TInputField focus)
-{
-    return focus >= 0 && static_cast<std::size_t>(focus) < std::size(kFields)
-            ? FieldOf(focus).Name
-            : "field " + std::to_string(static_cast<int>(focus));
-}
-
-// The texts each mode looks at, in the order they are checked for presence and then converted.
-const std::vector<TInputField> kPresenceComputed = {
-    ifA,
-    ifB,
-    ifSlope,
-    ifRafterWidth,
-    ifRafterHeight,
-    ifRafterSpacing,
-    ifBattenWidth,
-    ifBattenHeight,
-    ifBattenSpacing,
-    ifRoofing,
-    ifSnow,
-    ifSnowFactor,
-};
-const std::vector<TInputField> kPresenceGiven = {
-    ifA, ifB, ifSlope, ifRafterWidth, ifRafterHeight, ifGivenDesign, ifGivenNormative,
-};
-// The given loads are converted normative first, the reverse of the presence check.
-const std::vector<TInputField> kConversionGiven = {
-    ifA, ifB, ifSlope, ifRafterWidth, ifRafterHeight, ifGivenNormative, ifGivenDesign,
-};
 
 struct TCase {
     TRafterInput Input;
@@ -107,22 +44,24 @@ struct TCase {
 
 TCase Decode(const std::uint8_t *data, std::size_t size)
 {
+    // The header, one line per field, the grade; reading stops where a line after them begins.
+    constexpr std::size_t kLines = kInputFieldCount + 2;
     std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < size && lines.size() <= 16; ++i) {
+    for (std::size_t i = 0; i < size && lines.size() <= kLines; ++i) {
         if (data[i] == '\n')
             lines.emplace_back();
         else
             lines.back() += static_cast<char>(data[i]);
     }
-    lines.resize(17);
+    lines.resize(kLines);
 
     TCase decoded;
     const std::string &header = lines[0];
     decoded.Input.UseGivenLoads = !header.empty() && header[0] == 'g';
     decoded.Separator = header.size() > 1 && header[1] == '.' ? '.' : ',';
-    for (std::size_t i = 0; i < std::size(kFields); ++i)
-        decoded.Input.*kFields[i].Text = lines[i + 1];
-    decoded.Input.GradeText = lines[15];
+    for (int i = 0; i < kInputFieldCount; ++i)
+        FieldText(decoded.Input, static_cast<TInputField>(i)) = lines[i + 1];
+    decoded.Input.GradeText = lines[kLines - 1];
     return decoded;
 }
 
@@ -147,8 +86,10 @@ TCase Mirror(const TCase &original)
 {
     TCase mirrored = original;
     mirrored.Separator = OtherSeparator(original.Separator);
-    for (const TField &field : kFields)
-        mirrored.Input.*field.Text = SwapSeparators(original.Input.*field.Text);
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        const auto field = static_cast<TInputField>(i);
+        FieldText(mirrored.Input, field) = SwapSeparators(FieldText(original.Input, field));
+    }
     return mirrored;
 }
 
@@ -173,9 +114,10 @@ std::string Printable(const std::string &text)
     std::fprintf(stderr, "  mode %s, separator '%c', grade \"%s\"\n",
                  c.Input.UseGivenLoads ? "given loads" : "computed loads", c.Separator,
                  Printable(c.Input.GradeText).c_str());
-    for (const TField &field : kFields) {
-        std::fprintf(stderr, "  %-18s \"%s\"\n", field.Name,
-                     Printable(c.Input.*field.Text).c_str());
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        const auto field = static_cast<TInputField>(i);
+        std::fprintf(stderr, "  %-18s \"%s\"\n", InputFieldRow(field).Key,
+                     Printable(FieldText(c.Input, field)).c_str());
     }
     std::abort();
 }
@@ -478,16 +420,14 @@ TConversionVerdict JudgeConversion(const TCase &c)
 {
     // Where a single ends: values from FLT_MAX + half an ulp on round to infinity.
     const long double singleLimit = std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103);
-    const std::vector<TInputField> &order = c.Input.UseGivenLoads ? kConversionGiven
-                                                                  : kPresenceComputed;
-    for (const TInputField focus : order) {
-        const TField &field = FieldOf(focus);
-        const std::string &text = c.Input.*field.Text;
+    for (const TInputField field : FieldsInConversionOrder(c.Input.UseGivenLoads)) {
+        const std::string &text = FieldText(c.Input, field);
         const std::optional<long double> value = ReadFloatText(text, c.Separator);
         if (!value)
             return { TConversion::NotANumber, text };
-        const long double stored = std::fabs(
-                field.Millimetres ? *value * static_cast<long double>(0.001) : *value);
+        const long double stored = std::fabs(InputFieldRow(field).Millimetres
+                                                     ? *value * static_cast<long double>(0.001)
+                                                     : *value);
         if (std::fabs(stored - singleLimit) <= singleLimit * 1e-6L)
             return { TConversion::Unsure, {} };
         if (stored > singleLimit)
@@ -499,21 +439,16 @@ TConversionVerdict JudgeConversion(const TCase &c)
 void CheckAnswer(const TCase &c, const TAnswer &answer)
 {
     // 1. A missing required text comes back as the first one of the mode, before anything else.
-    const std::vector<TInputField> &presence = c.Input.UseGivenLoads ? kPresenceGiven
-                                                                     : kPresenceComputed;
-    for (const TInputField focus : presence) {
-        const TField &field = FieldOf(focus);
-        if (!(c.Input.*field.Text).empty())
+    for (const TInputField field : FieldsInCheckOrder(c.Input.UseGivenLoads)) {
+        if (!FieldText(c.Input, field).empty())
             continue;
-        CHECK(c, !answer.Failed,
-              std::string("an error instead of the missing ") + field.Name + ": " + answer.Message);
-        CHECK(c, !answer.Outcome.Completed,
-              std::string("a report though ") + field.Name + " is empty");
-        CHECK(c, answer.Outcome.FieldMessage == field.MissingMessage,
-              "missing " + std::string(field.Name) + ", message " + answer.Outcome.FieldMessage);
-        CHECK(c, answer.Outcome.FocusField == focus,
-              std::string("missing ") + field.Name + ", focus "
-                      + NameOf(answer.Outcome.FocusField));
+        const std::string name = NameOf(field);
+        CHECK(c, !answer.Failed, "an error instead of the missing " + name + ": " + answer.Message);
+        CHECK(c, !answer.Outcome.Completed, "a report though " + name + " is empty");
+        CHECK(c, answer.Outcome.FieldMessage == InputFieldRow(field).MissingMessage,
+              "missing " + name + ", message " + answer.Outcome.FieldMessage);
+        CHECK(c, answer.Outcome.FocusField == field,
+              "missing " + name + ", focus " + NameOf(answer.Outcome.FocusField));
         CHECK(c, answer.Outcome.ReportLines.empty(), "report lines with a missing text");
         return;
     }

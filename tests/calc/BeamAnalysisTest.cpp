@@ -2,18 +2,12 @@
 
 #include "TestSupport.h"
 
-#include <cstdio>
 #include <string>
 
-namespace {
+// The worked numbers are quoted to seven significant digits; each literal here is the exact single
+// that is stored, and the comment beside it the worked number it rounds to.
 
-// The worked numbers are quoted to seven significant digits.
-std::string Seven(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%#.7g", value);
-    return text;
-}
+namespace {
 
 TBeamResult BeamFor(const TRafterInput &input)
 {
@@ -29,40 +23,68 @@ TRafterInput Spans(const char *a, const char *b)
     return input;
 }
 
-void ExpectSpan(const TSpanCurve &curve, const char *length, const char *reaction,
-                const char *slopeConstant, const char *squareCoef, const char *roots[3],
-                const char *zeroSlopeX, const char *deflection)
+// The stored numbers of one span's curve.
+struct TSpanValues {
+    float Length;
+    float SimpleReaction;
+    float SlopeConstant;
+    float SquareCoef;
+    float Root1, Root2, Root3;
+    float ZeroSlopeX;
+    float DeflectionEI;
+};
+
+void ExpectSpan(const char *span, const TSpanCurve &curve, const TSpanValues &expected)
 {
-    EXPECT_EQ(Seven(curve.Length), length);
-    EXPECT_EQ(Seven(curve.SimpleReaction), reaction);
-    EXPECT_EQ(Seven(curve.SlopeConstant), slopeConstant);
-    EXPECT_EQ(Seven(curve.SquareCoef), squareCoef);
-    EXPECT_EQ(Seven(curve.Roots.Root1), roots[0]);
-    EXPECT_EQ(Seven(curve.Roots.Root2), roots[1]);
-    EXPECT_EQ(Seven(curve.Roots.Root3), roots[2]);
-    EXPECT_EQ(Seven(curve.ZeroSlopeX), zeroSlopeX);
-    EXPECT_EQ(Seven(curve.DeflectionEI), deflection);
+    SCOPED_TRACE(span);
+    EXPECT_EQ(curve.Length, expected.Length);
+    EXPECT_EQ(curve.SimpleReaction, expected.SimpleReaction);
+    EXPECT_EQ(curve.SlopeConstant, expected.SlopeConstant);
+    EXPECT_EQ(curve.SquareCoef, expected.SquareCoef);
+    EXPECT_EQ(curve.Roots.Root1, expected.Root1);
+    EXPECT_EQ(curve.Roots.Root2, expected.Root2);
+    EXPECT_EQ(curve.Roots.Root3, expected.Root3);
+    EXPECT_EQ(curve.ZeroSlopeX, expected.ZeroSlopeX);
+    EXPECT_EQ(curve.DeflectionEI, expected.DeflectionEI);
 }
 
 TEST(AnalyseBeam, DefaultInputGivesTheWorkedNumbers)
 {
     const TBeamResult beam = BeamFor(DefaultInput());
-    EXPECT_EQ(Seven(beam.NormativePerpLoad), "135.7047");
-    EXPECT_EQ(Seven(beam.DesignPerpLoad), "207.1323");
-    EXPECT_EQ(Seven(beam.DesignSupportMoment), "241.6543");
-    EXPECT_EQ(Seven(beam.NormativeSupportMoment), "158.3221");
+    EXPECT_EQ(beam.NormativePerpLoad, 135.704651f);      // 135.7047
+    EXPECT_EQ(beam.DesignPerpLoad, 207.132263f);         // 207.1323
+    EXPECT_EQ(beam.DesignSupportMoment, 241.654297f);    // 241.6543
+    EXPECT_EQ(beam.NormativeSupportMoment, 158.322083f); // 158.3221
 
     // Span A: Root2 lies beyond the span, so the middle root is taken.
-    const char *rootsA[3] = { "-1.096492", "3.729096", "1.553185" };
-    ExpectSpan(beam.CurveA, "3.464102", "235.0473", "-143.6400", "94.67185", rootsA, "1.553185",
-               "-137.7644");
+    ExpectSpan("span A", beam.CurveA,
+               {
+                       .Length = 3.46410155f,         // 3.464102
+                       .SimpleReaction = 235.047348f, // 235.0473
+                       .SlopeConstant = -143.640045f, // -143.6400
+                       .SquareCoef = 94.6718521f,     // 94.67185
+                       .Root1 = -1.09649158f,         // -1.096492
+                       .Root2 = 3.72909594f,          // 3.729096
+                       .Root3 = 1.55318534f,          // 1.553185
+                       .ZeroSlopeX = 1.55318534f,     // 1.553185
+                       .DeflectionEI = -137.764359f,  // -137.7644
+               });
     // Span B: Root2 qualifies and is taken before Root3; its deflection is a lift.
-    const char *rootsB[3] = { "-0.4044479", "1.834142", "0.5188627" };
-    ExpectSpan(beam.CurveB, "2.309401", "156.6982", "-8.705456", "44.07138", rootsB, "1.834142",
-               "10.68548");
+    ExpectSpan("span B", beam.CurveB,
+               {
+                       .Length = 2.30940104f,         // 2.309401
+                       .SimpleReaction = 156.698227f, // 156.6982
+                       .SlopeConstant = -8.70545578f, // -8.705456
+                       .SquareCoef = 44.0713768f,     // 44.07138
+                       .Root1 = -0.404447913f,        // -0.4044479
+                       .Root2 = 1.83414233f,          // 1.834142
+                       .Root3 = 0.518862724f,         // 0.5188627
+                       .ZeroSlopeX = 1.83414233f,     // 1.834142
+                       .DeflectionEI = 10.6854773f,   // 10.68548
+               });
 
-    EXPECT_EQ(Seven(beam.GoverningDeflectionEI), "-137.7644");
-    EXPECT_EQ(Seven(beam.GoverningSpanMm), "3464.102");
+    EXPECT_EQ(beam.GoverningDeflectionEI, -137.764359f); // -137.7644
+    EXPECT_EQ(beam.GoverningSpanMm, 3464.10156f);        // 3464.102
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет А)");
 }
 
@@ -71,36 +93,38 @@ TEST(AnalyseBeam, GivenLoadsScaleTheResultsButNotTheZeroSlopePoints)
     TRafterInput input = DefaultInput();
     input.UseGivenLoads = true;
     const TBeamResult beam = BeamFor(input);
-    EXPECT_EQ(Seven(beam.DesignPerpLoad), "150.0000");
-    EXPECT_EQ(Seven(beam.NormativePerpLoad), "97.50001");
-    EXPECT_EQ(Seven(beam.DesignSupportMoment), "175.0000");
-    EXPECT_EQ(Seven(beam.NormativeSupportMoment), "113.7500");
-    EXPECT_EQ(Seven(beam.CurveA.ZeroSlopeX), "1.553185");
-    EXPECT_EQ(Seven(beam.CurveB.ZeroSlopeX), "1.834142");
-    EXPECT_EQ(Seven(beam.CurveA.DeflectionEI), "-98.97985");
-    EXPECT_EQ(Seven(beam.CurveB.DeflectionEI), "7.677216");
+    EXPECT_EQ(beam.DesignPerpLoad, 150.000015f);         // 150.0000
+    EXPECT_EQ(beam.NormativePerpLoad, 97.5000076f);      // 97.50001
+    EXPECT_EQ(beam.DesignSupportMoment, 175.000015f);    // 175.0000
+    EXPECT_EQ(beam.NormativeSupportMoment, 113.750008f); // 113.7500
+    EXPECT_EQ(beam.CurveA.ZeroSlopeX, 1.55318534f);      // 1.553185
+    EXPECT_EQ(beam.CurveB.ZeroSlopeX, 1.83414233f);      // 1.834142
+    EXPECT_EQ(beam.CurveA.DeflectionEI, -98.9798508f);   // -98.97985
+    EXPECT_EQ(beam.CurveB.DeflectionEI, 7.67721605f);    // 7.677216
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет А)");
 }
 
 TEST(AnalyseBeam, SwappedSpansLetSpanBGovern)
 {
     const TBeamResult beam = BeamFor(Spans("2", "3"));
-    EXPECT_EQ(Seven(beam.CurveB.DeflectionEI), "-137.7644");
-    EXPECT_EQ(Seven(beam.CurveA.DeflectionEI), "10.68548");
-    EXPECT_EQ(Seven(beam.GoverningDeflectionEI), "-137.7644");
-    EXPECT_EQ(Seven(beam.GoverningSpanMm), "3464.102");
+    EXPECT_EQ(beam.CurveB.DeflectionEI, -137.764359f);   // -137.7644
+    EXPECT_EQ(beam.CurveA.DeflectionEI, 10.6854773f);    // 10.68548
+    EXPECT_EQ(beam.GoverningDeflectionEI, -137.764359f); // -137.7644
+    EXPECT_EQ(beam.GoverningSpanMm, 3464.10156f);        // 3464.102
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет Б)");
 }
 
 TEST(AnalyseBeam, EqualSpansRejectTheSupportAsARootAndTieToSpanA)
 {
     const TBeamResult beam = BeamFor(Spans("3", "3"));
-    EXPECT_EQ(Seven(beam.DesignSupportMoment), "310.6984");
-    EXPECT_EQ(Seven(beam.NormativeSupportMoment), "203.5570");
+    EXPECT_EQ(beam.DesignSupportMoment, 310.698395f);    // 310.6984
+    EXPECT_EQ(beam.NormativeSupportMoment, 203.556976f); // 203.5570
     for (const TSpanCurve *curve : { &beam.CurveA, &beam.CurveB }) {
-        EXPECT_EQ(Seven(curve->Roots.Root2), "3.464102"); // the support itself, within 1 mm
-        EXPECT_EQ(Seven(curve->ZeroSlopeX), "1.460241");
-        EXPECT_EQ(Seven(curve->DeflectionEI), "-105.8390");
+        // The support itself, exactly the span's length, is rejected by the 1 mm margin.
+        EXPECT_EQ(curve->Roots.Root2, 3.46410155f); // 3.464102
+        EXPECT_EQ(curve->Roots.Root2, curve->Length);
+        EXPECT_EQ(curve->ZeroSlopeX, 1.46024072f);    // 1.460241
+        EXPECT_EQ(curve->DeflectionEI, -105.838966f); // -105.8390
     }
     EXPECT_EQ(beam.CurveA.DeflectionEI, beam.CurveB.DeflectionEI);
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет А)");
@@ -109,15 +133,15 @@ TEST(AnalyseBeam, EqualSpansRejectTheSupportAsARootAndTieToSpanA)
 TEST(AnalyseBeam, ShortSpanHasOneRealRoot)
 {
     const TBeamResult beam = BeamFor(Spans("3", "1,2"));
-    EXPECT_EQ(Seven(beam.CurveB.SquareCoef), "-8.814276");
-    EXPECT_EQ(Seven(beam.CurveB.SlopeConstant), "20.68417");
-    EXPECT_EQ(Seven(beam.CurveB.Roots.Root1), "0.8566215");
+    EXPECT_EQ(beam.CurveB.SquareCoef, -8.81427574f);  // -8.814276
+    EXPECT_EQ(beam.CurveB.SlopeConstant, 20.684166f); // 20.68417
+    EXPECT_EQ(beam.CurveB.Roots.Root1, 0.856621504f); // 0.8566215
     EXPECT_EQ(beam.CurveB.Roots.Root2, 0.0f);
     EXPECT_EQ(beam.CurveB.Roots.Root3, 0.0f);
-    EXPECT_EQ(Seven(beam.CurveB.ZeroSlopeX), "0.8566215");
-    EXPECT_EQ(Seven(beam.CurveB.DeflectionEI), "12.82698");
-    EXPECT_EQ(Seven(beam.CurveA.ZeroSlopeX), "1.559470");
-    EXPECT_EQ(Seven(beam.CurveA.DeflectionEI), "-140.3597");
+    EXPECT_EQ(beam.CurveB.ZeroSlopeX, 0.856621504f);  // 0.8566215
+    EXPECT_EQ(beam.CurveB.DeflectionEI, 12.8269844f); // 12.82698
+    EXPECT_EQ(beam.CurveA.ZeroSlopeX, 1.55946958f);   // 1.559470
+    EXPECT_EQ(beam.CurveA.DeflectionEI, -140.35968f); // -140.3597
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет А)");
 }
 
@@ -126,8 +150,8 @@ TEST(AnalyseBeam, SpanShorterThanTheMarginHasNoZeroSlopePoint)
     const TBeamResult beam = BeamFor(Spans("0,0005", "2"));
     EXPECT_EQ(beam.CurveA.ZeroSlopeX, 0.0f);
     EXPECT_EQ(beam.CurveA.DeflectionEI, 0.0f);
-    EXPECT_EQ(Seven(beam.GoverningDeflectionEI), "-20.91343");
-    EXPECT_EQ(Seven(beam.GoverningSpanMm), "2309.401");
+    EXPECT_EQ(beam.GoverningDeflectionEI, -20.9134274f); // -20.91343
+    EXPECT_EQ(beam.GoverningSpanMm, 2309.40112f);        // 2309.401
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет Б)");
 }
 
@@ -150,7 +174,7 @@ TEST(AnalyseBeamStrength, StopsAtTheDesignMoment)
 {
     const TRafterParameters parameters = ParseInput(DefaultInput(), ',');
     const TBeamResult strength = AnalyseBeamStrength(parameters, CollectLoads(parameters));
-    EXPECT_EQ(Seven(strength.DesignSupportMoment), "241.6543");
+    EXPECT_EQ(strength.DesignSupportMoment, 241.654297f); // 241.6543
     EXPECT_EQ(strength.NormativeSupportMoment, 0.0f);
     EXPECT_EQ(strength.GoverningSpanLabel, "");
     // Both spans 0 fail here already; a zero normative load only in the second stage.

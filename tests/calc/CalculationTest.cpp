@@ -151,13 +151,57 @@ TEST(RunCalculation, UnknownGradeEndsInAnOrderlyReport)
     EXPECT_EQ(outcome.ReportLines[9].Text, "Расчетное сопротивление на изгиб fmd = 0,0 МПа.");
 }
 
-TEST(RunCalculation, SameInputSameOutcome)
+void ExpectSameCurve(const TSpanCurve &curve, const TSpanCurve &expected)
+{
+    EXPECT_EQ(curve.SlopeConstant, expected.SlopeConstant);
+    EXPECT_EQ(curve.SquareCoef, expected.SquareCoef);
+    EXPECT_EQ(curve.Roots.Root1, expected.Roots.Root1);
+    EXPECT_EQ(curve.Roots.Root2, expected.Roots.Root2);
+    EXPECT_EQ(curve.Roots.Root3, expected.Roots.Root3);
+    EXPECT_EQ(curve.ZeroSlopeX, expected.ZeroSlopeX);
+    EXPECT_EQ(curve.DeflectionEI, expected.DeflectionEI);
+}
+
+// Nothing survives a run: after runs that end in every other way (other roots from the one-root
+// branch, a failure halfway through the second span, a missing text, a text that is no number,
+// the other separator), the default input gives the very records and report of a first run.
+TEST(RunCalculation, NothingCarriesOverFromOneRunToTheNext)
 {
     const TCalculationOutcome first = RunCalculation(DefaultInput(), ',');
-    const TCalculationOutcome second = RunCalculation(DefaultInput(), ',');
-    ASSERT_EQ(first.ReportLines.size(), second.ReportLines.size());
-    for (std::size_t i = 0; i < first.ReportLines.size(); ++i)
-        EXPECT_EQ(first.ReportLines[i].Text, second.ReportLines[i].Text);
+    ASSERT_TRUE(first.Completed);
+
+    TRafterInput shortSpan = DefaultInput();
+    shortSpan.TextB = "1,2";
+    ASSERT_TRUE(RunCalculation(shortSpan, ',').Completed);
+    TRafterInput zeroSpan = DefaultInput();
+    zeroSpan.TextB = "0";
+    EXPECT_THROW(RunCalculation(zeroSpan, ','), ECalcError);
+    TRafterInput missing = DefaultInput();
+    missing.TextSnow = "";
+    EXPECT_FALSE(RunCalculation(missing, ',').Completed);
+    TRafterInput notANumber = DefaultInput();
+    notANumber.TextSlope = "30°";
+    EXPECT_THROW(RunCalculation(notANumber, ','), ECalcError);
+    ASSERT_TRUE(RunCalculation(DefaultInput('.'), '.').Completed);
+
+    const TCalculationOutcome again = RunCalculation(DefaultInput(), ',');
+    ASSERT_TRUE(again.Completed);
+    ASSERT_EQ(again.ReportLines.size(), first.ReportLines.size());
+    for (std::size_t i = 0; i < first.ReportLines.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(again.ReportLines[i].Text, first.ReportLines[i].Text);
+        EXPECT_EQ(again.ReportLines[i].Colour, first.ReportLines[i].Colour);
+    }
+    const TCalculationResults &expected = first.Results;
+    const TCalculationResults &results = again.Results;
+    EXPECT_EQ(results.Loads.NormativeLoad, expected.Loads.NormativeLoad);
+    EXPECT_EQ(results.Loads.DesignLoad, expected.Loads.DesignLoad);
+    EXPECT_EQ(results.Beam.DesignSupportMoment, expected.Beam.DesignSupportMoment);
+    EXPECT_EQ(results.Beam.NormativeSupportMoment, expected.Beam.NormativeSupportMoment);
+    ExpectSameCurve(results.Beam.CurveA, expected.Beam.CurveA);
+    ExpectSameCurve(results.Beam.CurveB, expected.Beam.CurveB);
+    EXPECT_EQ(results.Check.Stress, expected.Check.Stress);
+    EXPECT_EQ(results.Check.DeflectionMm, expected.Check.DeflectionMm);
 }
 
 } // namespace

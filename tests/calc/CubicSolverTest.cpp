@@ -6,6 +6,12 @@
 
 namespace {
 
+// Single coefficients and intermediates: about ten ulps of a chosen root of magnitude up to 10.
+constexpr double kChosenRootTolerance = 1e-5;
+
+// Nudging the constant of x³ − 3x + 2 by up to 1e-5 moves its root −2 by a ninth of the nudge.
+constexpr double kNudgedRootTolerance = 1e-5;
+
 struct TCubicRow {
     const char *Name;
     float Coefs[4];
@@ -49,7 +55,9 @@ TEST(SolveCubic, RepeatedRootWhenTheDiscriminantRoundsToZero)
     TCubicRoots roots;
     SolveCubic(1, -1, 0, 0, roots);
     EXPECT_EQ(roots.Root1, 1.0f);
-    EXPECT_NEAR(roots.Root2, 0.0f, 1e-9f);
+    // The double root 0 comes out as the cube root of the stored R = −1/27 less a/3 = −1/3: not
+    // exactly 0, the rounding of R shows.
+    EXPECT_EQ(roots.Root2, -8.27842295e-10f);
     EXPECT_EQ(roots.Root3, roots.Root2);
 }
 
@@ -64,11 +72,9 @@ TEST(SolveCubic, RecoversChosenRoots)
         const float constant = float(-r[0] * r[1] * r[2]);
         TCubicRoots roots;
         SolveCubic(1, square, linear, constant, roots);
-        // Single-precision coefficients and intermediates: a few 1e-5 relative is all one can ask.
-        constexpr double kTolerance = 2e-4;
-        EXPECT_NEAR(roots.Root1, r[0], kTolerance);
-        EXPECT_NEAR(roots.Root2, r[2], kTolerance);
-        EXPECT_NEAR(roots.Root3, r[1], kTolerance);
+        EXPECT_NEAR(roots.Root1, r[0], kChosenRootTolerance);
+        EXPECT_NEAR(roots.Root2, r[2], kChosenRootTolerance);
+        EXPECT_NEAR(roots.Root3, r[1], kChosenRootTolerance);
     }
 }
 
@@ -84,6 +90,17 @@ TEST(SolveCubic, ZeroCubicCoefficientFailsAndWritesNothing)
     EXPECT_EQ(roots.Root3, 9.0f);
 }
 
+TEST(SolveCubic, AnOverflowLeavesTheRootsAsTheyWere)
+{
+    TCubicRoots roots{ 7, 8, 9 };
+    // a = 1e30 / 1e-30 is far beyond the single range.
+    ExpectCalcError([&] { SolveCubic(1e-30f, 1e30f, 0, 1, roots); }, TErrorKind::Overflow,
+                    "Floating point overflow");
+    EXPECT_EQ(roots.Root1, 7.0f);
+    EXPECT_EQ(roots.Root2, 8.0f);
+    EXPECT_EQ(roots.Root3, 9.0f);
+}
+
 TEST(SolveCubic, OneRootBranchSurvivesItsDiscriminantRoundingToNegative)
 {
     // x³ - 3x + 2 = (x - 1)²(x + 2): Q = 1, R = 1 exactly, S = 0, a repeated root. Nudging the
@@ -91,16 +108,22 @@ TEST(SolveCubic, OneRootBranchSurvivesItsDiscriminantRoundingToNegative)
     for (float constant = 2; constant < 2.00001f; constant = std::nextafter(constant, 3.0f)) {
         TCubicRoots roots;
         EXPECT_NO_THROW(SolveCubic(1, 0, -3, constant, roots)) << constant;
-        EXPECT_NEAR(roots.Root1, -2, 1e-3) << constant;
+        EXPECT_NEAR(roots.Root1, -2, kNudgedRootTolerance) << constant;
     }
 }
 
-TEST(SolveCubic, HyperbolicSineBranchHandlesAHugeNegativeArgument)
+// x³ + 1e-6·x ∓ 1e9: Q is tiny and negative, so u = R/√|Q|³ is about ∓2.6e18. For the negative
+// u, ln(u + √(u² + 1)) alone would be ln 0. The roots are ±1000; 2.7183 in place of e raises the
+// hyperbolic sine of phi ≈ 14 by about 1e-4 relative.
+TEST(SolveCubic, HyperbolicSineBranchHandlesAHugeArgumentOfEitherSign)
 {
-    // u far below -1e9: ln(u + sqrt(u² + 1)) alone would be ln 0.
-    TCubicRoots roots;
-    SolveCubic(1, 0, 1e-6f, 1e9f, roots);
-    EXPECT_NEAR(roots.Root1, -1000, 0.1);
+    TCubicRoots negativeU;
+    SolveCubic(1, 0, 1e-6f, -1e9f, negativeU);
+    EXPECT_EQ(negativeU.Root1, 1000.09698f);
+
+    TCubicRoots positiveU;
+    SolveCubic(1, 0, 1e-6f, 1e9f, positiveU);
+    EXPECT_EQ(positiveU.Root1, -1000.09698f);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Whatever arrives in a field (typed or pasted: tens of thousands of characters, control
 // characters, any script, stray bytes, numbers at the edges of the ranges), the run answers with
@@ -11,45 +12,28 @@
 
 namespace {
 
-using TText = std::string TRafterInput::*;
-
-struct TField {
-    const char *Name;
-    TText Text;
-};
-
-// Every text in the order of TRafterInput.
-const TField kFields[] = {
-    { "A", &TRafterInput::TextA },
-    { "B", &TRafterInput::TextB },
-    { "Slope", &TRafterInput::TextSlope },
-    { "RafterWidth", &TRafterInput::TextRafterWidth },
-    { "RafterHeight", &TRafterInput::TextRafterHeight },
-    { "RafterSpacing", &TRafterInput::TextRafterSpacing },
-    { "BattenWidth", &TRafterInput::TextBattenWidth },
-    { "BattenHeight", &TRafterInput::TextBattenHeight },
-    { "BattenSpacing", &TRafterInput::TextBattenSpacing },
-    { "Roofing", &TRafterInput::TextRoofing },
-    { "Snow", &TRafterInput::TextSnow },
-    { "SnowFactor", &TRafterInput::TextSnowFactor },
-    { "GivenDesign", &TRafterInput::TextGivenDesign },
-    { "GivenNormative", &TRafterInput::TextGivenNormative },
-};
-constexpr std::size_t kFieldCount = std::size(kFields);
-
-bool IsRead(std::size_t field, bool given)
+// Every text in the order of TInputField; which mode reads which is the calculation's own table's
+// answer (IsFieldRead).
+const std::vector<TInputField> &AllFields()
 {
-    constexpr std::size_t kFirstComputedOnly = 5; // the rafter spacing
-    constexpr std::size_t kFirstGivenOnly = 12;   // the given design load
-    if (field < kFirstComputedOnly)
-        return true;
-    return given == (field >= kFirstGivenOnly);
+    static const std::vector<TInputField> fields = [] {
+        std::vector<TInputField> all;
+        for (int i = 0; i < kInputFieldCount; ++i)
+            all.push_back(static_cast<TInputField>(i));
+        return all;
+    }();
+    return fields;
 }
 
-bool IsSectionSize(std::size_t field)
+bool IsSectionSize(TInputField field)
 {
-    return kFields[field].Text == &TRafterInput::TextRafterWidth
-            || kFields[field].Text == &TRafterInput::TextRafterHeight;
+    return field == ifRafterWidth || field == ifRafterHeight;
+}
+
+std::string Trace(TInputField field, bool given, char separator)
+{
+    return std::string(InputFieldRow(field).Key) + (given ? ", given loads" : "") + ", separator "
+            + separator;
 }
 
 // '#' stands for the decimal separator of the run, '~' for the other one.
@@ -99,12 +83,11 @@ void ExpectNotANumberEverywhere(const std::string &pattern)
             const TRafterInput defaults = Defaults(given, separator);
             const TCalculationOutcome unchanged = RunCalculation(defaults, separator);
             const std::string text = WithSeparators(pattern, separator);
-            for (std::size_t field = 0; field < kFieldCount; ++field) {
-                SCOPED_TRACE(std::string(kFields[field].Name) + (given ? ", given loads" : "")
-                             + ", separator " + separator);
+            for (const TInputField field : AllFields()) {
+                SCOPED_TRACE(Trace(field, given, separator));
                 TRafterInput input = defaults;
-                input.*kFields[field].Text = text;
-                if (IsRead(field, given))
+                FieldText(input, field) = text;
+                if (IsFieldRead(field, given))
                     ExpectFloatError(input, separator, text);
                 else
                     ExpectSameReport(RunCalculation(input, separator), unchanged);
@@ -248,7 +231,7 @@ TEST(NotANumber, OtherScriptsAndStrayBytesAreNamed)
 }
 
 // Texts that are numbers, at the edges of the ranges. One letter per field, in the order of
-// TRafterInput (A, B, slope, rafter width, height, spacing, batten width, height, spacing,
+// TInputField (A, B, slope, rafter width, height, spacing, batten width, height, spacing,
 // roofing, snow, snow factor, given design and normative load):
 //   S  the report of the default texts, unchanged (the field is not read in the mode)
 //   R  another complete report
@@ -296,18 +279,17 @@ TEST_P(EdgeNumber, GivesItsOwnClearOutcomeInEveryField)
     const TEdgeRow &row = GetParam();
     for (const bool given : { false, true }) {
         const std::string codes = given ? row.Given : row.Computed;
-        ASSERT_EQ(codes.size(), kFieldCount);
+        ASSERT_EQ(codes.size(), AllFields().size());
         for (const char separator : { ',', '.' }) {
             const TRafterInput defaults = Defaults(given, separator);
             const TCalculationOutcome unchanged = RunCalculation(defaults, separator);
             const std::string text = WithSeparators(row.Text, separator);
-            for (std::size_t field = 0; field < kFieldCount; ++field) {
-                SCOPED_TRACE(std::string(kFields[field].Name) + (given ? ", given loads" : "")
-                             + ", separator " + separator);
+            for (const TInputField field : AllFields()) {
+                SCOPED_TRACE(Trace(field, given, separator));
                 TRafterInput input = defaults;
-                input.*kFields[field].Text = text;
+                FieldText(input, field) = text;
                 const auto run = [&] { return RunCalculation(input, separator); };
-                switch (codes[field]) {
+                switch (codes[static_cast<std::size_t>(field)]) {
                 case 'S':
                     ExpectSameReport(run(), unchanged);
                     break;
@@ -331,7 +313,7 @@ TEST_P(EdgeNumber, GivesItsOwnClearOutcomeInEveryField)
                                     "'" + text + "' is not a valid integer value");
                     break;
                 default:
-                    FAIL() << "unknown outcome letter " << codes[field];
+                    FAIL() << "unknown outcome letter " << codes[static_cast<std::size_t>(field)];
                 }
             }
         }
@@ -376,18 +358,17 @@ TEST_P(PaddedDefault, KeepsTheValueOfTheText)
         for (const char separator : { ',', '.' }) {
             const TRafterInput defaults = Defaults(given, separator);
             const TCalculationOutcome unchanged = RunCalculation(defaults, separator);
-            for (std::size_t field = 0; field < kFieldCount; ++field) {
-                SCOPED_TRACE(std::string(kFields[field].Name) + (given ? ", given loads" : "")
-                             + ", separator " + separator);
+            for (const TInputField field : AllFields()) {
+                SCOPED_TRACE(Trace(field, given, separator));
                 TRafterInput input = defaults;
-                std::string &text = input.*kFields[field].Text;
+                std::string &text = FieldText(input, field);
                 // More decimals for a text that has some already, such as the snow factor's "1,6".
                 std::string after = WithSeparators(row.After, separator);
                 if (!after.empty() && after[0] == separator
                     && text.find(separator) != std::string::npos)
                     after.erase(0, 1);
                 text = WithSeparators(row.Before, separator) + text + after;
-                if (IsRead(field, given) && IsSectionSize(field) && !row.WholeNumber) {
+                if (IsFieldRead(field, given) && IsSectionSize(field) && !row.WholeNumber) {
                     ExpectCalcError([&] { RunCalculation(input, separator); },
                                     TErrorKind::ConvertError,
                                     "'" + text + "' is not a valid integer value");

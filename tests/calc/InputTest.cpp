@@ -2,7 +2,12 @@
 
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <ostream>
+#include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,108 @@ const TRequiredRow kRequiredRows[] = {
     { "GivenNormative", true, &TRafterInput::TextGivenNormative, ifGivenNormative,
       "Укажите нормативную нагрузку." },
 };
+
+// The keys name the texts outside the program (in files, for instance), so they never change.
+const char *const kStableKeys[kInputFieldCount] = {
+    "spanA",         "spanB",       "slope",        "rafterWidth",    "rafterHeight",
+    "rafterSpacing", "battenWidth", "battenHeight", "battenSpacing",  "roofing",
+    "snow",          "snowFactor",  "givenDesign",  "givenNormative",
+};
+
+std::vector<TInputField> AsVector(std::span<const TInputField> fields)
+{
+    return { fields.begin(), fields.end() };
+}
+
+// The fields of one mode in the order of the hand-written rows above.
+std::vector<TInputField> RequiredFields(bool given)
+{
+    std::vector<TInputField> fields;
+    for (const TRequiredRow &row : kRequiredRows) {
+        if (row.Given == given)
+            fields.push_back(row.Field);
+    }
+    return fields;
+}
+
+TEST(InputFieldTable, HasOneRowPerFieldInTheOrderOfTheFields)
+{
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        const auto field = static_cast<TInputField>(i);
+        SCOPED_TRACE(kStableKeys[i]);
+        EXPECT_EQ(InputFieldRow(field).Field, field);
+        EXPECT_STREQ(InputFieldRow(field).Key, kStableKeys[i]);
+    }
+}
+
+TEST(InputFieldTable, KeysTextsAndValuesAreEachUsedOnce)
+{
+    std::set<std::string> keys;
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        const TInputFieldRow &row = InputFieldRow(static_cast<TInputField>(i));
+        keys.insert(row.Key);
+        for (int j = 0; j < i; ++j) {
+            const TInputFieldRow &earlier = InputFieldRow(static_cast<TInputField>(j));
+            EXPECT_NE(row.Text, earlier.Text) << row.Key << " and " << earlier.Key;
+            EXPECT_NE(row.Value, earlier.Value) << row.Key << " and " << earlier.Key;
+        }
+    }
+    EXPECT_EQ(keys.size(), static_cast<std::size_t>(kInputFieldCount));
+}
+
+// Against the hand-written rows: the text FieldText reaches and the message a missing one gets.
+TEST(InputFieldTable, NamesTheTextAndTheMessageOfEachField)
+{
+    TRafterInput input;
+    const TRafterInput &constInput = input;
+    for (const TRequiredRow &row : kRequiredRows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(&FieldText(input, row.Field), &(input.*row.Text));
+        EXPECT_EQ(&FieldText(constInput, row.Field), &(input.*row.Text));
+        EXPECT_STREQ(InputFieldRow(row.Field).MissingMessage, row.Message);
+    }
+}
+
+// Every field appears once in the check order of each mode that reads it, in the order of the
+// hand-written rows, and in no other mode; no field is read by neither mode.
+TEST(InputFieldTable, EachModeChecksExactlyItsFieldsOnceInTheirOrder)
+{
+    std::set<TInputField> readByAny;
+    for (const bool given : { false, true }) {
+        SCOPED_TRACE(given ? "given loads" : "computed loads");
+        const std::vector<TInputField> expected = RequiredFields(given);
+        EXPECT_EQ(AsVector(FieldsInCheckOrder(given)), expected);
+        for (int i = 0; i < kInputFieldCount; ++i) {
+            const auto field = static_cast<TInputField>(i);
+            const bool read = std::find(expected.begin(), expected.end(), field) != expected.end();
+            EXPECT_EQ(IsFieldRead(field, given), read) << kStableKeys[i];
+            if (read)
+                readByAny.insert(field);
+        }
+    }
+    EXPECT_EQ(readByAny.size(), static_cast<std::size_t>(kInputFieldCount));
+}
+
+// The one difference between the two orders: the given normative load is converted before the
+// given design load, though it is checked after it.
+TEST(InputFieldTable, ConversionOrderDiffersOnlyByTheNormativeLoadBeforeTheDesignLoad)
+{
+    EXPECT_EQ(AsVector(FieldsInConversionOrder(false)), AsVector(FieldsInCheckOrder(false)));
+
+    std::vector<TInputField> expected = AsVector(FieldsInCheckOrder(true));
+    const auto design = std::find(expected.begin(), expected.end(), ifGivenDesign);
+    const auto normative = std::find(expected.begin(), expected.end(), ifGivenNormative);
+    ASSERT_NE(design, expected.end());
+    ASSERT_NE(normative, expected.end());
+    ASSERT_LT(design, normative);
+    std::iter_swap(design, normative);
+    EXPECT_EQ(AsVector(FieldsInConversionOrder(true)), expected);
+}
+
+void PrintTo(const TRequiredRow &row, std::ostream *out)
+{
+    *out << row.Name;
+}
 
 class ValidateInputNames : public testing::TestWithParam<TRequiredRow>
 {
@@ -159,6 +266,11 @@ struct TConversionRow {
     std::string TRafterInput::*First;
     std::string TRafterInput::*Second;
 };
+
+void PrintTo(const TConversionRow &row, std::ostream *out)
+{
+    *out << row.Name;
+}
 
 class ParseInputNames : public testing::TestWithParam<TConversionRow>
 {

@@ -100,7 +100,7 @@ class CollectLoadsBySlope : public testing::TestWithParam<TSlopeRow>
 {
 };
 
-TEST_P(CollectLoadsBySlope, MatchesTheTable)
+TEST_P(CollectLoadsBySlope, AppliesTheSnowRuleTheBandAndTheCosineOfTheSlope)
 {
     const TSlopeRow &row = GetParam();
     TRafterInput input = DefaultInput();

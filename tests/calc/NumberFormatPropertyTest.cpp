@@ -474,7 +474,7 @@ TEST(NumberFormatProperty, NegativeValuesRoundingToZeroHaveNoSign)
 }
 
 // Every precision and decimal count the format takes, on fewer values.
-TEST(NumberFormatProperty, EveryPrecisionAndDecimalCount)
+TEST(NumberFormatProperty, EveryPrecisionAndDecimalCountMatchesTheExactExpansion)
 {
     std::vector<TFormatChecker::TFixed> formats;
     for (int precision = 1; precision <= 18; ++precision) {

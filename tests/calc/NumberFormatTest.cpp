@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                 TFixedRow{ "PrecisionCapsTheDecimals", 123456.789L, 2, "123456,80" }),
         [](const auto &info) { return std::string(info.param.Name); });
 
-TEST(FloatToStrF, NoDecimalsNoSeparator)
+TEST(FloatToStrF, ZeroDecimalsWriteNoSeparator)
 {
     EXPECT_EQ(FloatToStrF(2.5L, 7, 0, ','), "3");
 }

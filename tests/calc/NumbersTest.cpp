@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 TEST(StoreSingle, RoundsOnceToTheNearestSingle)
 {
@@ -68,6 +69,23 @@ TEST(CheckedFunctions, FailOutsideTheirDomain)
     ExpectCalcError([] { ArcCos(std::nextafter(1.0L, 2.0L)); }, TErrorKind::InvalidOp,
                     "Invalid floating point operation");
     ExpectCalcError([] { Power(2.7183L, 1e6L); }, TErrorKind::Overflow, "Floating point overflow");
+}
+
+TEST(RaiseArithmetic, ThrowsEachArithmeticKindWithItsOwnMessage)
+{
+    ExpectCalcError([] { RaiseArithmetic(TErrorKind::InvalidOp); }, TErrorKind::InvalidOp,
+                    "Invalid floating point operation");
+    ExpectCalcError([] { RaiseArithmetic(TErrorKind::ZeroDivide); }, TErrorKind::ZeroDivide,
+                    "Floating point division by zero");
+    ExpectCalcError([] { RaiseArithmetic(TErrorKind::Overflow); }, TErrorKind::Overflow,
+                    "Floating point overflow");
+}
+
+// A conversion error quotes a text, which RaiseArithmetic does not have: asking it for one is a
+// programming error, never an error message for the user.
+TEST(RaiseArithmetic, RefusesTheConversionKindAsAProgrammingError)
+{
+    EXPECT_THROW(RaiseArithmetic(TErrorKind::ConvertError), std::logic_error);
 }
 
 TEST(WithFinalPoint, AddsAPointOnlyAfterACharacterAboveThePoint)

@@ -134,7 +134,7 @@ TEST(CheckSection, DeflectionIgnoresTheSignOfTheCurve)
               CheckSection(size, "2", Beam(1000, 137.5f, 3000)).DeflectionMm);
 }
 
-TEST(CheckSection, DivisionsByZero)
+TEST(CheckSection, NoInertiaNoModulusOrNoStressFailsItsDivision)
 {
     // A width of 0 leaves no inertia.
     ExpectCalcError([] { CheckSection(ReadSectionSize("0", "150"), "2", Beam(100, -5, 3000)); },
@@ -147,6 +147,17 @@ TEST(CheckSection, DivisionsByZero)
     // No moment: no stress, the strength passes and the reserve divides by it.
     ExpectCalcError([] { CheckSection(ReadSectionSize("150", "200"), "2", Beam(0, -5, 3000)); },
                     TErrorKind::ZeroDivide, "Floating point division by zero");
+}
+
+// 1 × 3 mm: b·h² = 9 mm3 truncates to a modulus of 1 mm3, and a large moment over it makes a
+// stress beyond the single range.
+TEST(CheckSection, ATinySectionModulusCanOverflowTheStress)
+{
+    const TSectionCheck tiny = ReadSectionSize("1", "3");
+    ASSERT_EQ(tiny.SectionModulus, 0.001f);
+    EXPECT_EQ(CheckSection(tiny, "2", Beam(1e30f, -5, 3000)).Stress, 1e34f);
+    ExpectCalcError([&] { CheckSection(tiny, "2", Beam(1e36f, -5, 3000)); }, TErrorKind::Overflow,
+                    "Floating point overflow");
 }
 
 TEST(CheckSection, UnknownGradeFailsTheStrengthInAnOrderlyWay)
