@@ -79,11 +79,12 @@ struct TSectionSelection {
 // Runs RunCalculation for every candidate on input with the candidate's section written in by
 // WithSection; input's own TextRafterWidth and TextRafterHeight are never read. Which failures
 // end the selection, and which only mark a candidate:
-// - A required text left empty is never a section's (a candidate's texts are never empty) and
-//   is the same with every candidate: the selection ends with Completed false and the message
-//   and focus field that RunCalculation gives, and lists nothing.
+// - A required text left empty is never a section's (a candidate's texts are never empty), so it
+//   is the same with every candidate: the first run finds it, and the selection ends there with
+//   Completed false and the message and focus field that RunCalculation gives, listing nothing.
 // - A text that is not a number (ConvertError) is never a section's either (a candidate's texts
-//   are whole numbers): that error leaves SelectSection as it leaves RunCalculation.
+//   are whole numbers): the first run meets it, and the error leaves SelectSection as it leaves
+//   RunCalculation.
 // - An arithmetic error (InvalidOp, ZeroDivide, Overflow) may or may not depend on the section:
 //   the section sets the rafter's own weight in computed-loads mode (and so the loads and the
 //   beam), its size and its row of the resistance table. So it is judged from the candidates'

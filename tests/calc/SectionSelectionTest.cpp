@@ -1,7 +1,6 @@
 #include "calc/SectionSelection.h"
 
 #include "TestSupport.h"
-#include "calc/Conversions.h"
 #include "calc/Input.h"
 #include "calc/Loads.h"
 
