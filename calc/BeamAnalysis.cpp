@@ -16,14 +16,13 @@ constexpr Extended kMillimetresPerMetre = 1000;
 const char *const kSpanALabel = "(пролет А)";
 const char *const kSpanBLabel = "(пролет Б)";
 
-// E·I·y at x of a span with reaction p, load q, support moment m, length l and slope constant c.
+} // namespace
+
 Extended DeflectionAt(Extended x, Extended p, Extended q, Extended m, Extended l, Extended c)
 {
     return p * x * x * x * kSixth - q * x * x * x * x * kTwentyFourth - Divide(m * x * x * x, 6 * l)
             + c * x;
 }
-
-} // namespace
 
 float SupportMoment(float l1, float l2, float q)
 {

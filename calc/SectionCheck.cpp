@@ -57,14 +57,20 @@ float BendingResistance(const std::string &gradeText, std::int32_t b, std::int32
     return 0;
 }
 
+float DeflectionToMm(float deflectionEI, float inertia)
+{
+    // The quotient passes through double before it is stored; single rounding is symmetric, so
+    // its magnitude is what the check keeps.
+    const double deflection = static_cast<double>(
+            Divide(kMmPerEIUnit * deflectionEI, kElasticModulus * inertia));
+    return StoreSingle(deflection);
+}
+
 TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeText,
                            const TBeamResult &beam)
 {
     TSectionCheck check = size;
-    // The quotient passes through double before its magnitude is stored.
-    const double deflection = static_cast<double>(
-            Divide(kMmPerEIUnit * beam.GoverningDeflectionEI, kElasticModulus * check.Inertia));
-    check.DeflectionMm = StoreSingle(std::fabs(deflection));
+    check.DeflectionMm = std::fabs(DeflectionToMm(beam.GoverningDeflectionEI, check.Inertia));
     check.TableResistance = BendingResistance(gradeText, check.WidthMm, check.HeightMm);
     check.Stress = StoreSingle(
             Divide(beam.DesignSupportMoment * kStressPerMoment, check.SectionModulus));
