@@ -20,6 +20,8 @@ constexpr Extended kMillimetresPerMetre = 1000;
 const char *const kSpanALabel = "(пролет А)";
 const char *const kSpanBLabel = "(пролет Б)";
 
+} // namespace
+
 // E·I·y at x of a span with reaction p, load q, support moment m, length l and slope constant c.
 // The span's elastic line in closed form: E·I·y'' = p·x − q·x²/2 − m·x/l, integrated twice with
 // y(0) = 0, gives p·x³/6 − q·x⁴/24 − m·x³/(6·l) + c·x. The fractions 1/6 and 1/24 multiply, and
@@ -29,8 +31,6 @@ Extended DeflectionAt(Extended x, Extended p, Extended q, Extended m, Extended l
     return p * x * x * x * kSixth - q * x * x * x * x * kTwentyFourth - Divide(m * x * x * x, 6 * l)
             + c * x;
 }
-
-} // namespace
 
 float SupportMoment(float l1, float l2, float q)
 {

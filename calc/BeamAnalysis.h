@@ -3,6 +3,7 @@
 #include "calc/CubicSolver.h"
 #include "calc/Input.h"
 #include "calc/Loads.h"
+#include "calc/Numbers.h"
 
 #include <string>
 
@@ -40,6 +41,12 @@ struct TBeamResult {
 // perpendicular load q (kg/m): (l1³ + l2³)·q / ((l1 + l2)·8). Throws InvalidOp when both
 // lengths are 0.
 float SupportMoment(float l1, float l2, float q);
+
+// E·I·y (kg·m³) at the abscissa x (m, from the span's outer support) of a span of length l (m)
+// with simple reaction p (kg), load q (kg/m), support moment m (kg·m) and slope constant c (kg·m²):
+// p·x³/6 − q·x⁴/24 − m·x³/(6·l) + c·x, unrounded. With the span's own stored values it gives its
+// DeflectionEI bit for bit once stored. Throws ZeroDivide or InvalidOp for l = 0.
+Extended DeflectionAt(Extended x, Extended p, Extended q, Extended m, Extended l, Extended c);
 
 // The deflection curve of one span of length l (m) under the load q (kg/m) and the support
 // moment m (kg·m) at its inner end. Throws InvalidOp for a length of 0, and for q = 0 (the

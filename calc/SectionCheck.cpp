@@ -67,15 +67,21 @@ float BendingResistance(const std::string &gradeText, std::int32_t b, std::int32
     return 0;
 }
 
+float DeflectionToMm(float deflectionEI, float inertia)
+{
+    // E·I·y in kg·m³ over E in MPa and I in cm4 is 10^6 times the deflection in mm. The quotient
+    // passes through double before it is stored; keep as written. Single rounding is symmetric,
+    // so the check may keep the magnitude of the stored value.
+    const double deflection = static_cast<double>(
+            Divide(kMmPerEIUnit * deflectionEI, kElasticModulus * inertia));
+    return StoreSingle(deflection);
+}
+
 TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeText,
                            const TBeamResult &beam)
 {
     TSectionCheck check = size;
-    // E·I·y in kg·m³ over E in MPa and I in cm4 is 10^6 times the deflection in mm. The quotient
-    // passes through double before its magnitude is stored; keep as written.
-    const double deflection = static_cast<double>(
-            Divide(kMmPerEIUnit * beam.GoverningDeflectionEI, kElasticModulus * check.Inertia));
-    check.DeflectionMm = StoreSingle(std::fabs(deflection));
+    check.DeflectionMm = std::fabs(DeflectionToMm(beam.GoverningDeflectionEI, check.Inertia));
     check.TableResistance = BendingResistance(gradeText, check.WidthMm, check.HeightMm);
     // M in kg·m over W in cm3: 10·M/W MPa, the moment scaled before the division.
     check.Stress = StoreSingle(

@@ -36,6 +36,12 @@ TSectionCheck ReadSectionSize(const std::string &textRafterWidth,
 // 0 for any other grade text.
 float BendingResistance(const std::string &gradeText, std::int32_t widthMm, std::int32_t heightMm);
 
+// The deflection in mm of E·I·y = deflectionEI (kg·m³) for a section of inertia (cm4), with the
+// sign of deflectionEI for a positive inertia, rounded as the check rounds its deflection: the
+// quotient to double, then to single. Throws ZeroDivide or InvalidOp for a zero inertia and
+// Overflow beyond the single range.
+float DeflectionToMm(float deflectionEI, float inertia);
+
 // Completes the check from the design support moment and the governing deflection of beam.
 // Throws ZeroDivide or InvalidOp for a zero Inertia, a zero SectionModulus or (when it passes) a
 // zero Stress, and Overflow when a stored value leaves the single range (a tiny Inertia or

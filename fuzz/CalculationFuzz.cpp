@@ -3,7 +3,9 @@
 // first missing required text with its message and focus, a conversion error quoting the right
 // text, one of the three arithmetic errors, or a well-formed ten-line report. The same input with
 // the other separator (and ',' and '.' swapped in its texts) must give the same answer. Anything
-// else aborts, which libFuzzer reports as a crash with the input saved.
+// else aborts, which libFuzzer reports as a crash with the input saved. A completed run's
+// diagrams must come back whole, meeting the report's moment and deflection, or end in an
+// overflow.
 //
 // Input layout, one text per line ('\n' ends a line; every other byte may stand in a text):
 //   line 1   mode and separator: 'g' as its first byte selects the given loads, '.' as its
@@ -12,6 +14,7 @@
 //   16       GradeText
 // Missing lines are empty texts; lines after the sixteenth are ignored.
 
+#include "calc/BeamDiagrams.h"
 #include "calc/Calculation.h"
 #include "calc/Numbers.h"
 
@@ -516,6 +519,51 @@ void CheckAnswer(const TCase &c, const TAnswer &answer)
     CheckReport(c, answer.Outcome.ReportLines, *width, *height);
 }
 
+// The diagrams of a completed run: whole, or an overflow of a value the run itself never held.
+void CheckDiagrams(const TCase &c, const TAnswer &answer)
+{
+    if (answer.Failed || !answer.Outcome.Completed)
+        return;
+    const TCalculationResults &results = answer.Outcome.Results;
+    TBeamDiagrams d;
+    try {
+        d = ComputeBeamDiagrams(results);
+    } catch (const ECalcError &error) {
+        CHECK(c, error.Kind() == TErrorKind::Overflow, "diagrams: " + error.Message());
+        return;
+    }
+    const TBeamResult &beam = results.Beam;
+    CHECK(c, d.SupportMoment.Value == -beam.DesignSupportMoment, "diagrams: the support moment");
+    CHECK(c,
+          d.SpanB.Governs == (beam.GoverningSpanLabel == "(пролет Б)")
+                  && d.SpanA.Governs != d.SpanB.Governs,
+          "diagrams: another governing span than the report's");
+    for (const TSpanDiagram *span : { &d.SpanA, &d.SpanB }) {
+        const TSpanCurve &curve = span == &d.SpanA ? beam.CurveA : beam.CurveB;
+        for (const auto *points : { &span->Moment, &span->Deflection }) {
+            CHECK(c, points->size() >= 65, "diagrams: a curve short of its points");
+            for (std::size_t i = 0; i < points->size(); ++i) {
+                const TDiagramPoint &point = (*points)[i];
+                CHECK(c, std::isfinite(point.Value), "diagrams: a value that is not finite");
+                CHECK(c, i == 0 || (*points)[i - 1].Position <= point.Position,
+                      "diagrams: positions out of order");
+                if (points == &span->Moment && point.X == curve.Length)
+                    CHECK(c, point.Value == -beam.DesignSupportMoment,
+                          "diagrams: the moment curve misses the support moment");
+            }
+        }
+        if (span->Governs) {
+            const auto atZeroSlope = std::find_if(
+                    span->Deflection.begin(), span->Deflection.end(),
+                    [&](const TDiagramPoint &p) { return p.X == curve.ZeroSlopeX; });
+            CHECK(c,
+                  atZeroSlope != span->Deflection.end()
+                          && std::fabs(atZeroSlope->Value) == results.Check.DeflectionMm,
+                  "diagrams: the governing span misses the report's deflection");
+        }
+    }
+}
+
 // The answer with the mirrored separator must be the same answer.
 void CheckMirror(const TCase &c, const TAnswer &answer, const TAnswer &mirrored)
 {
@@ -563,6 +611,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const TCase c = Decode(data, size);
     const TAnswer answer = Ask(c);
     CheckAnswer(c, answer);
+    CheckDiagrams(c, answer);
 
     const TCase mirror = Mirror(c);
     const TAnswer mirrored = Ask(mirror);
