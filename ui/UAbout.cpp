@@ -1,6 +1,7 @@
 #include "ui/UAbout.h"
 
-#include "ui/Application.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/WindowStyle.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -46,10 +47,8 @@ TFAbout::TFAbout(QWidget *parent, int screenPixelsPerInch) : QDialog(parent)
 {
     LoadResources();
     setWindowTitle(QStringLiteral("О программе"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    setFont(WindowFont(11));
+    setWindowFlags(Qt::Dialog | kFixedWindowTitleBar);
+    setFont(WindowFont(kWindowFontPixels));
     CreateControls();
     ScaleLayout(screenPixelsPerInch);
     Memo1->setFocus();
@@ -127,7 +126,7 @@ void TFAbout::ScaleLayout(int screenPixelsPerInch)
 
     setFixedSize(scale(556), scale(288));
     QFont windowFont = font();
-    windowFont.setPixelSize(scale(11));
+    windowFont.setPixelSize(scale(kWindowFontPixels));
     setFont(windowFont);
 
     place(Image1, 8, 8, 120, 120);

@@ -1,9 +1,10 @@
 #include "ui/UMain.h"
 
-#include "ui/Application.h"
 #include "ui/DecimalSeparator.h"
+#include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
 #include "ui/UAbout.h"
+#include "ui/WindowStyle.h"
 
 #include "calc/Calculation.h"
 #include "calc/NumberFormat.h"
@@ -67,9 +68,6 @@ const TEditRow kEditRows[] = {
       &TRafterInput::TextBattenSpacing, ifBattenSpacing },
 };
 
-// Character height of the window's font.
-constexpr int kFontPixels = 11;
-
 constexpr int kEditWidth = 41;
 constexpr int kEditHeight = 21;
 
@@ -122,11 +120,9 @@ void TFMorvalet::CreateWindowFrame()
 {
     LoadResources();
     setWindowTitle(kApplicationTitle);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | kFixedWindowTitleBar);
     setFixedSize(650, 415);
-    setFont(WindowFont(kFontPixels));
+    setFont(WindowFont(kWindowFontPixels));
     CentreOnScreen(*this);
 }
 
@@ -340,7 +336,7 @@ void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)
     QTextCursor cursor(Report->document());
     for (auto line = lines.begin(); line != lines.end(); ++line) {
         QTextCharFormat format;
-        format.setFont(WindowFont(kFontPixels, line->Bold));
+        format.setFont(WindowFont(kWindowFontPixels, line->Bold));
         format.setForeground(QColor(QRgb(line->Colour)));
         // Each line is a paragraph of its own; an empty one keeps its colour and weight too.
         if (line == lines.begin())
