@@ -604,11 +604,20 @@ void TestUMain::missingTextShowsMessageThenFocusesItsField_data()
 {
     QTest::addColumn<bool>("givenLoads");
     QTest::addColumn<QString>("message");
+    // Every edit in turn, so that each one is known to hand its own text to the calculation. The
+    // "А" of span A is Cyrillic and the "B" of span B Latin.
     QTest::newRow("LEA") << false << "Укажите длину пролета А.";
+    QTest::newRow("LEB") << false << "Укажите длину пролета B.";
     QTest::newRow("LEUgol") << false << "Укажите укол наклона стропильной ноги.";
+    QTest::newRow("LEStrB") << false << "Укажите ширину сечения стропильной ноги.";
     QTest::newRow("LEStrH") << false << "Укажите высоту сечения стропильной ноги.";
-    QTest::newRow("LEYf") << false << "Укажите коэффициент запаса по снеговой нагрузке.";
+    QTest::newRow("LEStrStep") << false << "Укажите шаг стропильных ног.";
+    QTest::newRow("LEObrB") << false << "Укажите ширину сечения обрешетки.";
+    QTest::newRow("LEObrH") << false << "Укажите высоту сечения обрешетки.";
     QTest::newRow("LEObrStep") << false << "Укажите шаг обрешетки.";
+    QTest::newRow("LEPokr") << false << "Укажите вес покрытия.";
+    QTest::newRow("LESnow") << false << "Укажите снеговую нагрузку.";
+    QTest::newRow("LEYf") << false << "Укажите коэффициент запаса по снеговой нагрузке.";
     QTest::newRow("LEqr") << true << "Укажите расчетную нагрузку.";
     QTest::newRow("LEqn") << true << "Укажите нормативную нагрузку.";
 }
