@@ -12,14 +12,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 
 namespace {
-
-const QColor kGreen(0, 128, 0);
-const QColor kRed(255, 0, 0);
 
 // Every labelled edit in the tab order, with its caption and text at start.
 struct TEditExpectation {
@@ -72,32 +68,6 @@ QStringList AllTexts()
     for (const TEditExpectation &edit : kEdits)
         texts << Edit(edit.Name)->text();
     return texts;
-}
-
-// One line of the report box as the user sees it.
-struct TShownLine {
-    QString Text;
-    QColor Colour;
-    bool Bold = false;
-};
-
-QList<TShownLine> ShownReport()
-{
-    QList<TShownLine> lines;
-    for (QTextBlock block = FMorvalet->Report->document()->begin(); block.isValid();
-         block = block.next()) {
-        // An empty line shows the format of its paragraph mark.
-        const QTextCharFormat format = block.begin().atEnd()
-                ? block.charFormat()
-                : block.begin().fragment().charFormat();
-        lines << TShownLine{ block.text(), format.foreground().color(),
-                             format.fontWeight() >= QFont::Bold };
-        // Every fragment of a line has the line's format.
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-            if (fragment.fragment().charFormat().foreground().color() != lines.back().Colour)
-                lines.back().Colour = QColor(); // mixed colours never match an expectation
-    }
-    return lines;
 }
 
 // The worked report of the window's initial texts, with the given decimal separator.
