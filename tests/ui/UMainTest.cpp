@@ -102,23 +102,23 @@ class TestUMain : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initialState_data();
-    void initialState();
-    void layout_data();
-    void layout();
+    void opensCentredWithTheDefaultTextsInTheComputedLoadsMode_data();
+    void opensCentredWithTheDefaultTextsInTheComputedLoadsMode();
+    void everyControlHasItsFixedParentPlaceAndSize_data();
+    void everyControlHasItsFixedParentPlaceAndSize();
     void captionsStandBesideTheirEdits();
-    void tabOrder_data();
-    void tabOrder();
-    void keyFilter_data();
-    void keyFilter();
+    void tabVisitsTheEnabledControlsInTheFixedOrderBothWays_data();
+    void tabVisitsTheEnabledControlsInTheFixedOrderBothWays();
+    void numericFieldTakesDigitsAndTheUserSeparatorOnly_data();
+    void numericFieldTakesDigitsAndTheUserSeparatorOnly();
     void charactersBeyondAsciiAreRejected_data();
     void charactersBeyondAsciiAreRejected();
     void editingKeysWorkWhateverTheirCharacter_data();
     void editingKeysWorkWhateverTheirCharacter();
     void everyNumericFieldIsFiltered_data();
     void everyNumericFieldIsFiltered();
-    void modeSwitch_data();
-    void modeSwitch();
+    void modeSwitchEnablesExactlyTheModesFieldsAndKeepsEveryText_data();
+    void modeSwitchEnablesExactlyTheModesFieldsAndKeepsEveryText();
     void calculateShowsTheWorkedReport_data();
     void calculateShowsTheWorkedReport();
     void secondCalculationReplacesTheFirst();
@@ -131,7 +131,7 @@ private Q_SLOTS:
     void reportIsSelectableButReadOnly();
 };
 
-void TestUMain::initialState_data()
+void TestUMain::opensCentredWithTheDefaultTextsInTheComputedLoadsMode_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("snowFactor");
@@ -139,7 +139,7 @@ void TestUMain::initialState_data()
     QTest::newRow("decimal point") << QLocale::c() << "1.6";
 }
 
-void TestUMain::initialState()
+void TestUMain::opensCentredWithTheDefaultTextsInTheComputedLoadsMode()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, snowFactor);
@@ -187,7 +187,7 @@ void TestUMain::initialState()
     QCOMPARE(FMorvalet->Image1->pixmap().size(), QSize(245, 218));
 }
 
-void TestUMain::layout_data()
+void TestUMain::everyControlHasItsFixedParentPlaceAndSize_data()
 {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
@@ -215,7 +215,7 @@ void TestUMain::layout_data()
     }
 }
 
-void TestUMain::layout()
+void TestUMain::everyControlHasItsFixedParentPlaceAndSize()
 {
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
@@ -250,7 +250,7 @@ void TestUMain::captionsStandBesideTheirEdits()
     QVERIFY(FMorvalet->Label1->width() >= FMorvalet->Label1->sizeHint().width());
 }
 
-void TestUMain::tabOrder_data()
+void TestUMain::tabVisitsTheEnabledControlsInTheFixedOrderBothWays_data()
 {
     QTest::addColumn<bool>("givenLoads");
     QTest::addColumn<QStringList>("order");
@@ -265,7 +265,7 @@ void TestUMain::tabOrder_data()
                                                  "Button1", "Report", "CB1" };
 }
 
-void TestUMain::tabOrder()
+void TestUMain::tabVisitsTheEnabledControlsInTheFixedOrderBothWays()
 {
     QFETCH(bool, givenLoads);
     QFETCH(QStringList, order);
@@ -288,7 +288,7 @@ void TestUMain::tabOrder()
     QCOMPARE(backwards, order);
 }
 
-void TestUMain::keyFilter_data()
+void TestUMain::numericFieldTakesDigitsAndTheUserSeparatorOnly_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("start");
@@ -343,7 +343,7 @@ void TestUMain::keyFilter_data()
     QTest::newRow("rejected key keeps a selection") << comma << "125" << selectAndReject << "125";
 }
 
-void TestUMain::keyFilter()
+void TestUMain::numericFieldTakesDigitsAndTheUserSeparatorOnly()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, start);
@@ -459,14 +459,14 @@ void TestUMain::everyNumericFieldIsFiltered()
     QCOMPARE(edit->text(), shown);
 }
 
-void TestUMain::modeSwitch_data()
+void TestUMain::modeSwitchEnablesExactlyTheModesFieldsAndKeepsEveryText_data()
 {
     QTest::addColumn<bool>("byMouse");
     QTest::newRow("mouse click") << true;
     QTest::newRow("space bar") << false;
 }
 
-void TestUMain::modeSwitch()
+void TestUMain::modeSwitchEnablesExactlyTheModesFieldsAndKeepsEveryText()
 {
     QFETCH(bool, byMouse);
     const TRunningProgram program;
