@@ -1,6 +1,7 @@
 #include "ui/UAbout.h"
 
-#include "ui/Application.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/WindowStyle.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -44,13 +45,13 @@ constexpr QRgb kLinkColour = 0x0000FF;
 
 TFAbout::TFAbout(QWidget *parent, int screenPixelsPerInch) : QDialog(parent)
 {
-    LoadResources();
-    setWindowTitle(QStringLiteral("О программе"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    setFont(WindowFont(11));
-    CreateControls();
+    CreateWindowFrame();
+    CreateLogo();
+    CreateDescription();
+    CreateContacts();
+    CreateCloseButton();
+    SetTabOrder();
+    ConnectHandlers();
     ScaleLayout(screenPixelsPerInch);
     Memo1->setFocus();
     CentreOnScreen(*this);
@@ -62,12 +63,23 @@ int TFAbout::ScreenPixelsPerInch()
     return screen ? qRound(screen->logicalDotsPerInch()) : kDesignPixelsPerInch;
 }
 
-void TFAbout::CreateControls()
+void TFAbout::CreateWindowFrame()
+{
+    LoadResources();
+    setWindowTitle(QStringLiteral("О программе"));
+    setWindowFlags(Qt::Dialog | kFixedWindowTitleBar);
+    setFont(WindowFont(kWindowFontPixels));
+}
+
+void TFAbout::CreateLogo()
 {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(QPixmap(QStringLiteral(":/morvalet/logo.png")));
+}
 
+void TFAbout::CreateDescription()
+{
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     // The box has no caption; a screen reader announces it by what it shows.
@@ -86,7 +98,10 @@ void TFAbout::CreateControls()
     for (const char *line : kDescription)
         lines << QString::fromUtf8(line);
     Memo1->setPlainText(lines.join(u'\n'));
+}
 
+void TFAbout::CreateContacts()
+{
     Label1 = new QLabel(QStringLiteral("E-mail: ") + kMakerEmail, this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
@@ -100,15 +115,25 @@ void TFAbout::CreateControls()
     QFont linkFont = Label4->font();
     linkFont.setUnderline(true);
     Label4->setFont(linkFont);
-    Label4->installEventFilter(this);
+}
 
+void TFAbout::CreateCloseButton()
+{
     Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     // Not auto-default: in a dialog that would make it the default button for Enter anywhere.
     Button1->setAutoDefault(false);
     Button1->setDefault(false);
+}
 
+void TFAbout::SetTabOrder()
+{
     setTabOrder(Memo1, Button1);
+}
+
+void TFAbout::ConnectHandlers()
+{
+    Label4->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TFAbout::Button1Click));
 }
 
@@ -127,7 +152,7 @@ void TFAbout::ScaleLayout(int screenPixelsPerInch)
 
     setFixedSize(scale(556), scale(288));
     QFont windowFont = font();
-    windowFont.setPixelSize(scale(11));
+    windowFont.setPixelSize(scale(kWindowFontPixels));
     setFont(windowFont);
 
     place(Image1, 8, 8, 120, 120);

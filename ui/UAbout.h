@@ -39,7 +39,15 @@ private Q_SLOTS:
     void Label4Click();
 
 private:
-    void CreateControls();
+    // The steps of construction, in the order the constructor takes them.
+    void CreateWindowFrame();
+    void CreateLogo();
+    void CreateDescription();
+    void CreateContacts();
+    void CreateCloseButton();
+    void SetTabOrder();
+    void ConnectHandlers();
+    // Places the controls and sizes the window and its font for screenPixelsPerInch.
     void ScaleLayout(int screenPixelsPerInch);
 };
 

@@ -1,9 +1,10 @@
 #include "ui/UMain.h"
 
-#include "ui/Application.h"
 #include "ui/DecimalSeparator.h"
+#include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
 #include "ui/UAbout.h"
+#include "ui/WindowStyle.h"
 
 #include "calc/Calculation.h"
 #include "calc/NumberFormat.h"
@@ -18,66 +19,80 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <iterator>
+
 TFMorvalet *FMorvalet = nullptr;
 
 namespace {
 
+// One of the window's labelled edits.
+using TEditMember = TLabeledEdit *TFMorvalet::*;
+
 // One labelled edit of GroupBox1, in the tab order: where it stands, what it shows at start,
-// whether typed keys are filtered, which input text it fills and which field names it.
+// whether typed keys are filtered and which input field it shows. Which mode reads the field, and
+// so whether the edit is enabled, is the calculation's to say (IsFieldRead).
 struct TEditRow {
-    TLabeledEdit *TFMorvalet::*Edit;
+    TEditMember Edit;
     const char *Name;
     int Left;
     int Top;
     const char *Caption;
     const char *Text;
     bool KeyFilter;
-    std::string TRafterInput::*InputText;
     TInputField Field;
 };
 
 // Captions are quoted exactly, trailing blanks included; "А" and "В" of the spans are Cyrillic,
 // the "q" of the loads Latin. The snow factor starts empty and is filled by FormCreate.
-const TEditRow kEditRows[] = {
-    { &TFMorvalet::LEqr, "LEqr", 16, 48, "q(расч), кг/м", "200", false,
-      &TRafterInput::TextGivenDesign, ifGivenDesign },
-    { &TFMorvalet::LEqn, "LEqn", 200, 48, "q(норм), кг/м", "130", false,
-      &TRafterInput::TextGivenNormative, ifGivenNormative },
-    { &TFMorvalet::LEA, "LEA", 16, 80, "Пролет А, м", "3", true, &TRafterInput::TextA, ifA },
-    { &TFMorvalet::LESnow, "LESnow", 200, 80, "Снеговая, кг/м2", "120", true,
-      &TRafterInput::TextSnow, ifSnow },
-    { &TFMorvalet::LEB, "LEB", 16, 104, "Пролет В, м", "2", true, &TRafterInput::TextB, ifB },
-    { &TFMorvalet::LEYf, "LEYf", 200, 104, "Коэф. запаса для снега", "", true,
-      &TRafterInput::TextSnowFactor, ifSnowFactor },
-    { &TFMorvalet::LEUgol, "LEUgol", 16, 128, "Угол наклона, град ", "30", true,
-      &TRafterInput::TextSlope, ifSlope },
-    { &TFMorvalet::LEPokr, "LEPokr", 200, 128, "Покрытие, кг/м2", "10", true,
-      &TRafterInput::TextRoofing, ifRoofing },
+constexpr TEditRow kEditRows[] = {
+    { &TFMorvalet::LEqr, "LEqr", 16, 48, "q(расч), кг/м", "200", false, ifGivenDesign },
+    { &TFMorvalet::LEqn, "LEqn", 200, 48, "q(норм), кг/м", "130", false, ifGivenNormative },
+    { &TFMorvalet::LEA, "LEA", 16, 80, "Пролет А, м", "3", true, ifA },
+    { &TFMorvalet::LESnow, "LESnow", 200, 80, "Снеговая, кг/м2", "120", true, ifSnow },
+    { &TFMorvalet::LEB, "LEB", 16, 104, "Пролет В, м", "2", true, ifB },
+    { &TFMorvalet::LEYf, "LEYf", 200, 104, "Коэф. запаса для снега", "", true, ifSnowFactor },
+    { &TFMorvalet::LEUgol, "LEUgol", 16, 128, "Угол наклона, град ", "30", true, ifSlope },
+    { &TFMorvalet::LEPokr, "LEPokr", 200, 128, "Покрытие, кг/м2", "10", true, ifRoofing },
     { &TFMorvalet::LEStrB, "LEStrB", 16, 152, "Ширина сечения ноги, мм", "50", true,
-      &TRafterInput::TextRafterWidth, ifRafterWidth },
+      ifRafterWidth },
     { &TFMorvalet::LEObrB, "LEObrB", 200, 152, "Ширина обрешетки, мм ", "100", true,
-      &TRafterInput::TextBattenWidth, ifBattenWidth },
+      ifBattenWidth },
     { &TFMorvalet::LEStrH, "LEStrH", 16, 176, "Высота сечения ноги, мм ", "150", true,
-      &TRafterInput::TextRafterHeight, ifRafterHeight },
+      ifRafterHeight },
     { &TFMorvalet::LEObrH, "LEObrH", 200, 176, "Высота обрешетки, мм ", "32", true,
-      &TRafterInput::TextBattenHeight, ifBattenHeight },
+      ifBattenHeight },
     { &TFMorvalet::LEStrStep, "LEStrStep", 16, 200, "Шаг стропил, мм ", "1200", true,
-      &TRafterInput::TextRafterSpacing, ifRafterSpacing },
+      ifRafterSpacing },
     { &TFMorvalet::LEObrStep, "LEObrStep", 200, 200, "Шаг обрешетки, мм ", "350", true,
-      &TRafterInput::TextBattenSpacing, ifBattenSpacing },
+      ifBattenSpacing },
 };
 
-// Character height of the window's font.
-constexpr int kFontPixels = 11;
+// Every input field is shown by exactly one edit, so that every text reaches the calculation and
+// every field named by a message can be focused.
+consteval bool EveryFieldHasOneEdit()
+{
+    for (int field = 0; field < kInputFieldCount; ++field) {
+        int edits = 0;
+        for (const TEditRow &row : kEditRows)
+            edits += row.Field == field ? 1 : 0;
+        if (edits != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(EveryFieldHasOneEdit());
+
+// The edit that shows field.
+TEditMember EditOf(TInputField field)
+{
+    return std::find_if(std::begin(kEditRows), std::end(kEditRows),
+                        [field](const TEditRow &row) { return row.Field == field; })
+            ->Edit;
+}
 
 constexpr int kEditWidth = 41;
 constexpr int kEditHeight = 21;
-
-// Disabled in the given-loads mode and enabled in the computed-loads mode, in this order.
-TLabeledEdit *TFMorvalet::*const kComputedLoadEdits[] = {
-    &TFMorvalet::LEStrStep, &TFMorvalet::LEObrB, &TFMorvalet::LEObrH, &TFMorvalet::LEObrStep,
-    &TFMorvalet::LEPokr,    &TFMorvalet::LEYf,   &TFMorvalet::LESnow,
-};
 
 // The snow load factor offered at start.
 constexpr double kDefaultSnowFactor = 1.6;
@@ -122,11 +137,9 @@ void TFMorvalet::CreateWindowFrame()
 {
     LoadResources();
     setWindowTitle(kApplicationTitle);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | kFixedWindowTitleBar);
     setFixedSize(650, 415);
-    setFont(WindowFont(kFontPixels));
+    setFont(WindowFont(kWindowFontPixels));
     CentreOnScreen(*this);
 }
 
@@ -170,10 +183,9 @@ void TFMorvalet::CreateInputGroup()
             edit->setAttribute(Qt::WA_InputMethodEnabled, false);
             edit->installEventFilter(this);
         }
+        edit->setEnabled(IsFieldRead(row.Field, CB1->isChecked()));
         this->*row.Edit = edit;
     }
-    LEqr->setEnabled(false);
-    LEqn->setEnabled(false);
 }
 
 void TFMorvalet::CreateCommands()
@@ -299,18 +311,26 @@ void TFMorvalet::LEYfKeyPress(QChar &key)
 
 void TFMorvalet::CB1Click()
 {
+    // The edits of the fields that one mode reads and the other does not.
+    const auto enableOwnEdits = [this](bool givenLoads, bool enabled) {
+        for (int index = 0; index < kInputFieldCount; ++index) {
+            const auto field = static_cast<TInputField>(index);
+            if (IsFieldRead(field, givenLoads) && !IsFieldRead(field, !givenLoads))
+                (this->*EditOf(field))->setEnabled(enabled);
+        }
+    };
+    // The new mode's edits are enabled before the old mode's are disabled: an edit disabled while
+    // it has the focus hands the focus on to the next enabled control, which may be a new one.
     const bool givenLoads = CB1->isChecked();
-    LEqr->setEnabled(givenLoads);
-    LEqn->setEnabled(givenLoads);
-    for (TLabeledEdit *TFMorvalet::*edit : kComputedLoadEdits)
-        (this->*edit)->setEnabled(!givenLoads);
+    enableOwnEdits(givenLoads, true);
+    enableOwnEdits(!givenLoads, false);
 }
 
 void TFMorvalet::Button1Click()
 {
     TRafterInput input;
     for (const TEditRow &row : kEditRows)
-        input.*row.InputText = (this->*row.Edit)->text().toStdString();
+        FieldText(input, row.Field) = (this->*row.Edit)->text().toStdString();
     input.UseGivenLoads = CB1->isChecked();
     input.GradeText = CBSort->currentText().toStdString();
 
@@ -320,10 +340,7 @@ void TFMorvalet::Button1Click()
         return;
     }
     ShowMessage(Utf8(outcome.FieldMessage));
-    for (const TEditRow &row : kEditRows) {
-        if (row.Field == outcome.FocusField)
-            (this->*row.Edit)->setFocus(Qt::OtherFocusReason);
-    }
+    (this->*EditOf(outcome.FocusField))->setFocus(Qt::OtherFocusReason);
 }
 
 void TFMorvalet::Button2Click()
@@ -340,7 +357,7 @@ void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)
     QTextCursor cursor(Report->document());
     for (auto line = lines.begin(); line != lines.end(); ++line) {
         QTextCharFormat format;
-        format.setFont(WindowFont(kFontPixels, line->Bold));
+        format.setFont(WindowFont(kWindowFontPixels, line->Bold));
         format.setForeground(QColor(QRgb(line->Colour)));
         // Each line is a paragraph of its own; an empty one keeps its colour and weight too.
         if (line == lines.begin())

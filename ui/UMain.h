@@ -70,6 +70,7 @@ private Q_SLOTS:
     void Button2Click();
 
 private:
+    // The steps of construction, in the order the constructor takes them.
     void CreateWindowFrame();
     void CreateSchemePanel();
     void CreateInputGroup();
@@ -77,6 +78,7 @@ private:
     void CreateReportBox();
     void SetTabOrder();
     void ConnectHandlers();
+    // Replaces the report box's content by lines, each a paragraph in its colour and weight.
     void ShowReport(const std::vector<TReportLine> &lines);
 };
 

@@ -3,8 +3,6 @@
 #include "ui/LabeledEdit.h"
 #include "ui/UMain.h"
 
-#include "calc/Calculation.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -68,36 +66,69 @@ const TKeyedField kGivenLoadsWalk[] = {
     { "LEStrH", "150", "150" },
 };
 
-// The report the calculation gives for the window's texts as they now stand, one line each.
-QString ExpectedReport()
+// Every report line is bold.
+TShownLine Green(const char *text)
 {
-    TRafterInput input;
-    const std::pair<std::string TRafterInput::*, TLabeledEdit *> fields[] = {
-        { &TRafterInput::TextA, FMorvalet->LEA },
-        { &TRafterInput::TextB, FMorvalet->LEB },
-        { &TRafterInput::TextSlope, FMorvalet->LEUgol },
-        { &TRafterInput::TextRafterWidth, FMorvalet->LEStrB },
-        { &TRafterInput::TextRafterHeight, FMorvalet->LEStrH },
-        { &TRafterInput::TextRafterSpacing, FMorvalet->LEStrStep },
-        { &TRafterInput::TextBattenWidth, FMorvalet->LEObrB },
-        { &TRafterInput::TextBattenHeight, FMorvalet->LEObrH },
-        { &TRafterInput::TextBattenSpacing, FMorvalet->LEObrStep },
-        { &TRafterInput::TextRoofing, FMorvalet->LEPokr },
-        { &TRafterInput::TextSnow, FMorvalet->LESnow },
-        { &TRafterInput::TextSnowFactor, FMorvalet->LEYf },
-        { &TRafterInput::TextGivenDesign, FMorvalet->LEqr },
-        { &TRafterInput::TextGivenNormative, FMorvalet->LEqn },
-    };
-    for (const auto &[text, edit] : fields)
-        input.*text = edit->text().toStdString();
-    input.UseGivenLoads = FMorvalet->CB1->isChecked();
-    input.GradeText = FMorvalet->CBSort->currentText().toStdString();
-    const TCalculationOutcome outcome = RunCalculation(input, ',');
-    if (!outcome.Completed)
-        qFatal("the walk's values leave a field empty");
+    return { QString::fromUtf8(text), kGreen, true };
+}
+
+TShownLine Red(const char *text)
+{
+    return { QString::fromUtf8(text), kRed, true };
+}
+
+// The reports below were worked out once and are written down, so that the test never asks the
+// calculation it checks.
+
+// The computed-loads walk: a 150 x 150 mm rafter of grade 1 over 6 m and 1 m at 600 mm, with the
+// default battens, roofing and snow.
+const QList<TShownLine> kComputedLoadsReport = {
+    Green("Прочность обеспечена."),
+    Red("По прогибам сечение не проходит."),
+    Red(""),
+    Red("Максимальный момент 590,5 кг*м. Несущая способность 720,0 кг*м. Запас 21,94%."),
+    Red("Максимальный прогиб 40,1 мм (пролет А). Допустимый прогиб 34,6 мм."),
+    Red(""),
+    Red("Расчетные параметры."),
+    Red("Момент сопротивления сечения W = 562,5 см3."),
+    Red("Момент инерции сечения I = 4218,8 см4."),
+    Red("Расчетное сопротивление на изгиб fmd = 12,8 МПа."),
+};
+
+// The given-loads walk: the same rafter under 300.5 kg/m design and 200 kg/m normative load.
+const QList<TShownLine> kGivenLoadsReport = {
+    Red("Прочность не обеспечена."),
+    Red("По прогибам сечение не проходит."),
+    Red(""),
+    Red("Максимальный момент 1164,4 кг*м. Несущая способность 720,0 кг*м."),
+    Red("Максимальный прогиб 77,5 мм (пролет А). Допустимый прогиб 34,6 мм."),
+    Red(""),
+    Red("Расчетные параметры."),
+    Red("Момент сопротивления сечения W = 562,5 см3."),
+    Red("Момент инерции сечения I = 4218,8 см4."),
+    Red("Расчетное сопротивление на изгиб fmd = 12,8 МПа."),
+};
+
+// The window's initial texts with a decimal comma: the worked example.
+const QList<TShownLine> kInitialReport = {
+    Red("Прочность не обеспечена."),
+    Green("По прогибам сечение проходит."),
+    Green(""),
+    Red("Максимальный момент 241,7 кг*м. Несущая способность 195,0 кг*м."),
+    Red("Максимальный прогиб 14,4 мм (пролет А). Допустимый прогиб 17,3 мм."),
+    Red(""),
+    Red("Расчетные параметры."),
+    Red("Момент сопротивления сечения W = 187,5 см3."),
+    Red("Момент инерции сечения I = 1406,3 см4."),
+    Red("Расчетное сопротивление на изгиб fmd = 10,4 МПа."),
+};
+
+// The report as plain text, a line each, as the clipboard gets it.
+QString PlainText(const QList<TShownLine> &report)
+{
     QStringList lines;
-    for (const TReportLine &line : outcome.ReportLines)
-        lines << QString::fromStdString(line.Text);
+    for (const TShownLine &line : report)
+        lines << line.Text;
     return lines.join(u'\n');
 }
 
@@ -120,30 +151,27 @@ class TestKeyboard : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void walkTypeCalculateAndRead_data();
-    void walkTypeCalculateAndRead();
+    void everyFieldIsFilledAndTheReportCopiedWithKeysAlone_data();
+    void everyFieldIsFilledAndTheReportCopiedWithKeysAlone();
     void missingValueIsAnsweredAndPutRight();
     void aboutWindowOpensAndClosesWithKeys();
 };
 
-void TestKeyboard::walkTypeCalculateAndRead_data()
+void TestKeyboard::everyFieldIsFilledAndTheReportCopiedWithKeysAlone_data()
 {
     QTest::addColumn<bool>("givenLoads");
     QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("firstLine");
-    QTest::newRow("computed loads, Space")
-            << false << int(Qt::Key_Space) << "Прочность обеспечена.";
-    QTest::newRow("computed loads, Enter")
-            << false << int(Qt::Key_Return) << "Прочность обеспечена.";
-    QTest::newRow("given loads, keypad Enter")
-            << true << int(Qt::Key_Enter) << "Прочность не обеспечена.";
+    QTest::addColumn<QList<TShownLine>>("report");
+    QTest::newRow("computed loads, Space") << false << int(Qt::Key_Space) << kComputedLoadsReport;
+    QTest::newRow("computed loads, Enter") << false << int(Qt::Key_Return) << kComputedLoadsReport;
+    QTest::newRow("given loads, keypad Enter") << true << int(Qt::Key_Enter) << kGivenLoadsReport;
 }
 
-void TestKeyboard::walkTypeCalculateAndRead()
+void TestKeyboard::everyFieldIsFilledAndTheReportCopiedWithKeysAlone()
 {
     QFETCH(bool, givenLoads);
     QFETCH(int, key);
-    QFETCH(QString, firstLine);
+    QFETCH(QList<TShownLine>, report);
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     QCOMPARE(FocusName(), "CB1");
@@ -173,10 +201,8 @@ void TestKeyboard::walkTypeCalculateAndRead()
     Press(Qt::Key(key));
     QCOMPARE(FocusName(), "Button1");
 
-    const QString report = CopyReportWithKeys();
-    QCOMPARE(report.section(u'\n', 0, 0), firstLine);
-    QCOMPARE(report, ExpectedReport());
-    QCOMPARE(report.count(u'\n'), 9); // ten lines
+    QCOMPARE(ShownReport(), report);
+    QCOMPARE(CopyReportWithKeys(), PlainText(report));
     // And on round to the start.
     Press(Qt::Key_Tab);
     QCOMPARE(FocusName(), "CB1");
@@ -214,9 +240,8 @@ void TestKeyboard::missingValueIsAnsweredAndPutRight()
     Type("3");
     QVERIFY(TabTo("Button1"));
     Press(Qt::Key_Space);
-    const QString report = CopyReportWithKeys();
-    QCOMPARE(report.section(u'\n', 0, 0), "Прочность не обеспечена.");
-    QCOMPARE(report, ExpectedReport());
+    QCOMPARE(ShownReport(), kInitialReport);
+    QCOMPARE(CopyReportWithKeys(), PlainText(kInitialReport));
     QCOMPARE(watcher.Unexpected(), 0);
 }
 

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 
 namespace {
 
@@ -99,4 +101,38 @@ QLocale RussianLocale()
 QPoint ScreenCentre(const QWidget &widget)
 {
     return widget.screen()->geometry().center();
+}
+
+bool operator==(const TShownLine &left, const TShownLine &right)
+{
+    return left.Text == right.Text && left.Colour == right.Colour && left.Bold == right.Bold;
+}
+
+char *toString(const TShownLine &line)
+{
+    const QString shown = QStringLiteral("\"%1\" %2%3")
+                                  .arg(line.Text, line.Colour.name(),
+                                       line.Bold ? QStringLiteral(" bold") : QString());
+    return qstrdup(shown.toUtf8().constData());
+}
+
+QList<TShownLine> ShownReport()
+{
+    QList<TShownLine> lines;
+    const QTextDocument *document = FMorvalet->Report->document();
+    if (document->isEmpty())
+        return lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        // An empty line shows the format of its paragraph mark.
+        const QTextCharFormat format = block.begin().atEnd()
+                ? block.charFormat()
+                : block.begin().fragment().charFormat();
+        lines << TShownLine{ block.text(), format.foreground().color(),
+                             format.fontWeight() >= QFont::Bold };
+        // Every fragment of a line has the line's format.
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().foreground().color() != lines.back().Colour)
+                lines.back().Colour = QColor(); // mixed colours never match an expectation
+    }
+    return lines;
 }

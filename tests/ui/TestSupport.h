@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLocale>
 #include <QMessageBox>
 #include <QObject>
@@ -67,6 +68,25 @@ public:
 private:
     std::unique_ptr<TApplicationForms> forms_;
 };
+
+// One line of the main window's report box as the user sees it.
+struct TShownLine {
+    QString Text;
+    QColor Colour; // invalid when the line mixes colours
+    bool Bold = false;
+};
+Q_DECLARE_METATYPE(TShownLine)
+
+bool operator==(const TShownLine &left, const TShownLine &right);
+// How a line is printed when a comparison fails.
+char *toString(const TShownLine &line);
+
+// The colours of the report's lines.
+inline const QColor kGreen(0, 128, 0);
+inline const QColor kRed(255, 0, 0);
+
+// The lines of the main window's report box, top to bottom; an empty box has none.
+QList<TShownLine> ShownReport();
 
 // The locales the tests run under: one with a decimal comma and one with a decimal point.
 QLocale RussianLocale();

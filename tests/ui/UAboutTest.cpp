@@ -73,14 +73,14 @@ class TestUAbout : public QObject
 
 private Q_SLOTS:
     void showsModallyWithItsDescription();
-    void layout_data();
-    void layout();
+    void everyControlHasItsFixedPlaceAndSize_data();
+    void everyControlHasItsFixedPlaceAndSize();
     void reopensWhereItWasLeft();
-    void closingKeysAndButtons_data();
-    void closingKeysAndButtons();
+    void onlyTheCloseButtonAndTheTitleBarCloseTheWindow_data();
+    void onlyTheCloseButtonAndTheTitleBarCloseTheWindow();
     void linkOpensTheMakersPageOnly();
-    void scaledByScreenPixelsPerInch_data();
-    void scaledByScreenPixelsPerInch();
+    void layoutAndFontScaleWithTheScreensPixelsPerInch_data();
+    void layoutAndFontScaleWithTheScreensPixelsPerInch();
 };
 
 void TestUAbout::showsModallyWithItsDescription()
@@ -127,7 +127,7 @@ void TestUAbout::showsModallyWithItsDescription()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestUAbout::layout_data()
+void TestUAbout::everyControlHasItsFixedPlaceAndSize_data()
 {
     QTest::addColumn<QRect>("geometry");
     QTest::newRow("Image1") << QRect(8, 8, 120, 120);
@@ -137,7 +137,7 @@ void TestUAbout::layout_data()
     QTest::newRow("Button1") << QRect(472, 256, 75, 25);
 }
 
-void TestUAbout::layout()
+void TestUAbout::everyControlHasItsFixedPlaceAndSize()
 {
     QFETCH(QRect, geometry);
     const TRunningProgram program;
@@ -186,7 +186,7 @@ void TestUAbout::reopensWhereItWasLeft()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestUAbout::closingKeysAndButtons_data()
+void TestUAbout::onlyTheCloseButtonAndTheTitleBarCloseTheWindow_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("closes");
@@ -200,7 +200,7 @@ void TestUAbout::closingKeysAndButtons_data()
     QTest::newRow("e-mail clicked") << "email" << false;
 }
 
-void TestUAbout::closingKeysAndButtons()
+void TestUAbout::onlyTheCloseButtonAndTheTitleBarCloseTheWindow()
 {
     QFETCH(QString, action);
     QFETCH(bool, closes);
@@ -267,7 +267,7 @@ void TestUAbout::linkOpensTheMakersPageOnly()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestUAbout::scaledByScreenPixelsPerInch_data()
+void TestUAbout::layoutAndFontScaleWithTheScreensPixelsPerInch_data()
 {
     QTest::addColumn<int>("pixelsPerInch");
     QTest::addColumn<QSize>("client");
@@ -283,7 +283,7 @@ void TestUAbout::scaledByScreenPixelsPerInch_data()
                          << QRect(708, 384, 113, 38) << 17;
 }
 
-void TestUAbout::scaledByScreenPixelsPerInch()
+void TestUAbout::layoutAndFontScaleWithTheScreensPixelsPerInch()
 {
     QFETCH(int, pixelsPerInch);
     QFETCH(QSize, client);

@@ -12,14 +12,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 
 namespace {
-
-const QColor kGreen(0, 128, 0);
-const QColor kRed(255, 0, 0);
 
 // Every labelled edit in the tab order, with its caption and text at start.
 struct TEditExpectation {
@@ -74,32 +70,6 @@ QStringList AllTexts()
     return texts;
 }
 
-// One line of the report box as the user sees it.
-struct TShownLine {
-    QString Text;
-    QColor Colour;
-    bool Bold = false;
-};
-
-QList<TShownLine> ShownReport()
-{
-    QList<TShownLine> lines;
-    for (QTextBlock block = FMorvalet->Report->document()->begin(); block.isValid();
-         block = block.next()) {
-        // An empty line shows the format of its paragraph mark.
-        const QTextCharFormat format = block.begin().atEnd()
-                ? block.charFormat()
-                : block.begin().fragment().charFormat();
-        lines << TShownLine{ block.text(), format.foreground().color(),
-                             format.fontWeight() >= QFont::Bold };
-        // Every fragment of a line has the line's format.
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-            if (fragment.fragment().charFormat().foreground().color() != lines.back().Colour)
-                lines.back().Colour = QColor(); // mixed colours never match an expectation
-    }
-    return lines;
-}
-
 // The worked report of the window's initial texts, with the given decimal separator.
 QStringList InitialReport(QChar separator)
 {
@@ -132,23 +102,23 @@ class TestUMain : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initialState_data();
-    void initialState();
-    void layout_data();
-    void layout();
+    void opensCentredWithTheDefaultTextsInTheComputedLoadsMode_data();
+    void opensCentredWithTheDefaultTextsInTheComputedLoadsMode();
+    void everyControlHasItsFixedParentPlaceAndSize_data();
+    void everyControlHasItsFixedParentPlaceAndSize();
     void captionsStandBesideTheirEdits();
-    void tabOrder_data();
-    void tabOrder();
-    void keyFilter_data();
-    void keyFilter();
+    void tabVisitsTheEnabledControlsInTheFixedOrderBothWays_data();
+    void tabVisitsTheEnabledControlsInTheFixedOrderBothWays();
+    void numericFieldTakesDigitsAndTheUserSeparatorOnly_data();
+    void numericFieldTakesDigitsAndTheUserSeparatorOnly();
     void charactersBeyondAsciiAreRejected_data();
     void charactersBeyondAsciiAreRejected();
     void editingKeysWorkWhateverTheirCharacter_data();
     void editingKeysWorkWhateverTheirCharacter();
     void everyNumericFieldIsFiltered_data();
     void everyNumericFieldIsFiltered();
-    void modeSwitch_data();
-    void modeSwitch();
+    void modeSwitchEnablesExactlyTheModesFieldsAndKeepsEveryText_data();
+    void modeSwitchEnablesExactlyTheModesFieldsAndKeepsEveryText();
     void calculateShowsTheWorkedReport_data();
     void calculateShowsTheWorkedReport();
     void secondCalculationReplacesTheFirst();
@@ -161,7 +131,7 @@ private Q_SLOTS:
     void reportIsSelectableButReadOnly();
 };
 
-void TestUMain::initialState_data()
+void TestUMain::opensCentredWithTheDefaultTextsInTheComputedLoadsMode_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("snowFactor");
@@ -169,7 +139,7 @@ void TestUMain::initialState_data()
     QTest::newRow("decimal point") << QLocale::c() << "1.6";
 }
 
-void TestUMain::initialState()
+void TestUMain::opensCentredWithTheDefaultTextsInTheComputedLoadsMode()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, snowFactor);
@@ -217,7 +187,7 @@ void TestUMain::initialState()
     QCOMPARE(FMorvalet->Image1->pixmap().size(), QSize(245, 218));
 }
 
-void TestUMain::layout_data()
+void TestUMain::everyControlHasItsFixedParentPlaceAndSize_data()
 {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
@@ -245,7 +215,7 @@ void TestUMain::layout_data()
     }
 }
 
-void TestUMain::layout()
+void TestUMain::everyControlHasItsFixedParentPlaceAndSize()
 {
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
@@ -280,7 +250,7 @@ void TestUMain::captionsStandBesideTheirEdits()
     QVERIFY(FMorvalet->Label1->width() >= FMorvalet->Label1->sizeHint().width());
 }
 
-void TestUMain::tabOrder_data()
+void TestUMain::tabVisitsTheEnabledControlsInTheFixedOrderBothWays_data()
 {
     QTest::addColumn<bool>("givenLoads");
     QTest::addColumn<QStringList>("order");
@@ -295,7 +265,7 @@ void TestUMain::tabOrder_data()
                                                  "Button1", "Report", "CB1" };
 }
 
-void TestUMain::tabOrder()
+void TestUMain::tabVisitsTheEnabledControlsInTheFixedOrderBothWays()
 {
     QFETCH(bool, givenLoads);
     QFETCH(QStringList, order);
@@ -318,7 +288,7 @@ void TestUMain::tabOrder()
     QCOMPARE(backwards, order);
 }
 
-void TestUMain::keyFilter_data()
+void TestUMain::numericFieldTakesDigitsAndTheUserSeparatorOnly_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("start");
@@ -373,7 +343,7 @@ void TestUMain::keyFilter_data()
     QTest::newRow("rejected key keeps a selection") << comma << "125" << selectAndReject << "125";
 }
 
-void TestUMain::keyFilter()
+void TestUMain::numericFieldTakesDigitsAndTheUserSeparatorOnly()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, start);
@@ -489,14 +459,14 @@ void TestUMain::everyNumericFieldIsFiltered()
     QCOMPARE(edit->text(), shown);
 }
 
-void TestUMain::modeSwitch_data()
+void TestUMain::modeSwitchEnablesExactlyTheModesFieldsAndKeepsEveryText_data()
 {
     QTest::addColumn<bool>("byMouse");
     QTest::newRow("mouse click") << true;
     QTest::newRow("space bar") << false;
 }
 
-void TestUMain::modeSwitch()
+void TestUMain::modeSwitchEnablesExactlyTheModesFieldsAndKeepsEveryText()
 {
     QFETCH(bool, byMouse);
     const TRunningProgram program;
@@ -604,11 +574,20 @@ void TestUMain::missingTextShowsMessageThenFocusesItsField_data()
 {
     QTest::addColumn<bool>("givenLoads");
     QTest::addColumn<QString>("message");
+    // Every edit in turn, so that each one is known to hand its own text to the calculation. The
+    // "А" of span A is Cyrillic and the "B" of span B Latin.
     QTest::newRow("LEA") << false << "Укажите длину пролета А.";
+    QTest::newRow("LEB") << false << "Укажите длину пролета B.";
     QTest::newRow("LEUgol") << false << "Укажите укол наклона стропильной ноги.";
+    QTest::newRow("LEStrB") << false << "Укажите ширину сечения стропильной ноги.";
     QTest::newRow("LEStrH") << false << "Укажите высоту сечения стропильной ноги.";
-    QTest::newRow("LEYf") << false << "Укажите коэффициент запаса по снеговой нагрузке.";
+    QTest::newRow("LEStrStep") << false << "Укажите шаг стропильных ног.";
+    QTest::newRow("LEObrB") << false << "Укажите ширину сечения обрешетки.";
+    QTest::newRow("LEObrH") << false << "Укажите высоту сечения обрешетки.";
     QTest::newRow("LEObrStep") << false << "Укажите шаг обрешетки.";
+    QTest::newRow("LEPokr") << false << "Укажите вес покрытия.";
+    QTest::newRow("LESnow") << false << "Укажите снеговую нагрузку.";
+    QTest::newRow("LEYf") << false << "Укажите коэффициент запаса по снеговой нагрузке.";
     QTest::newRow("LEqr") << true << "Укажите расчетную нагрузку.";
     QTest::newRow("LEqn") << true << "Укажите нормативную нагрузку.";
 }

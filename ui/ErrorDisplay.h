@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// What the user is told when something goes wrong: the error display, the simple message box and
+// the guard that brings every error leaving a handler to the error display.
+
+// The error display: a modal box owned by the active window with the application title, the stop
+// icon, one "OK" button and message. A point is appended when message is not empty and the code
+// of its last character is greater than that of ".". Returns when the box is closed.
+void ShowException(const QString &message);
+
+// The simple message box: modal, centred on the screen, the application title, no icon, one "OK"
+// button and message as it is. Returns when the box is closed.
+void ShowMessage(const QString &message);
+
+// To be called inside a catch block: shows the error being handled by the error display, an
+// std::exception with its message (UTF-8) and anything else as an empty message.
+void ShowCurrentException() noexcept;
+
+// Runs action; an error leaving it is shown by the error display and goes no further. Qt does not
+// let an exception unwind through its own frames, so every handler runs inside this guard.
+template <typename TAction>
+void RunGuarded(TAction &&action) noexcept
+{
+    try {
+        action();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+// A connectable function that runs object's member handler inside RunGuarded. Every connection of
+// a window's event to its handler goes through it.
+template <typename TObject, typename... TArgs>
+auto Guarded(TObject *object, void (TObject::*handler)(TArgs...))
+{
+    return [object, handler](TArgs... args) { RunGuarded([&] { (object->*handler)(args...); }); };
+}
