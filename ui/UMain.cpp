@@ -311,19 +311,16 @@ void TFMorvalet::LEYfKeyPress(QChar &key)
 
 void TFMorvalet::CB1Click()
 {
-    // The edits of the fields that one mode reads and the other does not.
-    const auto enableOwnEdits = [this](bool givenLoads, bool enabled) {
+    // The two given-load edits are switched first and the computed-load edits after them, in
+    // either direction; the edits both modes read stay as they are.
+    const bool givenLoads = CB1->isChecked();
+    for (const bool givenLoadEdits : { true, false }) {
         for (int index = 0; index < kInputFieldCount; ++index) {
             const auto field = static_cast<TInputField>(index);
-            if (IsFieldRead(field, givenLoads) && !IsFieldRead(field, !givenLoads))
-                (this->*EditOf(field))->setEnabled(enabled);
+            if (IsFieldRead(field, givenLoadEdits) && !IsFieldRead(field, !givenLoadEdits))
+                (this->*EditOf(field))->setEnabled(IsFieldRead(field, givenLoads));
         }
-    };
-    // The new mode's edits are enabled before the old mode's are disabled: an edit disabled while
-    // it has the focus hands the focus on to the next enabled control, which may be a new one.
-    const bool givenLoads = CB1->isChecked();
-    enableOwnEdits(givenLoads, true);
-    enableOwnEdits(!givenLoads, false);
+    }
 }
 
 void TFMorvalet::Button1Click()
