@@ -1,15 +1,13 @@
 #include "rafterfile/RafterStorage.h"
 
 #include "tests/calc/DefaultInput.h"
+#include "tests/rafterfile/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
-#include <fstream>
 #include <grp.h>
-#include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,42 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class TTempFolder
-{
-public:
-    TTempFolder()
-    {
-        std::string pattern = testing::TempDir() + "rafterstorage-XXXXXX";
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TTempFolder()
-    {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    TTempFolder(const TTempFolder &) = delete;
-    TTempFolder &operator=(const TTempFolder &) = delete;
-
-    const fs::path &Path() const { return path_; }
-    fs::path operator/(const std::string &name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string ReadBytes(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-void WriteBytes(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The names in folder, sorted: a failed save must leave no temporary file behind.
 std::vector<std::string> Names(const fs::path &folder)
