@@ -182,12 +182,15 @@ TCheckExit CheckFile(const std::string &file, const TOptions &options, TResultWr
         writer.Message(file, "invalid-file", reading.Refusal);
         return ceRefused;
     }
-    const char separator = options.Separator.value_or(reading.File.DecimalSeparator);
-    const TRafterInput input = RewriteDecimalSeparator(reading.File.Input,
-                                                       reading.File.DecimalSeparator, separator);
+    const TRafterFile &saved = reading.File;
+    const char separator = options.Separator.value_or(saved.DecimalSeparator);
     TCalculationOutcome outcome;
     try {
-        outcome = RunCalculation(input, separator);
+        outcome = separator == saved.DecimalSeparator
+                ? RunCalculation(saved.Input, separator)
+                : RunCalculation(
+                        RewriteDecimalSeparator(saved.Input, saved.DecimalSeparator, separator),
+                        separator);
     } catch (const ECalcError &error) {
         // As the window's error display shows it: with the final point.
         writer.Message(file, "error", WithFinalPoint(error.Message()));

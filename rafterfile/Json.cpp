@@ -2,14 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
-
-// A fault of the document: what is wrong and the byte where it was met.
-struct TSyntaxFault {
-    std::string What;
-    std::size_t Offset;
-};
 
 bool IsContinuation(unsigned char byte)
 {
@@ -93,304 +88,336 @@ std::string Quoted(char32_t c)
     return out;
 }
 
-class TJsonParser
+} // namespace
+
+void TJsonReader::Fail(std::string what, std::size_t offset) const
 {
-public:
-    TJsonParser(std::string_view text, int keptDepth) : text_(text), keptDepth_(keptDepth) { }
+    throw EJsonSyntax(std::move(what), PlaceOf(text_, offset));
+}
 
-    TJsonValue Document()
-    {
-        TJsonValue value = Value(0, 0);
-        SkipBlanks();
-        if (pos_ != text_.size())
-            throw TSyntaxFault{ "лишний текст после конца документа", pos_ };
-        return value;
+void TJsonReader::Unexpected() const
+{
+    if (pos_ == text_.size())
+        Fail("неожиданный конец файла", pos_);
+    Fail("неожиданный символ " + Quoted(CodePointAt(text_, pos_)), pos_);
+}
+
+// The scanning loops run on a local copy of the text and the index: a char read may alias any
+// member, so a loop on the members would load and store them on every step.
+void TJsonReader::SkipBlanks()
+{
+    const std::string_view text = text_;
+    std::size_t at = pos_;
+    while (at < text.size()
+           && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    pos_ = at;
+}
+
+void TJsonReader::Expect(char c)
+{
+    if (pos_ == text_.size() || text_[pos_] != c)
+        Unexpected();
+    ++pos_;
+}
+
+TJsonKind TJsonReader::NextKind()
+{
+    SkipBlanks();
+    if (pos_ == text_.size())
+        Unexpected();
+    const char c = text_[pos_];
+    switch (c) {
+    case '{':
+        return TJsonKind::Object;
+    case '[':
+        return TJsonKind::Array;
+    case '"':
+        return TJsonKind::String;
+    case 't':
+    case 'f':
+        return TJsonKind::Boolean;
+    case 'n':
+        return TJsonKind::Null;
+    default:
+        if (c == '-' || IsDigit(c))
+            return TJsonKind::Number;
+        Unexpected();
     }
+}
 
-private:
-    std::string_view text_;
-    int keptDepth_;
-    std::size_t pos_ = 0;
+// Steps into the array or object whose bracket is at pos_.
+void TJsonReader::Enter()
+{
+    if (nesting_ == kMaxJsonNesting)
+        Fail("вложенность глубже " + std::to_string(kMaxJsonNesting) + " уровней", pos_);
+    ++nesting_;
+    ++pos_;
+}
 
-    bool AtEnd() const { return pos_ == text_.size(); }
-    char Peek() const { return text_[pos_]; }
+void TJsonReader::BeginObject()
+{
+    if (NextKind() != TJsonKind::Object)
+        Unexpected();
+    Enter();
+    firstKey_ |= std::uint64_t(1) << (nesting_ - 1);
+}
 
-    [[noreturn]] void Unexpected() const
-    {
-        if (AtEnd())
-            throw TSyntaxFault{ "неожиданный конец файла", pos_ };
-        throw TSyntaxFault{ "неожиданный символ " + Quoted(CodePointAt(text_, pos_)), pos_ };
-    }
-
-    void SkipBlanks()
-    {
-        while (!AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\n' || Peek() == '\r'))
-            ++pos_;
-    }
-
-    void Expect(char c)
-    {
-        if (AtEnd() || Peek() != c)
-            Unexpected();
+bool TJsonReader::NextKey(std::string_view &key)
+{
+    SkipBlanks();
+    const std::uint64_t first = std::uint64_t(1) << (nesting_ - 1);
+    const bool atFirst = (firstKey_ & first) != 0;
+    firstKey_ &= ~first;
+    // The closing brace may follow "{" or a value, not a comma.
+    if (pos_ < text_.size() && text_[pos_] == '}') {
         ++pos_;
+        --nesting_;
+        return false;
     }
-
-    // level: 0 for the document, one more for each array or object around the value.
-    TJsonValue Value(int level, int nesting)
-    {
+    if (!atFirst) {
+        Expect(',');
         SkipBlanks();
-        if (AtEnd())
-            Unexpected();
-        TJsonValue value;
-        const bool keep = level <= keptDepth_;
-        switch (Peek()) {
-        case '{':
-            value.Kind = TJsonKind::Object;
-            Object(value, keep, level, nesting + 1);
-            break;
-        case '[':
-            value.Kind = TJsonKind::Array;
-            Array(level, nesting + 1);
-            break;
-        case '"':
-            value.Kind = TJsonKind::String;
-            String(value.Text);
-            if (!keep)
-                value.Text.clear();
-            break;
-        case 't':
-            value.Kind = TJsonKind::Boolean;
-            value.Boolean = true;
-            Literal("true");
-            break;
-        case 'f':
-            value.Kind = TJsonKind::Boolean;
-            Literal("false");
-            break;
-        case 'n':
-            Literal("null");
-            break;
-        default:
-            value.Kind = TJsonKind::Number;
-            Number(keep ? &value.Text : nullptr);
-            break;
-        }
-        return value;
     }
-
-    void CheckNesting(int nesting) const
-    {
-        if (nesting > kMaxJsonNesting) {
-            throw TSyntaxFault{
-                "вложенность глубже " + std::to_string(kMaxJsonNesting) + " уровней", pos_
-            };
-        }
+    if (pos_ == text_.size() || text_[pos_] != '"')
+        Unexpected();
+    // A key without escapes, as keys are, is a view of the text itself.
+    const std::string_view text = text_;
+    const std::size_t start = pos_ + 1;
+    std::size_t at = start;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x20 && text[at] != '"'
+           && text[at] != '\\')
+        ++at;
+    if (at < text.size() && text[at] == '"') {
+        key = text.substr(start, at - start);
+        pos_ = at + 1;
+    } else {
+        key_.clear();
+        String(&key_);
+        key = key_;
     }
+    SkipBlanks();
+    Expect(':');
+    return true;
+}
 
-    void Object(TJsonValue &object, bool keep, int level, int nesting)
-    {
-        CheckNesting(nesting);
-        ++pos_; // '{'
+void TJsonReader::ReadString(std::string &out)
+{
+    if (NextKind() != TJsonKind::String)
+        Unexpected();
+    out.clear();
+    String(&out);
+}
+
+bool TJsonReader::ReadBoolean()
+{
+    if (NextKind() != TJsonKind::Boolean)
+        Unexpected();
+    const bool value = text_[pos_] == 't';
+    Literal(value ? "true" : "false");
+    return value;
+}
+
+void TJsonReader::Literal(std::string_view word)
+{
+    for (const char c : word)
+        Expect(c);
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, and no digit right after it ("01").
+std::string_view TJsonReader::ReadNumber()
+{
+    if (NextKind() != TJsonKind::Number)
+        Unexpected();
+    const std::string_view text = text_;
+    const std::size_t start = pos_;
+    std::size_t at = start;
+    const auto digits = [&] {
+        const std::size_t first = at;
+        while (at < text.size() && IsDigit(text[at]))
+            ++at;
+        return at - first;
+    };
+    const auto fault = [&] { Fail("неверное число", start); };
+    if (text[at] == '-')
+        ++at;
+    if (at < text.size() && text[at] == '0')
+        ++at;
+    else if (digits() == 0)
+        fault();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (digits() == 0)
+            fault();
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            fault();
+    }
+    if (at < text.size() && IsDigit(text[at]))
+        fault();
+    pos_ = at;
+    return text.substr(start, at - start);
+}
+
+void TJsonReader::SkipValue()
+{
+    switch (NextKind()) {
+    case TJsonKind::Object: {
+        BeginObject();
+        std::string_view key;
+        while (NextKey(key))
+            SkipValue();
+        return;
+    }
+    case TJsonKind::Array:
+        SkipArray();
+        return;
+    case TJsonKind::String:
+        String(nullptr);
+        return;
+    case TJsonKind::Boolean:
+        ReadBoolean();
+        return;
+    case TJsonKind::Null:
+        Literal("null");
+        return;
+    case TJsonKind::Number:
+        ReadNumber();
+        return;
+    }
+}
+
+void TJsonReader::SkipArray()
+{
+    Enter();
+    SkipBlanks();
+    if (pos_ < text_.size() && text_[pos_] == ']') {
+        ++pos_;
+        --nesting_;
+        return;
+    }
+    for (;;) {
+        SkipValue();
         SkipBlanks();
-        if (!AtEnd() && Peek() == '}') {
+        if (pos_ < text_.size() && text_[pos_] == ',') {
             ++pos_;
-            return;
+            continue;
         }
-        std::string key;
-        for (;;) {
-            SkipBlanks();
-            if (AtEnd() || Peek() != '"')
-                Unexpected();
-            key.clear();
-            String(key);
-            SkipBlanks();
-            Expect(':');
-            TJsonValue value = Value(level + 1, nesting);
-            if (keep)
-                object.Members.push_back({ key, std::move(value) });
-            SkipBlanks();
-            if (!AtEnd() && Peek() == ',') {
-                ++pos_;
-                continue;
-            }
-            Expect('}');
-            return;
-        }
+        Expect(']');
+        --nesting_;
+        return;
     }
+}
 
-    void Array(int level, int nesting)
-    {
-        CheckNesting(nesting);
-        ++pos_; // '['
-        SkipBlanks();
-        if (!AtEnd() && Peek() == ']') {
-            ++pos_;
-            return;
-        }
-        for (;;) {
-            Value(level + 1, nesting);
-            SkipBlanks();
-            if (!AtEnd() && Peek() == ',') {
-                ++pos_;
-                continue;
-            }
-            Expect(']');
-            return;
-        }
+void TJsonReader::End()
+{
+    SkipBlanks();
+    if (pos_ != text_.size())
+        Fail("лишний текст после конца документа", pos_);
+}
+
+// Four hex digits after "\u", whose backslash is at escape.
+char32_t TJsonReader::Hex4(std::size_t escape)
+{
+    if (text_.size() - pos_ < 4)
+        Fail("неверная escape-последовательность", escape);
+    char32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = HexValue(text_[pos_ + i]);
+        if (digit < 0)
+            Fail("неверная escape-последовательность", escape);
+        value = value * 16 + static_cast<char32_t>(digit);
     }
+    pos_ += 4;
+    return value;
+}
 
-    void Literal(std::string_view word)
-    {
-        for (const char c : word)
-            Expect(c);
-    }
-
-    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, and no digit right after it ("01").
-    void Number(std::string *written)
-    {
-        const std::size_t start = pos_;
-        const auto digits = [this] {
-            const std::size_t first = pos_;
-            while (!AtEnd() && IsDigit(Peek()))
-                ++pos_;
-            return pos_ - first;
-        };
-        const auto fault = [start]() { return TSyntaxFault{ "неверное число", start }; };
-        if (Peek() == '-') {
-            ++pos_;
-            if (AtEnd() || !IsDigit(Peek()))
-                throw fault();
-        } else if (!IsDigit(Peek())) {
+// The string at pos_, decoded into out when there is one. The text is valid UTF-8 already, so
+// the bytes of every character other than a control, '"' and '\' are copied as they stand.
+void TJsonReader::String(std::string *out)
+{
+    ++pos_; // '"'
+    const std::string_view text = text_;
+    for (;;) {
+        const std::size_t run = pos_;
+        std::size_t at = run;
+        while (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x20 && text[at] != '"'
+               && text[at] != '\\')
+            ++at;
+        pos_ = at;
+        if (out)
+            out->append(text.substr(run, at - run));
+        if (at == text.size())
             Unexpected();
-        }
-        if (Peek() == '0')
+        const char c = text[at];
+        if (c == '"') {
             ++pos_;
-        else
-            digits();
-        if (!AtEnd() && Peek() == '.') {
-            ++pos_;
-            if (digits() == 0)
-                throw fault();
+            return;
         }
-        if (!AtEnd() && (Peek() == 'e' || Peek() == 'E')) {
-            ++pos_;
-            if (!AtEnd() && (Peek() == '+' || Peek() == '-'))
-                ++pos_;
-            if (digits() == 0)
-                throw fault();
-        }
-        if (!AtEnd() && IsDigit(Peek()))
-            throw fault();
-        if (written)
-            written->assign(text_.substr(start, pos_ - start));
+        if (c != '\\')
+            Fail("управляющий символ " + Quoted(static_cast<unsigned char>(c)) + " внутри строки",
+                 at);
+        Escape(out);
     }
+}
 
-    // Four hex digits after "\u", whose backslash is at escape.
-    char32_t Hex4(std::size_t escape)
-    {
-        if (text_.size() - pos_ < 4)
-            throw TSyntaxFault{ "неверная escape-последовательность", escape };
-        char32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int digit = HexValue(text_[pos_ + i]);
-            if (digit < 0)
-                throw TSyntaxFault{ "неверная escape-последовательность", escape };
-            value = value * 16 + static_cast<char32_t>(digit);
-        }
-        pos_ += 4;
-        return value;
-    }
-
-    // A string at pos_, decoded into out. The text is valid UTF-8 already, so the bytes of every
-    // character other than a control, '"' and '\' are copied as they stand.
-    void String(std::string &out)
-    {
-        ++pos_; // '"'
-        for (;;) {
-            const std::size_t run = pos_;
-            while (!AtEnd() && static_cast<unsigned char>(Peek()) >= 0x20 && Peek() != '"'
-                   && Peek() != '\\')
-                ++pos_;
-            out.append(text_.substr(run, pos_ - run));
-            if (AtEnd())
-                Unexpected();
-            const char c = Peek();
-            if (c == '"') {
-                ++pos_;
-                return;
-            }
-            if (c != '\\') {
-                throw TSyntaxFault{ "управляющий символ " + Quoted(static_cast<unsigned char>(c))
-                                            + " внутри строки",
-                                    pos_ };
-            }
-            Escape(out);
-        }
-    }
-
-    void Escape(std::string &out)
-    {
-        const std::size_t escape = pos_;
-        ++pos_; // '\'
-        if (AtEnd())
-            Unexpected();
-        const char c = text_[pos_++];
-        switch (c) {
-        case '"':
-        case '\\':
-        case '/':
-            out += c;
-            return;
-        case 'b':
-            out += '\b';
-            return;
-        case 'f':
-            out += '\f';
-            return;
-        case 'n':
-            out += '\n';
-            return;
-        case 'r':
-            out += '\r';
-            return;
-        case 't':
-            out += '\t';
-            return;
-        case 'u':
-            break;
-        default:
-            throw TSyntaxFault{ "неверная escape-последовательность", escape };
-        }
+void TJsonReader::Escape(std::string *out)
+{
+    const std::size_t escape = pos_;
+    ++pos_; // '\'
+    if (pos_ == text_.size())
+        Unexpected();
+    const char c = text_[pos_++];
+    char plain;
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        plain = c;
+        break;
+    case 'b':
+        plain = '\b';
+        break;
+    case 'f':
+        plain = '\f';
+        break;
+    case 'n':
+        plain = '\n';
+        break;
+    case 'r':
+        plain = '\r';
+        break;
+    case 't':
+        plain = '\t';
+        break;
+    case 'u': {
         char32_t code = Hex4(escape);
         // A text must stay valid UTF-8: half of a surrogate pair has no character to stand for.
-        const TSyntaxFault lone{ "непарный суррогат в escape-последовательности", escape };
+        const char *const lone = "непарный суррогат в escape-последовательности";
         if (code >= 0xDC00 && code <= 0xDFFF)
-            throw lone;
+            Fail(lone, escape);
         if (code >= 0xD800 && code <= 0xDBFF) {
             if (text_.substr(pos_, 2) != "\\u")
-                throw lone;
+                Fail(lone, escape);
             pos_ += 2;
             const char32_t low = Hex4(pos_ - 2);
             if (low < 0xDC00 || low > 0xDFFF)
-                throw lone;
+                Fail(lone, escape);
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         }
-        AppendUtf8(out, code);
+        if (out)
+            AppendUtf8(*out, code);
+        return;
     }
-};
-
-} // namespace
-
-TJsonReading ParseJson(std::string_view text, int keptDepth)
-{
-    TJsonReading reading;
-    try {
-        reading.Value = TJsonParser(text, keptDepth).Document();
-        reading.Valid = true;
-    } catch (const TSyntaxFault &fault) {
-        reading.Error = { fault.What, PlaceOf(text, fault.Offset) };
+    default:
+        Fail("неверная escape-последовательность", escape);
     }
-    return reading;
+    if (out)
+        *out += plain;
 }
 
 std::size_t FindInvalidUtf8(std::string_view text)
@@ -402,6 +429,14 @@ std::size_t FindInvalidUtf8(std::string_view text)
         const unsigned char lead = byte(0);
         if (lead < 0x80) {
             ++i;
+            // Most of a file is ASCII: eight bytes at a time while no byte has its top bit.
+            std::uint64_t word;
+            while (n - i >= sizeof word) {
+                std::memcpy(&word, text.data() + i, sizeof word);
+                if (word & 0x8080808080808080u)
+                    break;
+                i += sizeof word;
+            }
             continue;
         }
         // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
-// The small part of JSON (RFC 8259) the rafter files need: a strict reader of UTF-8 documents that
-// keeps the first levels of the document, and the writing of a string value.
+// The small part of JSON (RFC 8259) the rafter files need: a strict reader that walks a UTF-8
+// document value by value and keeps only what its caller takes, and the writing of a string.
 
 enum class TJsonKind {
     Null,
@@ -17,52 +19,82 @@ enum class TJsonKind {
     Object,
 };
 
-struct TJsonMember;
-
-// One value of a document. Only the kept levels (see ParseJson) carry their content; a value
-// deeper down has its Kind and nothing else.
-struct TJsonValue {
-    TJsonKind Kind = TJsonKind::Null;
-    bool Boolean = false; // Boolean: the value
-    std::string Text;     // String: the decoded UTF-8 text; Number: the number as written
-    std::vector<TJsonMember> Members; // Object: its members in the order written, duplicates kept
-};
-
-struct TJsonMember {
-    std::string Key; // decoded UTF-8
-    TJsonValue Value;
-};
-
 // A place in a text as an editor shows it: both count from 1, the column in characters.
 struct TTextPlace {
     std::size_t Line = 1;
     std::size_t Column = 1;
 };
 
-// Why and where a document is not JSON.
-struct TJsonError {
-    std::string What; // Russian, lower case, no final point: "неожиданный конец файла"
-    TTextPlace Place;
-};
+// The first fault of a document that is not JSON: what it is, where it was met.
+class EJsonSyntax : public std::exception
+{
+public:
+    EJsonSyntax(std::string what, TTextPlace place) : what_(std::move(what)), place_(place) { }
 
-// What reading a document came to: the value, or the first fault met.
-struct TJsonReading {
-    bool Valid = false;
-    TJsonValue Value; // when Valid
-    TJsonError Error; // when not
+    // Russian, lower case, no final point: "неожиданный конец файла".
+    const std::string &What() const noexcept { return what_; }
+    const TTextPlace &Place() const noexcept { return place_; }
+    const char *what() const noexcept override { return what_.c_str(); }
+
+private:
+    std::string what_;
+    TTextPlace place_;
 };
 
 // The deepest nesting of arrays and objects a document may have; a deeper one is refused, so
 // that no input can exhaust the stack.
 inline constexpr int kMaxJsonNesting = 64;
 
-// Reads text as one JSON value with blanks around it. text must be valid UTF-8 (check it with
-// FindInvalidUtf8 first). The values of the document and of the members of objects down to
-// keptDepth levels (0: the document itself, 1: its members' values, ...) are kept; deeper ones
-// are checked and dropped, and arrays never keep their elements. Refuses, with the place of the
-// fault: anything outside RFC 8259, a \u escape that leaves half of a surrogate pair, and nesting
-// deeper than kMaxJsonNesting.
-TJsonReading ParseJson(std::string_view text, int keptDepth);
+// Reads one JSON document from valid UTF-8 text (check it with FindInvalidUtf8 first), value by
+// value: the caller asks for the kind of the next value and then reads it, or skips it, which
+// checks it all the same. Every reading throws EJsonSyntax at the first thing RFC 8259 does not
+// allow, and also at a \u escape that leaves half of a surrogate pair (the text would not be
+// UTF-8) and at nesting deeper than kMaxJsonNesting. The text must outlive the reader.
+class TJsonReader
+{
+public:
+    explicit TJsonReader(std::string_view text) : text_(text) { }
+
+    // The kind of the next value, after the blanks before it. Throws at the end of the text and
+    // at a character that starts no value.
+    TJsonKind NextKind();
+
+    // Enters the object that is the next value. Then NextKey gives the key of each member in
+    // turn, decoded, and returns false at the closing brace; the caller reads or skips each
+    // member's value before asking for the next key. The key's view lasts until the next call.
+    void BeginObject();
+    bool NextKey(std::string_view &key);
+
+    // The next value, which must be of the kind named. A string is decoded into out (replacing
+    // what it held); a number is given as written.
+    void ReadString(std::string &out);
+    bool ReadBoolean();
+    std::string_view ReadNumber();
+
+    // Reads the next value of any kind, with everything in it, and drops it.
+    void SkipValue();
+
+    // Checks that nothing but blanks follows the document.
+    void End();
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int nesting_ = 0;            // arrays and objects open around pos_
+    std::uint64_t firstKey_ = 0; // bit n: the object at nesting n + 1 has given no key yet
+    std::string key_;            // a key that held escapes, decoded
+
+    [[noreturn]] void Fail(std::string what, std::size_t offset) const;
+    [[noreturn]] void Unexpected() const;
+    void SkipBlanks();
+    void Expect(char c);
+    void Enter();
+    void Literal(std::string_view word);
+    char32_t Hex4(std::size_t escape);
+    void String(std::string *out);
+    void Escape(std::string *out);
+    void SkipArray();
+};
 
 // The offset of the first byte of text that does not belong to a well-formed UTF-8 character
 // (no overlong forms, no surrogates, nothing above U+10FFFF), or text.size() when there is none.

@@ -7,11 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 namespace {
-
-// The document, the values of its keys and the texts inside "fields": all the file is made of.
-constexpr int kKeptLevels = 2;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -20,7 +18,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr TInputField kLineEnds[] = { ifSlope, ifRafterSpacing, ifBattenSpacing, ifSnowFactor,
                                       ifGivenNormative };
 
-// A refusal found while reading the document; carried out of the nested checks at once.
+// A refusal found while judging the document; carried out of the nested checks at once.
 struct TRefusal {
     std::string Reason;
 };
@@ -36,54 +34,158 @@ std::string PlaceText(const TTextPlace &place)
             + ")";
 }
 
-// The one member named key of object, or nullptr when there is none; a key given twice is
-// refused with duplicate.
-const TJsonValue *FindMember(const TJsonValue &object, std::string_view key,
-                             const std::string &duplicate)
+// What the document gave for one key of the format: how often, and the last value.
+struct TKeyValue {
+    int Count = 0;
+    TJsonKind Kind = TJsonKind::Null;
+    std::string Text; // a string's text, or a number as written
+    bool Boolean = false;
+};
+
+// The document as the format sees it, gathered in one pass before anything is judged, so that a
+// fault of the JSON itself is told before any other; the texts go straight into the file.
+struct TDocument {
+    bool IsObject = false;
+    TKeyValue Format;
+    TKeyValue Version;
+    TKeyValue Separator;
+    TKeyValue GivenLoads;
+    TKeyValue Grade;
+    TKeyValue Fields;
+    int TextCount[kInputFieldCount] = {};
+    bool TextNotString[kInputFieldCount] = {};
+    TRafterFile File;
+};
+
+// The keys of the document, in the order they are judged.
+struct TKeyRow {
+    std::string_view Key;
+    TKeyValue TDocument::*Value;
+};
+const TKeyRow kKeys[] = {
+    { "format", &TDocument::Format },
+    { "version", &TDocument::Version },
+    { "decimalSeparator", &TDocument::Separator },
+    { "givenLoads", &TDocument::GivenLoads },
+    { "grade", &TDocument::Grade },
+    { "fields", &TDocument::Fields },
+};
+
+void ReadValue(TJsonReader &reader, TKeyValue &value)
 {
-    const TJsonValue *found = nullptr;
-    for (const TJsonMember &member : object.Members) {
-        if (member.Key != key)
-            continue;
-        if (found)
-            throw TRefusal{ duplicate };
-        found = &member.Value;
+    ++value.Count;
+    value.Kind = reader.NextKind();
+    switch (value.Kind) {
+    case TJsonKind::String:
+        reader.ReadString(value.Text);
+        break;
+    case TJsonKind::Number:
+        value.Text = reader.ReadNumber();
+        break;
+    case TJsonKind::Boolean:
+        value.Boolean = reader.ReadBoolean();
+        break;
+    default:
+        reader.SkipValue();
+        break;
     }
-    return found;
 }
 
-// The top-level key's value; refused when it is missing (with missing) or given twice.
-const TJsonValue &RequiredKey(const TJsonValue &document, std::string_view key,
-                              const std::string &missing)
+// The keys of "fields" in the order of TInputField, as views: a key is told from the others by
+// its length first.
+struct TFieldKeys {
+    std::string_view Keys[kInputFieldCount];
+
+    TFieldKeys()
+    {
+        for (int i = 0; i < kInputFieldCount; ++i)
+            Keys[i] = InputFieldRow(static_cast<TInputField>(i)).Key;
+    }
+};
+
+void ReadTexts(TJsonReader &reader, TDocument &document)
 {
-    const TJsonValue *value = FindMember(
-            document, key, "Ключ " + Quote(key) + " встречается в файле несколько раз.");
-    if (!value)
-        throw TRefusal{ missing };
-    return *value;
+    static const TFieldKeys fieldKeys;
+    std::string_view key;
+    reader.BeginObject();
+    while (reader.NextKey(key)) {
+        int field = 0;
+        while (field < kInputFieldCount && key != fieldKeys.Keys[field])
+            ++field;
+        if (field == kInputFieldCount) {
+            reader.SkipValue(); // unknown: ignored
+            continue;
+        }
+        ++document.TextCount[field];
+        if (reader.NextKind() == TJsonKind::String) {
+            reader.ReadString(FieldText(document.File.Input, TInputField(field)));
+        } else {
+            document.TextNotString[field] = true;
+            reader.SkipValue();
+        }
+    }
 }
 
-std::string MissingKey(std::string_view key)
+// Reads the whole document; throws EJsonSyntax at its first fault.
+void ReadJson(std::string_view content, TDocument &document)
 {
-    return "В файле нет ключа " + Quote(key) + ".";
+    TJsonReader reader(content);
+    std::string_view key;
+    if (reader.NextKind() != TJsonKind::Object) {
+        reader.SkipValue();
+        reader.End();
+        return;
+    }
+    document.IsObject = true;
+    reader.BeginObject();
+    while (reader.NextKey(key)) {
+        const TKeyRow *row = std::begin(kKeys);
+        while (row != std::end(kKeys) && key != row->Key)
+            ++row;
+        if (row == std::end(kKeys)) {
+            reader.SkipValue(); // unknown: ignored
+        } else if (row->Value == &TDocument::Fields && reader.NextKind() == TJsonKind::Object) {
+            ++document.Fields.Count;
+            document.Fields.Kind = TJsonKind::Object;
+            ReadTexts(reader, document);
+        } else {
+            ReadValue(reader, document.*row->Value);
+        }
+    }
+    reader.End();
 }
 
-void CheckFormat(const TJsonValue &document)
+// The top-level key's value; refused when it is given twice or missing (with missing, or a
+// message that names the key). The messages are made only for a refusal.
+const TKeyValue &RequiredKey(const TDocument &document, const TKeyRow &row,
+                             const char *missing = nullptr)
 {
-    const TJsonValue &format = RequiredKey(document, "format",
-                                           "Это не файл Морвалет: в нём нет ключа «format».");
+    const TKeyValue &value = document.*row.Value;
+    if (value.Count > 1)
+        throw TRefusal{ "Ключ " + Quote(row.Key) + " встречается в файле несколько раз." };
+    if (value.Count == 0)
+        throw TRefusal{ missing ? missing : "В файле нет ключа " + Quote(row.Key) + "." };
+    return value;
+}
+
+void CheckFormat(const TDocument &document)
+{
+    const TKeyValue &format = RequiredKey(document, kKeys[0],
+                                          "Это не файл Морвалет: в нём нет ключа «format».");
     if (format.Kind != TJsonKind::String || format.Text != kRafterFileFormat) {
         throw TRefusal{ "Это не файл Морвалет: значение «format» должно быть «"
                         + std::string(kRafterFileFormat) + "»." };
     }
 }
 
-void CheckVersion(const TJsonValue &document)
+void CheckVersion(const TDocument &document)
 {
-    const TJsonValue &version = RequiredKey(document, "version", MissingKey("version"));
-    const TRefusal invalid{ "Значение «version» должно быть целым числом не меньше 1." };
+    const TKeyValue &version = RequiredKey(document, kKeys[1]);
+    const auto invalid = [] {
+        return TRefusal{ "Значение «version» должно быть целым числом не меньше 1." };
+    };
     if (version.Kind != TJsonKind::Number)
-        throw invalid;
+        throw invalid();
     const std::string &text = version.Text;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -93,23 +195,22 @@ void CheckVersion(const TJsonValue &document)
         const bool negative = text.front() == '-' || text.find("e-") != std::string::npos
                 || text.find("E-") != std::string::npos;
         if (negative)
-            throw invalid;
+            throw invalid();
         value = kRafterFileVersion + 1;
     } else if (error != std::errc() || end != text.data() + text.size()) {
-        throw invalid;
+        throw invalid();
     }
     if (!(value >= 1) || std::floor(value) != value)
-        throw invalid;
+        throw invalid();
     if (value > kRafterFileVersion) {
         throw TRefusal{ "Файл записан более новой версией программы: версия его формата больше "
                         + std::to_string(kRafterFileVersion) + "." };
     }
 }
 
-char ReadSeparator(const TJsonValue &document)
+char ReadSeparator(const TDocument &document)
 {
-    const TJsonValue &separator = RequiredKey(document, "decimalSeparator",
-                                              MissingKey("decimalSeparator"));
+    const TKeyValue &separator = RequiredKey(document, kKeys[2]);
     if (separator.Kind != TJsonKind::String || separator.Text.size() != 1
         || !IsUsableDecimalSeparator(static_cast<unsigned char>(separator.Text[0]))) {
         throw TRefusal{ "Значение «decimalSeparator» должно быть одним символом — разделителем "
@@ -118,9 +219,9 @@ char ReadSeparator(const TJsonValue &document)
     return separator.Text[0];
 }
 
-bool ReadGivenLoads(const TJsonValue &document)
+bool ReadGivenLoads(const TDocument &document)
 {
-    const TJsonValue &givenLoads = RequiredKey(document, "givenLoads", MissingKey("givenLoads"));
+    const TKeyValue &givenLoads = RequiredKey(document, kKeys[3]);
     if (givenLoads.Kind != TJsonKind::Boolean)
         throw TRefusal{ "Значение «givenLoads» должно быть true или false." };
     return givenLoads.Boolean;
@@ -131,31 +232,26 @@ bool IsGrade(const std::string &text)
     return text == "1" || text == "2" || text == "3";
 }
 
-const char *const kGradeRule = "Марка древесины «grade» должна быть «1», «2» или «3».";
-
-std::string ReadGrade(const TJsonValue &document)
+std::string ReadGrade(const TDocument &document)
 {
-    const TJsonValue &grade = RequiredKey(document, "grade", MissingKey("grade"));
+    const TKeyValue &grade = RequiredKey(document, kKeys[4]);
     if (grade.Kind != TJsonKind::String || !IsGrade(grade.Text))
-        throw TRefusal{ kGradeRule };
+        throw TRefusal{ "Марка древесины «grade» должна быть «1», «2» или «3»." };
     return grade.Text;
 }
 
-void ReadTexts(const TJsonValue &document, TRafterInput &input)
+void CheckTexts(const TDocument &document)
 {
-    const TJsonValue &fields = RequiredKey(document, "fields", MissingKey("fields"));
+    const TKeyValue &fields = RequiredKey(document, kKeys[5]);
     if (fields.Kind != TJsonKind::Object)
         throw TRefusal{ "Значение «fields» должно быть объектом JSON." };
     for (int i = 0; i < kInputFieldCount; ++i) {
-        const TInputFieldRow &row = InputFieldRow(static_cast<TInputField>(i));
-        const TJsonValue *text = FindMember(fields, row.Key,
-                                            "Поле " + Quote(row.Key)
-                                                    + " встречается в «fields» несколько раз.");
-        if (!text)
-            continue; // a missing field is an empty text
-        if (text->Kind != TJsonKind::String)
-            throw TRefusal{ "Текст поля " + Quote(row.Key) + " должен быть строкой JSON." };
-        input.*row.Text = text->Text;
+        const char *key = InputFieldRow(static_cast<TInputField>(i)).Key;
+        if (document.TextCount[i] > 1)
+            throw TRefusal{ "Поле " + Quote(key) + " встречается в «fields» несколько раз." };
+        if (document.TextNotString[i])
+            throw TRefusal{ "Текст поля " + Quote(key) + " должен быть строкой JSON." };
+        // A missing field stays an empty text.
     }
 }
 
@@ -176,23 +272,24 @@ TRafterFile ReadDocument(std::string_view content)
         throw TRefusal{ "Файл не в кодировке UTF-8: неверный байт " + std::string(byte) + " "
                         + PlaceText(PlaceOf(content, invalid)) + "." };
     }
-    const TJsonReading json = ParseJson(content, kKeptLevels);
-    if (!json.Valid) {
-        throw TRefusal{ "Файл не является документом JSON: " + json.Error.What + " "
-                        + PlaceText(json.Error.Place) + "." };
+    TDocument document;
+    try {
+        ReadJson(content, document);
+    } catch (const EJsonSyntax &fault) {
+        throw TRefusal{ "Файл не является документом JSON: " + fault.What() + " "
+                        + PlaceText(fault.Place()) + "." };
     }
-    const TJsonValue &document = json.Value;
-    if (document.Kind != TJsonKind::Object)
+    if (!document.IsObject)
         throw TRefusal{ "Это не файл Морвалет: документ JSON не является объектом." };
 
     CheckFormat(document);
     CheckVersion(document);
-    TRafterFile file;
+    TRafterFile &file = document.File;
     file.DecimalSeparator = ReadSeparator(document);
     file.Input.UseGivenLoads = ReadGivenLoads(document);
     file.Input.GradeText = ReadGrade(document);
-    ReadTexts(document, file.Input);
-    return file;
+    CheckTexts(document);
+    return std::move(file);
 }
 
 } // namespace

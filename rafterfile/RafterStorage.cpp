@@ -1,8 +1,10 @@
 #include "rafterfile/RafterStorage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,8 +90,10 @@ private:
     int fd_;
 };
 
-// Reads up to limit bytes; returns errno on failure, 0 at the end of the file or the limit.
-int ReadUpTo(int fd, std::size_t limit, std::string &content)
+// Reads up to limit bytes; returns errno on failure, 0 at the end of the file or the limit. A
+// regular file ends at the size fstat gave (knownSize): a short read that reaches it is its end,
+// which spares the read that would give nothing. Anything else ends when a read gives nothing.
+int ReadUpTo(int fd, std::size_t limit, std::size_t knownSize, std::string &content)
 {
     std::size_t total = 0;
     for (;;) {
@@ -98,7 +102,8 @@ int ReadUpTo(int fd, std::size_t limit, std::string &content)
                 break;
             content.resize(std::min(limit, std::max<std::size_t>(4096, content.size() * 2)));
         }
-        const ssize_t got = ::read(fd, content.data() + total, content.size() - total);
+        const std::size_t asked = content.size() - total;
+        const ssize_t got = ::read(fd, content.data() + total, asked);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -107,6 +112,8 @@ int ReadUpTo(int fd, std::size_t limit, std::string &content)
         if (got == 0)
             break;
         total += static_cast<std::size_t>(got);
+        if (static_cast<std::size_t>(got) < asked && total >= knownSize)
+            break;
     }
     content.resize(total);
     return 0;
@@ -179,10 +186,13 @@ TRafterFileReading LoadRafterFile(const std::filesystem::path &path)
     }
     // One byte past the limit is enough for ParseRafterFile to refuse a larger file.
     const std::size_t limit = kMaxRafterFileSize + 1;
+    std::size_t knownSize = SIZE_MAX;
     std::string content;
-    if (S_ISREG(status.st_mode))
-        content.resize(std::min<std::size_t>(limit, static_cast<std::size_t>(status.st_size) + 1));
-    if (const int error = ReadUpTo(fd.Get(), limit, content)) {
+    if (S_ISREG(status.st_mode)) {
+        knownSize = static_cast<std::size_t>(status.st_size);
+        content.resize(std::min(limit, knownSize + 1));
+    }
+    if (const int error = ReadUpTo(fd.Get(), limit, knownSize, content)) {
         reading.Refusal = ReadFailure(error);
         return reading;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -90,50 +91,93 @@ TEST(AppendJsonString, AppendsToWhatIsThere)
     EXPECT_EQ(out, "x: \"y\"");
 }
 
-TEST(ParseJson, DecodesEveryEscapeIncludingSurrogatePairs)
+std::string ReadOneString(std::string_view text)
 {
-    const TJsonReading reading = ParseJson(
-            R"("\" \\ \/ \b \f \n \r \t \u0041 \u0416 \uD83C\uDFE0 \u0000")", 0);
-    ASSERT_TRUE(reading.Valid) << reading.Error.What;
-    EXPECT_EQ(reading.Value.Kind, TJsonKind::String);
-    EXPECT_EQ(reading.Value.Text, "\" \\ / \b \f \n \r \t A Ж \xF0\x9F\x8F\xA0 \0"s);
+    TJsonReader reader(text);
+    std::string out = "old";
+    reader.ReadString(out);
+    reader.End();
+    return out;
 }
 
-TEST(ParseJson, ReadsBackWhatAppendJsonStringWrote)
+TEST(TJsonReader, DecodesEveryEscapeIncludingSurrogatePairs)
+{
+    EXPECT_EQ(ReadOneString(R"("\" \\ \/ \b \f \n \r \t \u0041 \u0416 \uD83C\uDFE0 \u0000")"),
+              "\" \\ / \b \f \n \r \t A Ж \xF0\x9F\x8F\xA0 \0"s);
+}
+
+TEST(TJsonReader, ReadsBackWhatAppendJsonStringWrote)
 {
     const std::string text = "\"\\/\b\f\n\r\t\x01\x1f\x7f Ж \xF0\x9F\x8F\xA0\0"s;
-    const TJsonReading reading = ParseJson(Written(text), 0);
-    ASSERT_TRUE(reading.Valid) << reading.Error.What;
-    EXPECT_EQ(reading.Value.Text, text);
+    EXPECT_EQ(ReadOneString(Written(text)), text);
 }
 
-TEST(ParseJson, KeepsMembersInTheirOrderWithDuplicates)
+TEST(TJsonReader, TellsTheKindOfTheNextValueAfterItsBlanks)
 {
-    const TJsonReading reading = ParseJson(R"( {"b": 1, "a": true, "b": "x", "n": null} )", 1);
-    ASSERT_TRUE(reading.Valid);
-    const auto &members = reading.Value.Members;
-    ASSERT_EQ(members.size(), 4u);
-    EXPECT_EQ(members[0].Key, "b");
-    EXPECT_EQ(members[0].Value.Kind, TJsonKind::Number);
-    EXPECT_EQ(members[0].Value.Text, "1");
-    EXPECT_EQ(members[1].Key, "a");
-    EXPECT_EQ(members[1].Value.Kind, TJsonKind::Boolean);
-    EXPECT_TRUE(members[1].Value.Boolean);
-    EXPECT_EQ(members[2].Value.Text, "x");
-    EXPECT_EQ(members[3].Value.Kind, TJsonKind::Null);
+    const std::pair<const char *, TJsonKind> values[] = {
+        { " \t\r\n{}", TJsonKind::Object }, { "[]", TJsonKind::Array },
+        { "\"\"", TJsonKind::String },      { "0", TJsonKind::Number },
+        { "-1", TJsonKind::Number },        { "true", TJsonKind::Boolean },
+        { "false", TJsonKind::Boolean },    { "null", TJsonKind::Null },
+    };
+    for (const auto &[text, kind] : values)
+        EXPECT_EQ(TJsonReader(text).NextKind(), kind) << text;
 }
 
-TEST(ParseJson, KeepsOnlyTheLevelsAskedFor)
+TEST(TJsonReader, GivesTheMembersInTheirOrderDuplicatesIncluded)
 {
-    const TJsonReading reading = ParseJson(R"({"a": {"b": {"c": "deep"}, "s": "kept"}})", 2);
-    ASSERT_TRUE(reading.Valid);
-    const TJsonValue &a = reading.Value.Members.at(0).Value;
-    ASSERT_EQ(a.Members.size(), 2u);
-    EXPECT_EQ(a.Members[1].Value.Text, "kept");
-    const TJsonValue &b = a.Members[0].Value;
-    ASSERT_EQ(b.Members.size(), 1u);
-    EXPECT_EQ(b.Members[0].Value.Kind, TJsonKind::String);
-    EXPECT_EQ(b.Members[0].Value.Text, ""); // level 3: checked, not kept
+    TJsonReader reader(R"( {"b": 1.5e3, "a": true, "b": "x", "n": null, "o": {"deep": [1]}} )");
+    std::string_view key;
+    std::string text;
+    reader.BeginObject();
+    ASSERT_TRUE(reader.NextKey(key));
+    EXPECT_EQ(key, "b");
+    EXPECT_EQ(reader.ReadNumber(), "1.5e3");
+    ASSERT_TRUE(reader.NextKey(key));
+    EXPECT_EQ(key, "a");
+    EXPECT_TRUE(reader.ReadBoolean());
+    ASSERT_TRUE(reader.NextKey(key));
+    EXPECT_EQ(key, "b");
+    reader.ReadString(text);
+    EXPECT_EQ(text, "x");
+    ASSERT_TRUE(reader.NextKey(key));
+    EXPECT_EQ(key, "n");
+    reader.SkipValue();
+    ASSERT_TRUE(reader.NextKey(key));
+    EXPECT_EQ(key, "o");
+    reader.BeginObject();
+    ASSERT_TRUE(reader.NextKey(key));
+    EXPECT_EQ(key, "deep");
+    reader.SkipValue();
+    EXPECT_FALSE(reader.NextKey(key));
+    EXPECT_FALSE(reader.NextKey(key)); // the outer object ends too
+    reader.End();
+}
+
+TEST(TJsonReader, DecodesAKeyWithEscapesAndKeepsItUntilTheNextKey)
+{
+    TJsonReader reader(R"({"sp\u0061nA": 1, "\"": 2, "plain": 3})");
+    std::string_view key;
+    reader.BeginObject();
+    ASSERT_TRUE(reader.NextKey(key));
+    EXPECT_EQ(key, "spanA");
+    EXPECT_EQ(reader.ReadNumber(), "1");
+    ASSERT_TRUE(reader.NextKey(key));
+    EXPECT_EQ(key, "\"");
+    EXPECT_EQ(reader.ReadNumber(), "2");
+    ASSERT_TRUE(reader.NextKey(key));
+    EXPECT_EQ(key, "plain");
+    EXPECT_EQ(reader.ReadNumber(), "3");
+    EXPECT_FALSE(reader.NextKey(key));
+}
+
+TEST(TJsonReader, ReadsAnEmptyObject)
+{
+    TJsonReader reader(" { } ");
+    std::string_view key = "untouched";
+    reader.BeginObject();
+    EXPECT_FALSE(reader.NextKey(key));
+    reader.End();
 }
 
 struct TSyntaxCase {
@@ -149,22 +193,24 @@ void PrintTo(const TSyntaxCase &c, std::ostream *os)
     *os << c.Name;
 }
 
-class ParseJsonSyntax : public testing::TestWithParam<TSyntaxCase>
+class SkipValueSyntax : public testing::TestWithParam<TSyntaxCase>
 {
 };
 
-TEST_P(ParseJsonSyntax, AcceptsJsonAndNamesTheFirstFaultAndItsPlace)
+TEST_P(SkipValueSyntax, AcceptsJsonAndNamesTheFirstFaultAndItsPlace)
 {
     const TSyntaxCase &c = GetParam();
-    const TJsonReading reading = ParseJson(c.Text, 0);
-    if (!c.What) {
-        EXPECT_TRUE(reading.Valid) << reading.Error.What;
-        return;
+    try {
+        TJsonReader reader(c.Text);
+        reader.SkipValue();
+        reader.End();
+        EXPECT_EQ(c.What, nullptr) << "accepted";
+    } catch (const EJsonSyntax &fault) {
+        ASSERT_NE(c.What, nullptr) << fault.What();
+        EXPECT_EQ(fault.What(), c.What);
+        EXPECT_EQ(fault.Place().Line, c.Line);
+        EXPECT_EQ(fault.Place().Column, c.Column);
     }
-    ASSERT_FALSE(reading.Valid);
-    EXPECT_EQ(reading.Error.What, c.What);
-    EXPECT_EQ(reading.Error.Place.Line, c.Line);
-    EXPECT_EQ(reading.Error.Place.Column, c.Column);
 }
 
 std::string Nested(int depth)
@@ -173,7 +219,7 @@ std::string Nested(int depth)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-        Documents, ParseJsonSyntax,
+        Documents, SkipValueSyntax,
         testing::Values(
                 TSyntaxCase{ "Zero", "0", nullptr }, TSyntaxCase{ "MinusZero", "-0", nullptr },
                 TSyntaxCase{ "Fraction", "1.25", nullptr },

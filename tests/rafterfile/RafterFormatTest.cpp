@@ -194,6 +194,13 @@ TEST(ParseRafterFile, IgnoresUnknownKeysWhateverTheyHold)
     ExpectSameInput(Accepted(content), DefaultInput(','));
 }
 
+TEST(ParseRafterFile, MatchesKeysWrittenWithEscapes)
+{
+    std::string content = Replaced(kDefaultFileText, "\"grade\"", "\"gr\\u0061de\"");
+    content = Replaced(content, "\"spanA\"", "\"\\u0073panA\"");
+    ExpectSameInput(Accepted(content), DefaultInput(','));
+}
+
 TEST(ParseRafterFile, TakesTheKeysInAnyOrderAndAnyBlanks)
 {
     const std::string content = "{\"fields\":{\"snowFactor\":\"1,6\",\"givenNormative\":\"130\","
