@@ -40,8 +40,8 @@ const char *const kHelp
 
 struct TOptions {
     bool Json = false;
-    std::optional<char> Separator; // --separator, else each file's own
-    std::vector<std::string> Files;
+    std::optional<char> Separator;       // --separator, else each file's own
+    std::vector<std::string_view> Files; // views of the arguments
 };
 
 // text with each byte that is not part of valid UTF-8 replaced by U+FFFD.
@@ -73,7 +73,7 @@ class TResultWriter
 public:
     TResultWriter(const TOptions &options, std::FILE *out) : options_(options), out_(out) { }
 
-    void Report(const std::string &file, const std::vector<TReportLine> &lines)
+    void Report(std::string_view file, const std::vector<TReportLine> &lines)
     {
         if (options_.Json) {
             Begin(file, "report");
@@ -93,7 +93,7 @@ public:
         Flush(false);
     }
 
-    void Missing(const std::string &file, const char *fieldKey, const std::string &message)
+    void Missing(std::string_view file, const char *fieldKey, const std::string &message)
     {
         if (options_.Json) {
             Begin(file, "missing");
@@ -108,7 +108,7 @@ public:
     }
 
     // outcome: "error" or "invalid-file"
-    void Message(const std::string &file, const char *outcome, const std::string &message)
+    void Message(std::string_view file, const char *outcome, const std::string &message)
     {
         if (options_.Json) {
             Begin(file, outcome);
@@ -133,7 +133,7 @@ private:
     std::string text_;
     bool first_ = true;
 
-    void Begin(const std::string &file, const char *outcome)
+    void Begin(std::string_view file, const char *outcome)
     {
         text_ += "{\"file\": ";
         AppendJsonString(text_, ValidUtf8(file));
@@ -151,7 +151,7 @@ private:
 
     // The file's name on a line of its own, after a blank line that parts it from the file
     // before.
-    void Name(const std::string &file)
+    void Name(std::string_view file)
     {
         if (!first_)
             text_ += '\n';
@@ -159,7 +159,7 @@ private:
         Line(file);
     }
 
-    void Line(const std::string &text)
+    void Line(std::string_view text)
     {
         text_ += ShownText(text);
         text_ += '\n';
@@ -175,7 +175,7 @@ private:
 };
 
 // Checks one file and writes its result; returns its exit code.
-TCheckExit CheckFile(const std::string &file, const TOptions &options, TResultWriter &writer)
+TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWriter &writer)
 {
     const TRafterFileReading reading = LoadRafterFile(file);
     if (!reading.Accepted) {
@@ -213,12 +213,12 @@ void UsageError(std::FILE *err, const std::string &what)
 }
 
 // The options, or the exit code that ends the command at once (--help, --version, a usage error).
-std::optional<TCheckExit> ReadOptions(std::span<const std::string> arguments, TOptions &options,
-                                      std::FILE *out, std::FILE *err)
+std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> arguments,
+                                      TOptions &options, std::FILE *out, std::FILE *err)
 {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string &argument = arguments[i];
+        const std::string_view argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
             options.Files.push_back(argument);
             continue;
@@ -234,7 +234,7 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string> arguments, TO
             std::fputs("morvalet-check (Морвалет) " MORVALET_VERSION "\n", out);
             return ceAllPass;
         } else if (argument == "--separator" || argument.starts_with("--separator=")) {
-            std::string value;
+            std::string_view value;
             if (argument == "--separator") {
                 if (i + 1 == arguments.size()) {
                     UsageError(err, "после --separator нужен разделитель, например «,» или «.»");
@@ -247,13 +247,13 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string> arguments, TO
             if (value.size() != 1
                 || !IsUsableDecimalSeparator(static_cast<unsigned char>(value[0]))) {
                 UsageError(err,
-                           "разделитель «" + value
+                           "разделитель «" + std::string(value)
                                    + "» не годится: нужен один символ, например «,» или «.»");
                 return ceUsage;
             }
             options.Separator = value[0];
         } else {
-            UsageError(err, "неизвестный ключ «" + argument + "»");
+            UsageError(err, "неизвестный ключ «" + std::string(argument) + "»");
             return ceUsage;
         }
     }
@@ -287,14 +287,14 @@ std::string ShownText(std::string_view text)
     return shown;
 }
 
-int RunCheckCommand(std::span<const std::string> arguments, std::FILE *out, std::FILE *err)
+int RunCheckCommand(std::span<const std::string_view> arguments, std::FILE *out, std::FILE *err)
 {
     TOptions options;
     if (const std::optional<TCheckExit> done = ReadOptions(arguments, options, out, err))
         return *done;
     TResultWriter writer(options, out);
     TCheckExit code = ceAllPass;
-    for (const std::string &file : options.Files)
+    for (std::string_view file : options.Files)
         code = std::max(code, CheckFile(file, options, writer));
     if (!writer.Finish()) {
         std::fputs("morvalet-check: не удалось записать результат\n", err);

@@ -27,7 +27,7 @@ enum TCheckExit {
 // Runs the command with its arguments (without the program's name): options and file names in
 // any order, "--" ending the options. Results go to out, usage errors to err; both are UTF-8.
 // Returns the exit code.
-int RunCheckCommand(std::span<const std::string> arguments, std::FILE *out, std::FILE *err);
+int RunCheckCommand(std::span<const std::string_view> arguments, std::FILE *out, std::FILE *err);
 
 // text as it may be written to a terminal: each byte that is not part of valid UTF-8 and each
 // control character (U+0000–U+001F, U+007F–U+009F) becomes U+FFFD, so that neither a file name
