@@ -31,8 +31,9 @@ class EJsonSyntax : public std::exception
 public:
     EJsonSyntax(std::string what, TTextPlace place) : what_(std::move(what)), place_(place) { }
 
-    // Russian, lower case, no final point: "неожиданный конец файла".
+    // What is wrong: Russian, lower case, no final point ("неожиданный конец файла").
     const std::string &What() const noexcept { return what_; }
+    // Where: the fault's first character.
     const TTextPlace &Place() const noexcept { return place_; }
     const char *what() const noexcept override { return what_.c_str(); }
 
@@ -84,15 +85,25 @@ private:
     std::uint64_t firstKey_ = 0; // bit n: the object at nesting n + 1 has given no key yet
     std::string key_;            // a key that held escapes, decoded
 
+    // Throws EJsonSyntax with what and the place of the byte at offset.
     [[noreturn]] void Fail(std::string what, std::size_t offset) const;
+    // Throws for the character at pos_ (or the end of the text), which is not the one expected.
     [[noreturn]] void Unexpected() const;
+    // Moves past the blanks JSON allows: space, tab, line feed, carriage return.
     void SkipBlanks();
+    // Moves past c, or throws.
     void Expect(char c);
+    // Moves into the array or object whose bracket is at pos_; throws when too deep.
     void Enter();
+    // Moves past true, false or null.
     void Literal(std::string_view word);
+    // The four hex digits after "\u" of the escape at offset escape.
     char32_t Hex4(std::size_t escape);
+    // Moves past the string at pos_, decoding it into out when out is not nullptr.
     void String(std::string *out);
+    // Moves past the escape at pos_, decoding it into out when out is not nullptr.
     void Escape(std::string *out);
+    // Moves past the array at pos_ with everything in it.
     void SkipArray();
 };
 
