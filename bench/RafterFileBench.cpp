@@ -31,6 +31,15 @@ public:
     }
     const std::filesystem::path &Path() const { return path_; }
 
+    // Saves file there; false, with the benchmark stopped, when that fails.
+    bool Save(const TRafterFile &file, benchmark::State &state) const
+    {
+        if (SaveRafterFile(path_, file).empty())
+            return true;
+        state.SkipWithError("cannot write the file");
+        return false;
+    }
+
 private:
     std::filesystem::path folder_;
     std::filesystem::path path_;
@@ -50,11 +59,9 @@ BENCHMARK(ParseDefaultFile);
 
 void LoadDefaultFile(benchmark::State &state)
 {
-    TBenchFile file;
-    if (!SaveRafterFile(file.Path(), kDefaultFile).empty()) {
-        state.SkipWithError("cannot write the file");
+    const TBenchFile file;
+    if (!file.Save(kDefaultFile, state))
         return;
-    }
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadRafterFile(file.Path()));
 }
@@ -69,11 +76,9 @@ BENCHMARK(CalculateDefaultInput);
 
 void LoadAndCalculateDefaultFile(benchmark::State &state)
 {
-    TBenchFile file;
-    if (!SaveRafterFile(file.Path(), kDefaultFile).empty()) {
-        state.SkipWithError("cannot write the file");
+    const TBenchFile file;
+    if (!file.Save(kDefaultFile, state))
         return;
-    }
     for (auto _ : state) {
         const TRafterFileReading reading = LoadRafterFile(file.Path());
         benchmark::DoNotOptimize(RunCalculation(reading.File.Input, reading.File.DecimalSeparator));
@@ -99,12 +104,10 @@ BENCHMARK(FormatDefaultFile);
 // The window's "Save": write, flush to disk, rename; the flush is most of it.
 void SaveDefaultFile(benchmark::State &state)
 {
-    TBenchFile file;
+    const TBenchFile file;
     for (auto _ : state) {
-        if (!SaveRafterFile(file.Path(), kDefaultFile).empty()) {
-            state.SkipWithError("cannot write the file");
+        if (!file.Save(kDefaultFile, state))
             break;
-        }
     }
 }
 BENCHMARK(SaveDefaultFile)->Unit(benchmark::kMicrosecond);

@@ -107,10 +107,11 @@ std::string WithPoints(std::string text)
     return text;
 }
 
-// Rafter files written for one test: the window's initial input with one change.
+// Rafter files written for one test: the window's initial input with one change. The makers are
+// public so that a table can name them.
 class CheckFiles : public testing::Test
 {
-protected:
+public:
     TTempFolder folder_;
 
     std::string Write(const std::string &name, const TRafterInput &input, char separator = ',')
@@ -141,7 +142,17 @@ protected:
         return Write("error.morvalet", input);
     }
 
+    std::string ZeroSpans()
+    {
+        TRafterInput input = DefaultInput(',');
+        input.TextA = "0";
+        input.TextB = "0";
+        return Write("zero.morvalet", input);
+    }
+
     std::string NotJson() { return WriteBytesFile("invalid.morvalet", "не JSON"); }
+
+    std::string NoFile() { return (folder_ / "missing.morvalet").string(); }
 };
 
 TEST(CheckCommand, PrintsEachFilesNameAndReport)
@@ -207,75 +218,65 @@ TEST(CheckCommand, ColoursAFailingReportAsTheWindowDoes)
     EXPECT_EQ(run.Exit, 1);
 }
 
-TEST_F(CheckFiles, AMissingTextGivesTheWindowsMessageAndItsField)
+// How a file can end short of a report, in both forms: the window's message, and its JSON object.
+struct TEndCase {
+    const char *Name;
+    std::string (CheckFiles::*Make)(); // writes the file, returns its name
+    std::string Text;                  // the message of the text form
+    std::string Json;                  // the JSON object without its "file"
+    int Exit;
+};
+
+void PrintTo(const TEndCase &c, std::ostream *os)
 {
-    const std::string file = MissingSpanA();
+    *os << c.Name;
+}
+
+class FileEnd : public CheckFiles, public testing::WithParamInterface<TEndCase>
+{
+};
+
+TEST_P(FileEnd, GivesTheWindowsMessageInBothFormsAndItsExitCode)
+{
+    const TEndCase &c = GetParam();
+    const std::string file = (this->*c.Make)();
     TRun run = RunCheck({ file });
-    EXPECT_EQ(run.Out, file + "\nУкажите длину пролета А.\n");
-    EXPECT_EQ(run.Exit, 2);
+    EXPECT_EQ(run.Out, file + "\n" + c.Text + "\n");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Exit, c.Exit);
     run = RunCheck({ "--json", file });
-    EXPECT_EQ(
-            run.Out,
-            R"({"file": ")" + file
-                    + R"(", "outcome": "missing", "field": "spanA", "message": "Укажите длину пролета А."})"
-                      "\n");
-    EXPECT_EQ(run.Exit, 2);
+    EXPECT_EQ(run.Out, R"({"file": ")" + file + "\", " + c.Json + "}\n");
+    EXPECT_EQ(run.Exit, c.Exit);
 }
 
-TEST_F(CheckFiles, AFailedCalculationGivesTheErrorDisplaysTextWithItsFinalPoint)
-{
-    const std::string file = NotANumber();
-    TRun run = RunCheck({ file });
-    EXPECT_EQ(run.Out, file + "\n'12a' is not a valid floating point value.\n");
-    EXPECT_EQ(run.Exit, 2);
-    run = RunCheck({ "--json", file });
-    EXPECT_EQ(
-            run.Out,
-            R"({"file": ")" + file
-                    + R"(", "outcome": "error", "message": "'12a' is not a valid floating point value."})"
-                      "\n");
-    EXPECT_EQ(run.Exit, 2);
-}
-
-TEST_F(CheckFiles, AnArithmeticErrorIsAFailedCalculation)
-{
-    TRafterInput input = DefaultInput(',');
-    input.TextA = "0";
-    input.TextB = "0";
-    const std::string file = Write("zero.morvalet", input);
-    const TRun run = RunCheck({ file });
-    EXPECT_EQ(run.Out, file + "\nInvalid floating point operation.\n");
-    EXPECT_EQ(run.Exit, 2);
-}
-
-TEST_F(CheckFiles, ARefusedFileGivesTheReason)
-{
-    const std::string file = NotJson();
-    TRun run = RunCheck({ file });
-    EXPECT_EQ(run.Out,
-              file
-                      + "\nФайл не является документом JSON: неожиданный символ «н» (строка 1, "
-                        "столбец 1).\n");
-    EXPECT_EQ(run.Exit, 3);
-    run = RunCheck({ "--json", file });
-    EXPECT_EQ(
-            run.Out,
-            R"({"file": ")" + file
-                    + R"(", "outcome": "invalid-file", "message": "Файл не является документом JSON: неожиданный символ «н» (строка 1, столбец 1)."})"
-                      "\n");
-    EXPECT_EQ(run.Exit, 3);
-}
-
-TEST_F(CheckFiles, AFileThatCannotBeOpenedIsRefused)
-{
-    const std::string file = (folder_ / "missing.morvalet").string();
-    const TRun run = RunCheck({ "--json", file });
-    EXPECT_EQ(run.Out,
-              R"({"file": ")" + file
-                      + R"(", "outcome": "invalid-file", "message": "Файл не найден."})"
-                        "\n");
-    EXPECT_EQ(run.Exit, 3);
-}
+INSTANTIATE_TEST_SUITE_P(
+        Ends, FileEnd,
+        testing::Values(
+                // The required-field message as it is, with the field's key.
+                TEndCase{
+                        "MissingText", &CheckFiles::MissingSpanA, "Укажите длину пролета А.",
+                        R"("outcome": "missing", "field": "spanA", "message": "Укажите длину пролета А.")",
+                        2 },
+                // Errors as the error display shows them: with the final point.
+                TEndCase{
+                        "NotANumber", &CheckFiles::NotANumber,
+                        "'12a' is not a valid floating point value.",
+                        R"("outcome": "error", "message": "'12a' is not a valid floating point value.")",
+                        2 },
+                TEndCase{ "ArithmeticError", &CheckFiles::ZeroSpans,
+                          "Invalid floating point operation.",
+                          R"("outcome": "error", "message": "Invalid floating point operation.")",
+                          2 },
+                // A refused file with the reason, and one that cannot be opened at all.
+                TEndCase{
+                        "NotJson", &CheckFiles::NotJson,
+                        "Файл не является документом JSON: неожиданный символ «н» (строка 1, "
+                        "столбец 1).",
+                        R"("outcome": "invalid-file", "message": "Файл не является документом JSON: неожиданный символ «н» (строка 1, столбец 1).")",
+                        3 },
+                TEndCase{ "NotFound", &CheckFiles::NoFile, "Файл не найден.",
+                          R"("outcome": "invalid-file", "message": "Файл не найден.")", 3 }),
+        [](const testing::TestParamInfo<TEndCase> &info) { return info.param.Name; });
 
 TEST_F(CheckFiles, TheHighestExitCodeWinsWhateverTheOrder)
 {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -44,9 +45,9 @@ TRafterFile OtherFile()
 // An old file that a failed save must keep byte for byte: not even our own layout.
 const std::string kOldBytes = "{ \"old\": \"content\" }\n";
 
-// Runs SaveRafterFile in a child process without the rights of root (as "nobody" when the tests
-// run as root, where permission bits do not stop a write) and returns its answer.
-std::string SaveWithoutRoot(const fs::path &path, const TRafterFile &file)
+// Runs action in a child process without the rights of root (as "nobody" when the tests run as
+// root, for whom permission bits do not stop a read or a write) and returns what it returned.
+std::string WithoutRoot(const std::function<std::string()> &action)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
@@ -58,7 +59,7 @@ std::string SaveWithoutRoot(const fs::path &path, const TRafterFile &file)
         if (::geteuid() == 0
             && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(2);
-        const std::string answer = SaveRafterFile(path, file);
+        const std::string answer = action();
         const bool written = ::write(pipeFds[1], answer.data(), answer.size())
                 == static_cast<ssize_t>(answer.size());
         ::_exit(written ? 0 : 3);
@@ -75,6 +76,11 @@ std::string SaveWithoutRoot(const fs::path &path, const TRafterFile &file)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the child failed with status " + std::to_string(status);
     return answer;
+}
+
+std::string SaveWithoutRoot(const fs::path &path, const TRafterFile &file)
+{
+    return WithoutRoot([&] { return SaveRafterFile(path, file); });
 }
 
 TEST(SaveRafterFile, WritesTheFormattedFileThatLoadReadsBack)
@@ -213,24 +219,7 @@ TEST(LoadRafterFile, RefusesAFileWithoutTheRightToReadIt)
     WriteBytes(path, FormatRafterFile(DefaultFile()));
     fs::permissions(path, fs::perms::none);
     fs::permissions(folder.Path(), fs::perms::all);
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
-        const std::string refusal = LoadRafterFile(path).Refusal;
-        ::_exit(::write(pipeFds[1], refusal.data(), refusal.size()) >= 0 ? 0 : 3);
-    }
-    ::close(pipeFds[1]);
-    char buffer[256];
-    const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0),
+    EXPECT_EQ(WithoutRoot([&] { return LoadRafterFile(path).Refusal; }),
               "Нет прав на чтение файла.");
 }
 
