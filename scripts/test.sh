@@ -3,9 +3,11 @@
 #   1. the whole program and every suite (build/test);
 #   2. the calculation and its suites again under AddressSanitizer and UndefinedBehaviorSanitizer
 #      (build/sanitize);
-#   3. a short fuzzing run of the calculation with libFuzzer (build/fuzz), started from the seed
-#      corpus in fuzz/corpus, which it only reads.
-# MORVALET_FUZZ_SECONDS sets the length of the fuzzing run (60 by default).
+#   3. short fuzzing runs with libFuzzer (build/fuzz) of the calculation, started from the seed
+#      corpus in fuzz/corpus, and of the rafter file reader, started from fuzz/file-corpus; the
+#      seed corpora are only read.
+# MORVALET_FUZZ_SECONDS sets the length of the calculation's fuzzing run (60 by default),
+# MORVALET_FILE_FUZZ_SECONDS that of the file reader's (30 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -22,6 +24,7 @@ scripts/format.sh
 
 jobs=$(nproc)
 fuzz_seconds=${MORVALET_FUZZ_SECONDS:-60}
+file_fuzz_seconds=${MORVALET_FILE_FUZZ_SECONDS:-30}
 summary=()
 
 echo "== 1/3 Build and test"
@@ -43,22 +46,34 @@ UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 summary+=("sanitizers: $((SECONDS - start)) s")
 
-echo "== 3/3 Fuzzing the calculation for ${fuzz_seconds} s"
+echo "== 3/3 Fuzzing the calculation for ${fuzz_seconds} s and the file reader for ${file_fuzz_seconds} s"
 start=$SECONDS
 cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/fuzz -j "$jobs"
-# New inputs go to the first folder, a fresh one each time; the seed corpus is only read.
-rm -rf build/fuzz/corpus build/fuzz/artifacts
-mkdir -p build/fuzz/corpus build/fuzz/artifacts
-if ! build/fuzz/calc_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-        -dict=fuzz/calc.dict -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ \
-        build/fuzz/corpus fuzz/corpus > build/fuzz/fuzz.log 2>&1; then
-    tail -n 60 build/fuzz/fuzz.log
-    echo "The fuzzer found a fault; the input is in build/fuzz/artifacts/ (log: build/fuzz/fuzz.log)." >&2
-    echo "Replay it with: build/fuzz/calc_fuzz build/fuzz/artifacts/<file>" >&2
-    exit 1
-fi
-grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' build/fuzz/fuzz.log
+rm -rf build/fuzz/artifacts
+mkdir -p build/fuzz/artifacts
+
+# run_fuzzer TARGET SECONDS DICTIONARY SEEDS NEW LOG: new inputs go to the folder NEW, a fresh one
+# each time; the seed corpus SEEDS is only read.
+run_fuzzer() {
+    local target=$1 seconds=$2 dictionary=$3 seeds=$4 new=$5 log=$6
+    rm -rf "$new"
+    mkdir -p "$new"
+    if ! "build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+            -dict="$dictionary" -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ \
+            "$new" "$seeds" > "$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "The fuzzer found a fault; the input is in build/fuzz/artifacts/ (log: $log)." >&2
+        echo "Replay it with: build/fuzz/$target build/fuzz/artifacts/<file>" >&2
+        exit 1
+    fi
+    echo "$target:"
+    grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log"
+}
+run_fuzzer calc_fuzz "$fuzz_seconds" fuzz/calc.dict fuzz/corpus build/fuzz/corpus \
+    build/fuzz/fuzz.log
+run_fuzzer rafterfile_fuzz "$file_fuzz_seconds" fuzz/rafterfile.dict fuzz/file-corpus \
+    build/fuzz/file-corpus build/fuzz/file-fuzz.log
 summary+=("fuzzing: $((SECONDS - start)) s")
 
 echo "== Every part passed"

@@ -7,8 +7,10 @@
 #
 # Either way the installed tree must hold exactly the program, the menu entry and the icons where a
 # desktop looks for them, the entry must pass desktop-file-validate, and the program its Exec line
-# starts must show its main window on the offscreen platform and end with exit code 0. PLUGINS is
-# the folder of the shown-window probe (ShownProbe.cpp), which Qt loads into the program.
+# starts must show its main window on the offscreen platform and end with exit code 0. The
+# command-line check and its manual page must be there too, and the check must run without Qt.
+# PLUGINS is the folder of the shown-window probe (ShownProbe.cpp), which Qt loads into the
+# program.
 set -euo pipefail
 
 mode=$1
@@ -31,7 +33,9 @@ icon_sizes=(16 24 32 48 64 128 256)
 expected_files() {
     {
         echo bin/morvalet
+        echo bin/morvalet-check
         echo share/applications/morvalet.desktop
+        echo share/man/man1/morvalet-check.1.gz
         echo share/icons/hicolor/scalable/apps/morvalet.svg
         for size in "${icon_sizes[@]}"; do
             echo "share/icons/hicolor/${size}x${size}/apps/morvalet.png"
@@ -108,6 +112,49 @@ start_program() {
     grep -qx 'shown: Морвалет 1.1 650x415' <<<"$output" || fail "the main window was not shown"
 }
 
+# check_command PREFIX: the installed morvalet-check, its manual page, and a check of a rafter file
+# with the window's initial input (the strength check fails: exit code 1).
+check_command() {
+    local prefix=$1
+    local check=$prefix/bin/morvalet-check
+    [ -x "$check" ] || fail "bin/morvalet-check is not executable"
+    if readelf -d "$check" | grep -E 'RPATH|RUNPATH'; then
+        fail "the installed morvalet-check keeps a library search path"
+    fi
+    if readelf -d "$check" | grep NEEDED | grep -i qt; then
+        fail "morvalet-check needs Qt"
+    fi
+    [ "$("$check" --version)" = "morvalet-check (Морвалет) $version" ] \
+        || fail "morvalet-check --version: $("$check" --version)"
+
+    local manual=$prefix/share/man/man1/morvalet-check.1.gz
+    [[ $(file -b "$manual") == "gzip compressed data, max compression"* ]] \
+        || fail "the manual page is: $(file -b "$manual")"
+    [[ $(zcat "$manual" | head -n 1) == ".TH MORVALET-CHECK 1 "* ]] || fail "the manual page's title"
+
+    cat >"$work/roof.morvalet" <<'EOF'
+{
+  "format": "morvalet-input",
+  "version": 1,
+  "decimalSeparator": ",",
+  "givenLoads": false,
+  "grade": "2",
+  "fields": {
+    "spanA": "3", "spanB": "2", "slope": "30",
+    "rafterWidth": "50", "rafterHeight": "150", "rafterSpacing": "1200",
+    "battenWidth": "100", "battenHeight": "32", "battenSpacing": "350",
+    "roofing": "10", "snow": "120", "snowFactor": "1,6",
+    "givenDesign": "200", "givenNormative": "130"
+  }
+}
+EOF
+    local output status=0
+    output=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$check" roof.morvalet) || status=$?
+    [ "$status" -eq 1 ] || fail "morvalet-check ended with $status, expected 1: $output"
+    [ "$(sed -n 2p <<<"$output")" = "Прочность не обеспечена." ] \
+        || fail "morvalet-check printed: $output"
+}
+
 # check_tree PREFIX: everything a desktop finds under an installation prefix.
 check_tree() {
     local prefix=$1
@@ -122,6 +169,7 @@ check_tree() {
     fi
     check_entry "$prefix/share/applications/morvalet.desktop"
     check_icons "$prefix"
+    check_command "$prefix"
     start_program "$prefix" "$prefix/share/applications/morvalet.desktop"
 }
 
@@ -166,13 +214,15 @@ deb)
     while read -r mode_bits owner path; do
         [ "$owner" = root/root ] || fail "$path is owned by $owner"
         wanted=-rw-r--r--
-        [ "$path" = ./usr/bin/morvalet ] && wanted=-rwxr-xr-x
+        [[ $path == ./usr/bin/* ]] && wanted=-rwxr-xr-x
         [ "$mode_bits" = "$wanted" ] || fail "$path has mode $mode_bits"
     done <<<"$listed"
 
     dpkg -x "$deb" "$work/root"
-    [[ $(file -b "$work/root/usr/bin/morvalet") == *", stripped"* ]] \
-        || fail "the packaged program is not stripped"
+    for program in morvalet morvalet-check; do
+        [[ $(file -b "$work/root/usr/bin/$program") == *", stripped"* ]] \
+            || fail "the packaged $program is not stripped"
+    done
     check_tree "$work/root/usr"
     ;;
 *)

@@ -1,0 +1,304 @@
+#include "check/CheckCommand.h"
+
+#include "calc/Calculation.h"
+#include "calc/Conversions.h"
+#include "calc/Numbers.h"
+#include "rafterfile/Json.h"
+#include "rafterfile/RafterStorage.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kProgram = "morvalet-check";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+
+// The results are written in pieces of about this size: one write for many files, and little
+// memory however many there are.
+constexpr std::size_t kOutputChunk = 64 * 1024;
+
+const char *const kUsage = "Использование: morvalet-check [--json] [--separator , | .] ФАЙЛ...\n";
+
+const char *const kHelp
+        = "Проверяет стропильные ноги, сохраненные программой Морвалет (файлы *.morvalet), тем же\n"
+          "расчетом, что и окно программы. Для каждого файла выводит его имя и десять строк "
+          "отчета\n"
+          "или сообщение, которое показало бы окно.\n"
+          "\n"
+          "  --json            по одному объекту JSON на файл, каждый в своей строке\n"
+          "  --separator С     разделитель дробной части чисел, например «,» или «.»;\n"
+          "                    без этого ключа — тот, с которым сохранен файл\n"
+          "  --help            эта справка\n"
+          "  --version         версия программы\n"
+          "\n"
+          "Код завершения: 0 — во всех файлах обе проверки пройдены; 1 — в каком-то файле\n"
+          "проверка не пройдена; 2 — какой-то файл не удалось рассчитать; 3 — какой-то файл\n"
+          "не удалось прочитать; 64 — ошибка в командной строке. Из нескольких кодов\n"
+          "выдается наибольший.\n";
+
+struct TOptions {
+    bool Json = false;
+    std::optional<char> Separator;       // --separator, else each file's own
+    std::vector<std::string_view> Files; // views of the arguments
+};
+
+// text with each byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text)
+{
+    std::string out;
+    for (;;) {
+        const std::size_t bad = FindInvalidUtf8(text);
+        out.append(text.substr(0, bad));
+        if (bad == text.size())
+            return out;
+        out.append(kReplacement);
+        text.remove_prefix(bad + 1);
+    }
+}
+
+std::string ColourText(TColor colour)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string text = "#";
+    for (int shift = 20; shift >= 0; shift -= 4)
+        text += kHex[(colour >> shift) & 0xF];
+    return text;
+}
+
+// One file's result in both forms, and the exit code it calls for.
+class TResultWriter
+{
+public:
+    TResultWriter(const TOptions &options, std::FILE *out) : options_(options), out_(out) { }
+
+    void Report(std::string_view file, const std::vector<TReportLine> &lines)
+    {
+        if (options_.Json) {
+            Begin(file, "report");
+            text_ += ", \"lines\": [";
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                text_ += i == 0 ? "{\"text\": " : ", {\"text\": ";
+                AppendJsonString(text_, lines[i].Text);
+                text_ += ", \"color\": \"" + ColourText(lines[i].Colour) + "\", \"bold\": ";
+                text_ += lines[i].Bold ? "true}" : "false}";
+            }
+            text_ += "]}\n";
+        } else {
+            Name(file);
+            for (const TReportLine &line : lines)
+                Line(line.Text);
+        }
+        Flush(false);
+    }
+
+    void Missing(std::string_view file, const char *fieldKey, const std::string &message)
+    {
+        if (options_.Json) {
+            Begin(file, "missing");
+            text_ += ", \"field\": ";
+            AppendJsonString(text_, fieldKey);
+            End(message);
+        } else {
+            Name(file);
+            Line(message);
+        }
+        Flush(false);
+    }
+
+    // outcome: "error" or "invalid-file"
+    void Message(std::string_view file, const char *outcome, const std::string &message)
+    {
+        if (options_.Json) {
+            Begin(file, outcome);
+            End(message);
+        } else {
+            Name(file);
+            Line(message);
+        }
+        Flush(false);
+    }
+
+    // Writes what is left; false when the output could not be written.
+    bool Finish()
+    {
+        Flush(true);
+        return std::fflush(out_) == 0 && !std::ferror(out_);
+    }
+
+private:
+    const TOptions &options_;
+    std::FILE *out_;
+    std::string text_;
+    bool first_ = true;
+
+    void Begin(std::string_view file, const char *outcome)
+    {
+        text_ += "{\"file\": ";
+        AppendJsonString(text_, ValidUtf8(file));
+        text_ += ", \"outcome\": \"";
+        text_ += outcome;
+        text_ += '"';
+    }
+
+    void End(const std::string &message)
+    {
+        text_ += ", \"message\": ";
+        AppendJsonString(text_, message);
+        text_ += "}\n";
+    }
+
+    // The file's name on a line of its own, after a blank line that parts it from the file
+    // before.
+    void Name(std::string_view file)
+    {
+        if (!first_)
+            text_ += '\n';
+        first_ = false;
+        Line(file);
+    }
+
+    void Line(std::string_view text)
+    {
+        text_ += ShownText(text);
+        text_ += '\n';
+    }
+
+    void Flush(bool all)
+    {
+        if (text_.empty() || (!all && text_.size() < kOutputChunk))
+            return;
+        std::fwrite(text_.data(), 1, text_.size(), out_);
+        text_.clear();
+    }
+};
+
+// Checks one file and writes its result; returns its exit code.
+TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWriter &writer)
+{
+    const TRafterFileReading reading = LoadRafterFile(file);
+    if (!reading.Accepted) {
+        writer.Message(file, "invalid-file", reading.Refusal);
+        return ceRefused;
+    }
+    const TRafterFile &saved = reading.File;
+    const char separator = options.Separator.value_or(saved.DecimalSeparator);
+    TCalculationOutcome outcome;
+    try {
+        outcome = separator == saved.DecimalSeparator
+                ? RunCalculation(saved.Input, separator)
+                : RunCalculation(
+                        RewriteDecimalSeparator(saved.Input, saved.DecimalSeparator, separator),
+                        separator);
+    } catch (const ECalcError &error) {
+        // As the window's error display shows it: with the final point.
+        writer.Message(file, "error", WithFinalPoint(error.Message()));
+        return ceNotCalculated;
+    }
+    if (!outcome.Completed) {
+        writer.Missing(file, InputFieldRow(outcome.FocusField).Key, outcome.FieldMessage);
+        return ceNotCalculated;
+    }
+    writer.Report(file, outcome.ReportLines);
+    const TSectionCheck &check = outcome.Results.Check;
+    return check.StrengthOk && check.DeflectionOk ? ceAllPass : ceCheckFails;
+}
+
+void UsageError(std::FILE *err, const std::string &what)
+{
+    const std::string text = std::string(kProgram) + ": " + ShownText(what) + "\n" + kUsage
+            + "Справка: morvalet-check --help\n";
+    std::fputs(text.c_str(), err);
+}
+
+// The options, or the exit code that ends the command at once (--help, --version, a usage error).
+std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> arguments,
+                                      TOptions &options, std::FILE *out, std::FILE *err)
+{
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            options.Files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--json") {
+            options.Json = true;
+        } else if (argument == "--help") {
+            std::fputs((std::string(kUsage) + kHelp).c_str(), out);
+            return ceAllPass;
+        } else if (argument == "--version") {
+            std::fputs("morvalet-check (Морвалет) " MORVALET_VERSION "\n", out);
+            return ceAllPass;
+        } else if (argument == "--separator" || argument.starts_with("--separator=")) {
+            std::string_view value;
+            if (argument == "--separator") {
+                if (i + 1 == arguments.size()) {
+                    UsageError(err, "после --separator нужен разделитель, например «,» или «.»");
+                    return ceUsage;
+                }
+                value = arguments[++i];
+            } else {
+                value = argument.substr(std::string_view("--separator=").size());
+            }
+            if (value.size() != 1
+                || !IsUsableDecimalSeparator(static_cast<unsigned char>(value[0]))) {
+                UsageError(err,
+                           "разделитель «" + std::string(value)
+                                   + "» не годится: нужен один символ, например «,» или «.»");
+                return ceUsage;
+            }
+            options.Separator = value[0];
+        } else {
+            UsageError(err, "неизвестный ключ «" + std::string(argument) + "»");
+            return ceUsage;
+        }
+    }
+    if (options.Files.empty()) {
+        UsageError(err, "не указан ни один файл");
+        return ceUsage;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string ShownText(std::string_view text)
+{
+    const std::string valid = ValidUtf8(text);
+    std::string shown;
+    shown.reserve(valid.size());
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(valid[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < valid.size()
+                && static_cast<unsigned char>(valid[i + 1]) <= 0x9F;
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += kReplacement;
+        } else if (c1) {
+            shown += kReplacement;
+            ++i;
+        } else {
+            shown += valid[i];
+        }
+    }
+    return shown;
+}
+
+int RunCheckCommand(std::span<const std::string_view> arguments, std::FILE *out, std::FILE *err)
+{
+    TOptions options;
+    if (const std::optional<TCheckExit> done = ReadOptions(arguments, options, out, err))
+        return *done;
+    TResultWriter writer(options, out);
+    TCheckExit code = ceAllPass;
+    for (std::string_view file : options.Files)
+        code = std::max(code, CheckFile(file, options, writer));
+    if (!writer.Finish()) {
+        std::fputs("morvalet-check: не удалось записать результат\n", err);
+        return ceOutputFailed;
+    }
+    return code;
+}

@@ -1,0 +1,136 @@
+// Fuzz target over the rafter file reader. The bytes are a file's content. Whatever they are, the
+// reader must give either a file or one clear refusal (one Russian sentence or two, ending in a
+// point, no line break, bounded in length); never a crash, a hang or undefined behaviour. An
+// accepted file must hold what the format allows, must come back unchanged through the writer,
+// and must survive the rewrite to the other separator as documented. Anything else aborts, which
+// libFuzzer reports as a crash with the input saved.
+
+#include "calc/Conversions.h"
+#include "rafterfile/Json.h"
+#include "rafterfile/RafterFormat.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The longest refusal: the messages quote at most one character of the file, and numbers.
+constexpr std::size_t kMaxRefusalBytes = 400;
+
+[[noreturn]] void Violation(const std::string &what)
+{
+    std::fprintf(stderr, "\nVIOLATION: %s\n", what.c_str());
+    std::abort();
+}
+
+#define CHECK(condition, what) \
+    do { \
+        if (!(condition)) \
+            Violation(what); \
+    } while (false)
+
+bool IsValidUtf8(std::string_view text)
+{
+    return FindInvalidUtf8(text) == text.size();
+}
+
+void CheckRefusal(const std::string &refusal)
+{
+    CHECK(!refusal.empty(), "an empty refusal");
+    CHECK(refusal.size() <= kMaxRefusalBytes,
+          "a refusal of " + std::to_string(refusal.size()) + " bytes: " + refusal);
+    CHECK(IsValidUtf8(refusal), "a refusal that is not UTF-8");
+    CHECK(refusal.back() == '.', "a refusal without its final point: " + refusal);
+    CHECK(refusal.find('\n') == std::string::npos, "a refusal over two lines: " + refusal);
+    // It starts with a capital Cyrillic letter: U+0410..U+042F are D0 90..D0 AF.
+    CHECK(refusal.size() >= 2 && static_cast<unsigned char>(refusal[0]) == 0xD0
+                  && static_cast<unsigned char>(refusal[1]) >= 0x90
+                  && static_cast<unsigned char>(refusal[1]) <= 0xAF,
+          "a refusal that does not start with a capital letter: " + refusal);
+}
+
+std::optional<Extended> ReadNumber(const std::string &text, char separator)
+{
+    try {
+        return StrToFloat(text, separator);
+    } catch (const ECalcError &) {
+        return std::nullopt;
+    }
+}
+
+void CheckRewrite(const TRafterFile &file)
+{
+    const char from = file.DecimalSeparator;
+    const char to = from == ',' ? '.' : ',';
+    const TRafterInput rewritten = RewriteDecimalSeparator(file.Input, from, to);
+    CHECK(rewritten.UseGivenLoads == file.Input.UseGivenLoads, "the rewrite changed the mode");
+    CHECK(rewritten.GradeText == file.Input.GradeText, "the rewrite changed the grade");
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        const auto field = static_cast<TInputField>(i);
+        const std::string &before = FieldText(file.Input, field);
+        const std::string &after = FieldText(rewritten, field);
+        const std::string key = InputFieldRow(field).Key;
+        const std::optional<Extended> value = ReadNumber(before, from);
+        if (!value || before.find(from) == std::string::npos) {
+            CHECK(after == before, "the rewrite changed " + key + ", which is no number with it");
+            continue;
+        }
+        std::string expected = before;
+        expected[expected.find(from)] = to;
+        CHECK(after == expected, "the rewrite of " + key + " gave " + after);
+        const std::optional<Extended> again = ReadNumber(after, to);
+        CHECK(again && *again == *value, "the rewritten " + key + " reads as another number");
+    }
+}
+
+void CheckAccepted(const TRafterFileReading &reading)
+{
+    const TRafterFile &file = reading.File;
+    CHECK(reading.Refusal.empty(), "an accepted file with a refusal");
+    const std::string &grade = file.Input.GradeText;
+    CHECK(grade == "1" || grade == "2" || grade == "3", "an accepted grade " + grade);
+    CHECK(IsUsableDecimalSeparator(static_cast<unsigned char>(file.DecimalSeparator)),
+          "an accepted separator that is not usable");
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        CHECK(IsValidUtf8(FieldText(file.Input, static_cast<TInputField>(i))),
+              std::string("an accepted text that is not UTF-8: ")
+                      + InputFieldRow(static_cast<TInputField>(i)).Key);
+    }
+
+    // Written again, it reads back as it is; only a file at the size limit may grow past it
+    // when it is laid out.
+    const std::string reason = CheckRafterFileContent(file);
+    if (!reason.empty()) {
+        CHECK(reason == "Файл получился бы больше 1 МиБ: тексты полей слишком длинные.",
+              "an accepted file that cannot be written: " + reason);
+    } else {
+        const std::string written = FormatRafterFile(file);
+        const TRafterFileReading again = ParseRafterFile(written);
+        CHECK(again.Accepted, "the written file is refused: " + again.Refusal);
+        CHECK(FormatRafterFile(again.File) == written, "the written file reads back otherwise");
+        CHECK(again.File.DecimalSeparator == file.DecimalSeparator, "the separator changed");
+        for (int i = 0; i < kInputFieldCount; ++i) {
+            const auto field = static_cast<TInputField>(i);
+            CHECK(FieldText(again.File.Input, field) == FieldText(file.Input, field),
+                  std::string("the text of ") + InputFieldRow(field).Key + " changed");
+        }
+    }
+    CheckRewrite(file);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view content(reinterpret_cast<const char *>(data), size);
+    const TRafterFileReading reading = ParseRafterFile(content);
+    if (reading.Accepted)
+        CheckAccepted(reading);
+    else
+        CheckRefusal(reading.Refusal);
+    return 0;
+}

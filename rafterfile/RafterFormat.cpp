@@ -1,0 +1,379 @@
+#include "rafterfile/RafterFormat.h"
+
+#include "calc/Conversions.h"
+#include "rafterfile/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The last field of each line of "fields" in the written layout: the spans and the slope, the
+// rafter, the battens, the roofing and snow, the given loads.
+constexpr TInputField kLineEnds[] = { ifSlope, ifRafterSpacing, ifBattenSpacing, ifSnowFactor,
+                                      ifGivenNormative };
+
+// A refusal found while judging the document; carried out of the nested checks at once.
+struct TRefusal {
+    std::string Reason;
+};
+
+std::string Quote(std::string_view text)
+{
+    return "«" + std::string(text) + "»";
+}
+
+std::string PlaceText(const TTextPlace &place)
+{
+    return "(строка " + std::to_string(place.Line) + ", столбец " + std::to_string(place.Column)
+            + ")";
+}
+
+// What the document gave for one key of the format: how often, and the last value.
+struct TKeyValue {
+    int Count = 0;
+    TJsonKind Kind = TJsonKind::Null;
+    std::string Text; // a string's text, or a number as written
+    bool Boolean = false;
+};
+
+// The document as the format sees it, gathered in one pass before anything is judged, so that a
+// fault of the JSON itself is told before any other; the texts go straight into the file.
+struct TDocument {
+    bool IsObject = false;
+    TKeyValue Format;
+    TKeyValue Version;
+    TKeyValue Separator;
+    TKeyValue GivenLoads;
+    TKeyValue Grade;
+    TKeyValue Fields;
+    int TextCount[kInputFieldCount] = {};
+    bool TextNotString[kInputFieldCount] = {};
+    TRafterFile File;
+};
+
+// The keys of the document, in the order they are judged.
+struct TKeyRow {
+    std::string_view Key;
+    TKeyValue TDocument::*Value;
+};
+const TKeyRow kKeys[] = {
+    { "format", &TDocument::Format },
+    { "version", &TDocument::Version },
+    { "decimalSeparator", &TDocument::Separator },
+    { "givenLoads", &TDocument::GivenLoads },
+    { "grade", &TDocument::Grade },
+    { "fields", &TDocument::Fields },
+};
+
+void ReadValue(TJsonReader &reader, TKeyValue &value)
+{
+    ++value.Count;
+    value.Kind = reader.NextKind();
+    switch (value.Kind) {
+    case TJsonKind::String:
+        reader.ReadString(value.Text);
+        break;
+    case TJsonKind::Number:
+        value.Text = reader.ReadNumber();
+        break;
+    case TJsonKind::Boolean:
+        value.Boolean = reader.ReadBoolean();
+        break;
+    default:
+        reader.SkipValue();
+        break;
+    }
+}
+
+// The keys of "fields" in the order of TInputField, as views: a key is told from the others by
+// its length first.
+struct TFieldKeys {
+    std::string_view Keys[kInputFieldCount];
+
+    TFieldKeys()
+    {
+        for (int i = 0; i < kInputFieldCount; ++i)
+            Keys[i] = InputFieldRow(static_cast<TInputField>(i)).Key;
+    }
+};
+
+void ReadTexts(TJsonReader &reader, TDocument &document)
+{
+    static const TFieldKeys fieldKeys;
+    std::string_view key;
+    reader.BeginObject();
+    while (reader.NextKey(key)) {
+        int field = 0;
+        while (field < kInputFieldCount && key != fieldKeys.Keys[field])
+            ++field;
+        if (field == kInputFieldCount) {
+            reader.SkipValue(); // unknown: ignored
+            continue;
+        }
+        ++document.TextCount[field];
+        if (reader.NextKind() == TJsonKind::String) {
+            reader.ReadString(FieldText(document.File.Input, TInputField(field)));
+        } else {
+            document.TextNotString[field] = true;
+            reader.SkipValue();
+        }
+    }
+}
+
+// Reads the whole document; throws EJsonSyntax at its first fault.
+void ReadJson(std::string_view content, TDocument &document)
+{
+    TJsonReader reader(content);
+    std::string_view key;
+    if (reader.NextKind() != TJsonKind::Object) {
+        reader.SkipValue();
+        reader.End();
+        return;
+    }
+    document.IsObject = true;
+    reader.BeginObject();
+    while (reader.NextKey(key)) {
+        const TKeyRow *row = std::begin(kKeys);
+        while (row != std::end(kKeys) && key != row->Key)
+            ++row;
+        if (row == std::end(kKeys)) {
+            reader.SkipValue(); // unknown: ignored
+        } else if (row->Value == &TDocument::Fields && reader.NextKind() == TJsonKind::Object) {
+            ++document.Fields.Count;
+            document.Fields.Kind = TJsonKind::Object;
+            ReadTexts(reader, document);
+        } else {
+            ReadValue(reader, document.*row->Value);
+        }
+    }
+    reader.End();
+}
+
+// The top-level key's value; refused when it is given twice or missing (with missing, or a
+// message that names the key). The messages are made only for a refusal.
+const TKeyValue &RequiredKey(const TDocument &document, const TKeyRow &row,
+                             const char *missing = nullptr)
+{
+    const TKeyValue &value = document.*row.Value;
+    if (value.Count > 1)
+        throw TRefusal{ "Ключ " + Quote(row.Key) + " встречается в файле несколько раз." };
+    if (value.Count == 0)
+        throw TRefusal{ missing ? missing : "В файле нет ключа " + Quote(row.Key) + "." };
+    return value;
+}
+
+void CheckFormat(const TDocument &document)
+{
+    const TKeyValue &format = RequiredKey(document, kKeys[0],
+                                          "Это не файл Морвалет: в нём нет ключа «format».");
+    if (format.Kind != TJsonKind::String || format.Text != kRafterFileFormat) {
+        throw TRefusal{ "Это не файл Морвалет: значение «format» должно быть «"
+                        + std::string(kRafterFileFormat) + "»." };
+    }
+}
+
+void CheckVersion(const TDocument &document)
+{
+    const TKeyValue &version = RequiredKey(document, kKeys[1]);
+    const auto invalid = [] {
+        return TRefusal{ "Значение «version» должно быть целым числом не меньше 1." };
+    };
+    if (version.Kind != TJsonKind::Number)
+        throw invalid();
+    const std::string &text = version.Text;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Beyond the double range: a huge version is a newer one; a tiny or negative one is no
+        // version at all.
+        const bool negative = text.front() == '-' || text.find("e-") != std::string::npos
+                || text.find("E-") != std::string::npos;
+        if (negative)
+            throw invalid();
+        value = kRafterFileVersion + 1;
+    } else if (error != std::errc() || end != text.data() + text.size()) {
+        throw invalid();
+    }
+    if (!(value >= 1) || std::floor(value) != value)
+        throw invalid();
+    if (value > kRafterFileVersion) {
+        throw TRefusal{ "Файл записан более новой версией программы: версия его формата больше "
+                        + std::to_string(kRafterFileVersion) + "." };
+    }
+}
+
+char ReadSeparator(const TDocument &document)
+{
+    const TKeyValue &separator = RequiredKey(document, kKeys[2]);
+    if (separator.Kind != TJsonKind::String || separator.Text.size() != 1
+        || !IsUsableDecimalSeparator(static_cast<unsigned char>(separator.Text[0]))) {
+        throw TRefusal{ "Значение «decimalSeparator» должно быть одним символом — разделителем "
+                        "дробной части, например «,» или «.»." };
+    }
+    return separator.Text[0];
+}
+
+bool ReadGivenLoads(const TDocument &document)
+{
+    const TKeyValue &givenLoads = RequiredKey(document, kKeys[3]);
+    if (givenLoads.Kind != TJsonKind::Boolean)
+        throw TRefusal{ "Значение «givenLoads» должно быть true или false." };
+    return givenLoads.Boolean;
+}
+
+bool IsGrade(const std::string &text)
+{
+    return text == "1" || text == "2" || text == "3";
+}
+
+std::string ReadGrade(const TDocument &document)
+{
+    const TKeyValue &grade = RequiredKey(document, kKeys[4]);
+    if (grade.Kind != TJsonKind::String || !IsGrade(grade.Text))
+        throw TRefusal{ "Марка древесины «grade» должна быть «1», «2» или «3»." };
+    return grade.Text;
+}
+
+void CheckTexts(const TDocument &document)
+{
+    const TKeyValue &fields = RequiredKey(document, kKeys[5]);
+    if (fields.Kind != TJsonKind::Object)
+        throw TRefusal{ "Значение «fields» должно быть объектом JSON." };
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        const char *key = InputFieldRow(static_cast<TInputField>(i)).Key;
+        if (document.TextCount[i] > 1)
+            throw TRefusal{ "Поле " + Quote(key) + " встречается в «fields» несколько раз." };
+        if (document.TextNotString[i])
+            throw TRefusal{ "Текст поля " + Quote(key) + " должен быть строкой JSON." };
+        // A missing field stays an empty text.
+    }
+}
+
+TRafterFile ReadDocument(std::string_view content)
+{
+    if (content.size() > kMaxRafterFileSize)
+        throw TRefusal{ "Файл слишком велик: больше 1 МиБ." };
+    // Editors that mark UTF-8 with a byte order mark are met halfway; it is not counted as a
+    // column either, as an editor does not show it.
+    if (content.starts_with(kByteOrderMark))
+        content.remove_prefix(kByteOrderMark.size());
+    if (content.empty())
+        throw TRefusal{ "Файл пуст." };
+    const std::size_t invalid = FindInvalidUtf8(content);
+    if (invalid != content.size()) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(content[invalid]));
+        throw TRefusal{ "Файл не в кодировке UTF-8: неверный байт " + std::string(byte) + " "
+                        + PlaceText(PlaceOf(content, invalid)) + "." };
+    }
+    TDocument document;
+    try {
+        ReadJson(content, document);
+    } catch (const EJsonSyntax &fault) {
+        throw TRefusal{ "Файл не является документом JSON: " + fault.What() + " "
+                        + PlaceText(fault.Place()) + "." };
+    }
+    if (!document.IsObject)
+        throw TRefusal{ "Это не файл Морвалет: документ JSON не является объектом." };
+
+    CheckFormat(document);
+    CheckVersion(document);
+    TRafterFile &file = document.File;
+    file.DecimalSeparator = ReadSeparator(document);
+    file.Input.UseGivenLoads = ReadGivenLoads(document);
+    file.Input.GradeText = ReadGrade(document);
+    CheckTexts(document);
+    return std::move(file);
+}
+
+} // namespace
+
+TRafterFileReading ParseRafterFile(std::string_view content)
+{
+    TRafterFileReading reading;
+    try {
+        reading.File = ReadDocument(content);
+        reading.Accepted = true;
+    } catch (const TRefusal &refusal) {
+        reading.Refusal = refusal.Reason;
+    }
+    return reading;
+}
+
+std::string CheckRafterFileContent(const TRafterFile &file)
+{
+    if (!IsGrade(file.Input.GradeText))
+        return "Марка древесины должна быть «1», «2» или «3».";
+    if (!IsUsableDecimalSeparator(static_cast<unsigned char>(file.DecimalSeparator)))
+        return "Разделитель дробной части должен быть одним символом, например «,» или «.».";
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        const TInputFieldRow &row = InputFieldRow(static_cast<TInputField>(i));
+        const std::string &text = file.Input.*row.Text;
+        if (FindInvalidUtf8(text) != text.size())
+            return "Текст поля " + Quote(row.Key) + " не в кодировке UTF-8.";
+    }
+    if (FormatRafterFile(file).size() > kMaxRafterFileSize)
+        return "Файл получился бы больше 1 МиБ: тексты полей слишком длинные.";
+    return {};
+}
+
+std::string FormatRafterFile(const TRafterFile &file)
+{
+    std::string out;
+    out.reserve(640);
+    out += "{\n  \"format\": ";
+    AppendJsonString(out, kRafterFileFormat);
+    out += ",\n  \"version\": " + std::to_string(kRafterFileVersion);
+    out += ",\n  \"decimalSeparator\": ";
+    AppendJsonString(out, std::string_view(&file.DecimalSeparator, 1));
+    out += ",\n  \"givenLoads\": ";
+    out += file.Input.UseGivenLoads ? "true" : "false";
+    out += ",\n  \"grade\": ";
+    AppendJsonString(out, file.Input.GradeText);
+    out += ",\n  \"fields\": {\n    ";
+    const TInputField *lineEnd = std::begin(kLineEnds);
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        const TInputFieldRow &row = InputFieldRow(static_cast<TInputField>(i));
+        AppendJsonString(out, row.Key);
+        out += ": ";
+        AppendJsonString(out, file.Input.*row.Text);
+        if (row.Field == ifGivenNormative)
+            break;
+        if (row.Field == *lineEnd) {
+            ++lineEnd;
+            out += ",\n    ";
+        } else {
+            out += ", ";
+        }
+    }
+    out += "\n  }\n}\n";
+    return out;
+}
+
+TRafterInput RewriteDecimalSeparator(const TRafterInput &input, char from, char to)
+{
+    TRafterInput rewritten = input;
+    if (from == to)
+        return rewritten;
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        std::string &text = FieldText(rewritten, static_cast<TInputField>(i));
+        // A text without the separator reads the same with either; only the others are tried,
+        // which spares a failed reading's exception for most texts.
+        const std::size_t at = text.find(from);
+        if (at == std::string::npos)
+            continue;
+        try {
+            StrToFloat(text, from);
+        } catch (const ECalcError &) {
+            continue; // not a number: kept as it stands
+        }
+        text[at] = to; // a number holds its separator once
+    }
+    return rewritten;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "calc/Input.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The rafter file: the window's input kept as a small UTF-8 JSON document. Every text is kept
+// exactly as it stood in its edit, together with the mode, the grade and the decimal separator
+// the texts were typed with:
+//
+//   {
+//     "format": "morvalet-input",
+//     "version": 1,
+//     "decimalSeparator": ",",
+//     "givenLoads": false,
+//     "grade": "2",
+//     "fields": {
+//       "spanA": "3", "spanB": "2", "slope": "30",
+//       ...
+//     }
+//   }
+//
+// The field keys are those of the input table (TInputFieldRow::Key).
+
+// The file name extension and the MIME type of rafter files.
+inline constexpr const char *kRafterFileExtension = ".morvalet";
+inline constexpr const char *kRafterFileMimeType = "application/x-morvalet";
+
+// The value of the "format" key that marks a rafter file.
+inline constexpr const char *kRafterFileFormat = "morvalet-input";
+
+// The newest version of the format this program reads, and the one it writes.
+inline constexpr int kRafterFileVersion = 1;
+
+// The largest file read or written, in bytes (1 MiB): far more than any input needs, little
+// enough to read whole.
+inline constexpr std::size_t kMaxRafterFileSize = 1024 * 1024;
+
+// What a file holds: the input as the window hands it to the calculation, and the separator its
+// texts were typed with.
+struct TRafterFile {
+    TRafterInput Input;          // the fourteen texts, the mode and the grade
+    char DecimalSeparator = ','; // one that IsUsableDecimalSeparator accepts
+};
+
+// What reading a file came to: its content, or why it was refused.
+struct TRafterFileReading {
+    bool Accepted = false;
+    TRafterFile File;    // when Accepted
+    std::string Refusal; // when not: the reason, one or two Russian sentences ending in "."
+};
+
+// Reads the content of a rafter file. A key missing from "fields" is an empty text; unknown keys
+// are ignored wherever they stand; a byte order mark at the start is skipped. Refuses, with the
+// reason, content over kMaxRafterFileSize bytes, an empty file, invalid UTF-8 and anything that
+// is not JSON (naming the line and column), a document whose "format" is not kRafterFileFormat,
+// whose "version" is not a whole number from 1 or is newer than kRafterFileVersion, whose
+// "decimalSeparator" is not one usable separator character, whose "givenLoads" is not true or
+// false, whose "grade" is not "1", "2" or "3", whose "fields" is not an object or holds a text
+// that is not a string. A key of the format given twice in its object is refused too. The checks
+// run in the order of that list, each key's own (twice, then its value) at its place in it, so a
+// file that is not ours is called so before anything else is said of it.
+TRafterFileReading ParseRafterFile(std::string_view content);
+
+// Why file cannot be written as a rafter file that ParseRafterFile reads back unchanged, or an
+// empty text when it can: a grade other than "1", "2" or "3", an unusable separator, a text that
+// is not valid UTF-8, or content over kMaxRafterFileSize bytes.
+std::string CheckRafterFileContent(const TRafterFile &file);
+
+// The content of the rafter file in the layout above: two-blank indents, the keys in that order,
+// the texts of "fields" three to a line in the order of the input table (the given loads two),
+// texts written as JSON strings, a line break at the end. ParseRafterFile gives file back when
+// CheckRafterFileContent has nothing against it.
+std::string FormatRafterFile(const TRafterFile &file);
+
+// The input with every text that reads as a number (StrToFloat) with the separator from written
+// with the separator to instead ("1,6" becomes "1.6"); every other text, the mode and the grade
+// stay as they are. Both separators must be ones that IsUsableDecimalSeparator accepts.
+TRafterInput RewriteDecimalSeparator(const TRafterInput &input, char from, char to);

@@ -1,0 +1,431 @@
+// morvalet-check run as a process, as a script runs it: its exit codes, its text and JSON output
+// and its usage errors.
+
+#include "rafterfile/RafterFormat.h"
+#include "tests/calc/DefaultInput.h"
+#include "tests/rafterfile/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExamples = MORVALET_EXAMPLES;
+
+struct TRun {
+    int Exit = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs morvalet-check with arguments, its output and errors caught in files.
+TRun RunCheck(const std::vector<std::string> &arguments)
+{
+    TTempFolder folder;
+    const fs::path out = folder / "out";
+    const fs::path err = folder / "err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char *> argv{ const_cast<char *>(MORVALET_CHECK) };
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    TRun run;
+    pid_t child;
+    if (posix_spawn(&child, MORVALET_CHECK, &actions, nullptr, argv.data(), environ) != 0) {
+        ADD_FAILURE() << "cannot start " << MORVALET_CHECK;
+        return run;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal: " << status;
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = ReadBytes(out);
+    run.Err = ReadBytes(err);
+    return run;
+}
+
+std::string Example(const std::string &name)
+{
+    return kExamples + "/" + name;
+}
+
+std::string Lines(std::initializer_list<std::string> lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// The report of the window's initial input (strength fails), and of the same roof with a
+// 75 x 200 mm rafter (both pass).
+const std::string kDefaultReport = Lines({
+        "Прочность не обеспечена.",
+        "По прогибам сечение проходит.",
+        "",
+        "Максимальный момент 241,7 кг*м. Несущая способность 195,0 кг*м.",
+        "Максимальный прогиб 14,4 мм (пролет А). Допустимый прогиб 17,3 мм.",
+        "",
+        "Расчетные параметры.",
+        "Момент сопротивления сечения W = 187,5 см3.",
+        "Момент инерции сечения I = 1406,3 см4.",
+        "Расчетное сопротивление на изгиб fmd = 10,4 МПа.",
+});
+const std::string kPassingReport = Lines({
+        "Прочность обеспечена.",
+        "По прогибам сечение проходит.",
+        "",
+        "Максимальный момент 246,7 кг*м. Несущая способность 520,0 кг*м. Запас 110,82%.",
+        "Максимальный прогиб 4,2 мм (пролет А). Допустимый прогиб 17,3 мм.",
+        "",
+        "Расчетные параметры.",
+        "Момент сопротивления сечения W = 500,0 см3.",
+        "Момент инерции сечения I = 5000,0 см4.",
+        "Расчетное сопротивление на изгиб fmd = 10,4 МПа.",
+});
+
+std::string WithPoints(std::string text)
+{
+    for (char &c : text) {
+        if (c == ',')
+            c = '.';
+    }
+    return text;
+}
+
+// Rafter files written for one test: the window's initial input with one change. The makers are
+// public so that a table can name them.
+class CheckFiles : public testing::Test
+{
+public:
+    TTempFolder folder_;
+
+    std::string Write(const std::string &name, const TRafterInput &input, char separator = ',')
+    {
+        const fs::path path = folder_ / name;
+        WriteBytes(path, FormatRafterFile(TRafterFile{ input, separator }));
+        return path.string();
+    }
+
+    std::string WriteBytesFile(const std::string &name, const std::string &bytes)
+    {
+        const fs::path path = folder_ / name;
+        WriteBytes(path, bytes);
+        return path.string();
+    }
+
+    std::string MissingSpanA()
+    {
+        TRafterInput input = DefaultInput(',');
+        input.TextA = "";
+        return Write("missing.morvalet", input);
+    }
+
+    std::string NotANumber()
+    {
+        TRafterInput input = DefaultInput(',');
+        input.TextSnowFactor = "12a";
+        return Write("error.morvalet", input);
+    }
+
+    std::string ZeroSpans()
+    {
+        TRafterInput input = DefaultInput(',');
+        input.TextA = "0";
+        input.TextB = "0";
+        return Write("zero.morvalet", input);
+    }
+
+    std::string NotJson() { return WriteBytesFile("invalid.morvalet", "не JSON"); }
+
+    std::string NoFile() { return (folder_ / "missing.morvalet").string(); }
+};
+
+TEST(CheckCommand, PrintsEachFilesNameAndReport)
+{
+    const TRun run = RunCheck(
+            { Example("default-input.morvalet"), Example("passing-roof.morvalet") });
+    EXPECT_EQ(run.Out,
+              Example("default-input.morvalet") + "\n" + kDefaultReport + "\n"
+                      + Example("passing-roof.morvalet") + "\n" + kPassingReport);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Exit, 1);
+}
+
+TEST(CheckCommand, GivesEachExampleItsExitCode)
+{
+    EXPECT_EQ(RunCheck({ Example("default-input.morvalet") }).Exit, 1); // strength fails
+    EXPECT_EQ(RunCheck({ Example("failing-roof.morvalet") }).Exit, 1);  // both fail
+    EXPECT_EQ(RunCheck({ Example("given-loads.morvalet") }).Exit, 0);
+    EXPECT_EQ(RunCheck({ Example("passing-roof.morvalet") }).Exit, 0);
+}
+
+TEST(CheckCommand, WritesOneJsonObjectPerReportOnOneLine)
+{
+    const TRun run = RunCheck({ "--json", Example("passing-roof.morvalet") });
+    const std::string file = Example("passing-roof.morvalet");
+    const std::string green = R"(, "color": "#008000", "bold": true})";
+    EXPECT_EQ(
+            run.Out,
+            R"({"file": ")" + file
+                    + R"(", "outcome": "report", "lines": [)"
+                      R"({"text": "Прочность обеспечена.")"
+                    + green + R"(, {"text": "По прогибам сечение проходит.")" + green
+                    + R"(, {"text": "")" + green
+                    + R"(, {"text": "Максимальный момент 246,7 кг*м. Несущая способность 520,0 кг*м. Запас 110,82%.")"
+                    + green
+                    + R"(, {"text": "Максимальный прогиб 4,2 мм (пролет А). Допустимый прогиб 17,3 мм.")"
+                    + green + R"(, {"text": "")" + green + R"(, {"text": "Расчетные параметры.")"
+                    + green + R"(, {"text": "Момент сопротивления сечения W = 500,0 см3.")" + green
+                    + R"(, {"text": "Момент инерции сечения I = 5000,0 см4.")" + green
+                    + R"(, {"text": "Расчетное сопротивление на изгиб fmd = 10,4 МПа.")" + green
+                    + "]}\n");
+    EXPECT_EQ(run.Exit, 0);
+}
+
+TEST(CheckCommand, ColoursAFailingReportAsTheWindowDoes)
+{
+    const TRun run = RunCheck({ "--json", Example("default-input.morvalet") });
+    // Strength fails: its verdict and everything from the moment on are red.
+    EXPECT_NE(run.Out.find(
+                      R"({"text": "Прочность не обеспечена.", "color": "#ff0000", "bold": true})"),
+              std::string::npos)
+            << run.Out;
+    EXPECT_NE(
+            run.Out.find(
+                    R"({"text": "По прогибам сечение проходит.", "color": "#008000", "bold": true})"),
+            std::string::npos)
+            << run.Out;
+    EXPECT_NE(
+            run.Out.find(
+                    R"({"text": "Расчетное сопротивление на изгиб fmd = 10,4 МПа.", "color": "#ff0000", "bold": true}]})"),
+            std::string::npos)
+            << run.Out;
+    EXPECT_EQ(run.Exit, 1);
+}
+
+// How a file can end short of a report, in both forms: the window's message, and its JSON object.
+struct TEndCase {
+    const char *Name;
+    std::string (CheckFiles::*Make)(); // writes the file, returns its name
+    std::string Text;                  // the message of the text form
+    std::string Json;                  // the JSON object without its "file"
+    int Exit;
+};
+
+void PrintTo(const TEndCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+class FileEnd : public CheckFiles, public testing::WithParamInterface<TEndCase>
+{
+};
+
+TEST_P(FileEnd, GivesTheWindowsMessageInBothFormsAndItsExitCode)
+{
+    const TEndCase &c = GetParam();
+    const std::string file = (this->*c.Make)();
+    TRun run = RunCheck({ file });
+    EXPECT_EQ(run.Out, file + "\n" + c.Text + "\n");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Exit, c.Exit);
+    run = RunCheck({ "--json", file });
+    EXPECT_EQ(run.Out, R"({"file": ")" + file + "\", " + c.Json + "}\n");
+    EXPECT_EQ(run.Exit, c.Exit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Ends, FileEnd,
+        testing::Values(
+                // The required-field message as it is, with the field's key.
+                TEndCase{
+                        "MissingText", &CheckFiles::MissingSpanA, "Укажите длину пролета А.",
+                        R"("outcome": "missing", "field": "spanA", "message": "Укажите длину пролета А.")",
+                        2 },
+                // Errors as the error display shows them: with the final point.
+                TEndCase{
+                        "NotANumber", &CheckFiles::NotANumber,
+                        "'12a' is not a valid floating point value.",
+                        R"("outcome": "error", "message": "'12a' is not a valid floating point value.")",
+                        2 },
+                TEndCase{ "ArithmeticError", &CheckFiles::ZeroSpans,
+                          "Invalid floating point operation.",
+                          R"("outcome": "error", "message": "Invalid floating point operation.")",
+                          2 },
+                // A refused file with the reason, and one that cannot be opened at all.
+                TEndCase{
+                        "NotJson", &CheckFiles::NotJson,
+                        "Файл не является документом JSON: неожиданный символ «н» (строка 1, "
+                        "столбец 1).",
+                        R"("outcome": "invalid-file", "message": "Файл не является документом JSON: неожиданный символ «н» (строка 1, столбец 1).")",
+                        3 },
+                TEndCase{ "NotFound", &CheckFiles::NoFile, "Файл не найден.",
+                          R"("outcome": "invalid-file", "message": "Файл не найден.")", 3 }),
+        [](const testing::TestParamInfo<TEndCase> &info) { return info.param.Name; });
+
+TEST_F(CheckFiles, TheHighestExitCodeWinsWhateverTheOrder)
+{
+    const std::string pass = Example("passing-roof.morvalet");
+    const std::string fail = Example("default-input.morvalet");
+    const std::string missing = MissingSpanA();
+    const std::string error = NotANumber();
+    const std::string refused = NotJson();
+    EXPECT_EQ(RunCheck({ pass, pass }).Exit, 0);
+    EXPECT_EQ(RunCheck({ pass, fail, pass }).Exit, 1);
+    EXPECT_EQ(RunCheck({ missing, fail, pass }).Exit, 2);
+    EXPECT_EQ(RunCheck({ pass, fail, error }).Exit, 2);
+    EXPECT_EQ(RunCheck({ refused, missing, fail, pass }).Exit, 3);
+    EXPECT_EQ(RunCheck({ pass, error, refused, fail }).Exit, 3);
+}
+
+TEST_F(CheckFiles, GoesOnAfterEveryKindOfEnd)
+{
+    const std::string refused = NotJson();
+    const std::string missing = MissingSpanA();
+    const TRun run = RunCheck({ "--json", refused, missing, Example("passing-roof.morvalet") });
+    std::vector<std::string> outcomes;
+    for (std::size_t at = 0; (at = run.Out.find("\"outcome\": \"", at)) != std::string::npos;) {
+        at += 12;
+        outcomes.push_back(run.Out.substr(at, run.Out.find('"', at) - at));
+    }
+    EXPECT_EQ(outcomes, (std::vector<std::string>{ "invalid-file", "missing", "report" }));
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 3);
+}
+
+TEST_F(CheckFiles, WritesNumbersWithTheFilesSeparatorUnlessToldOtherwise)
+{
+    const std::string comma = Example("passing-roof.morvalet");
+    const std::string point = Example("given-loads.morvalet");
+    EXPECT_EQ(RunCheck({ comma }).Out, comma + "\n" + kPassingReport);
+    EXPECT_EQ(RunCheck({ "--separator", ".", comma }).Out,
+              comma + "\n" + WithPoints(kPassingReport));
+    const std::string withCommas = RunCheck({ "--separator=,", point }).Out;
+    EXPECT_EQ(WithPoints(withCommas), RunCheck({ point }).Out);
+    EXPECT_NE(withCommas.find("Запас 29,82%."), std::string::npos) << withCommas;
+}
+
+TEST_F(CheckFiles, RewritesOnlyTheTextsThatAreNumbersUnderAnotherSeparator)
+{
+    // "1.6" is no number with the file's comma: it stays as it is, and so does the answer.
+    TRafterInput input = DefaultInput(',');
+    input.TextSnowFactor = "1.6";
+    input.TextRoofing = "10,0";
+    const std::string file = Write("mixed.morvalet", input);
+    EXPECT_EQ(RunCheck({ file }).Out, file + "\n'1.6' is not a valid floating point value.\n");
+    // With the point, "10,0" becomes "10.0" and "1.6" is read: the report of the initial input.
+    EXPECT_EQ(RunCheck({ "--separator", ".", file }).Out, file + "\n" + WithPoints(kDefaultReport));
+}
+
+TEST_F(CheckFiles, ShowsControlCharactersHarmlesslyAndKeepsThemExactInJson)
+{
+    TRafterInput input = DefaultInput(',');
+    input.TextSnowFactor = "\x1b[31m\t";
+    const std::string file = Write("controls.morvalet", input);
+    EXPECT_EQ(RunCheck({ file }).Out,
+              file + "\n'\xEF\xBF\xBD[31m\xEF\xBF\xBD' is not a valid floating point value.\n");
+    EXPECT_EQ(
+            RunCheck({ "--json", file }).Out,
+            R"({"file": ")" + file
+                    + R"(", "outcome": "error", "message": "'\u001b[31m\t' is not a valid floating point value."})"
+                      "\n");
+}
+
+TEST_F(CheckFiles, WritesAFileNameThatIsNotUtf8AsValidUtf8)
+{
+    const std::string file = (folder_ / "bad\xFF.morvalet").string();
+    const std::string shown = (folder_ / "bad\xEF\xBF\xBD.morvalet").string();
+    EXPECT_EQ(RunCheck({ "--json", file }).Out,
+              R"({"file": ")" + shown
+                      + R"(", "outcome": "invalid-file", "message": "Файл не найден."})"
+                        "\n");
+    EXPECT_EQ(RunCheck({ file }).Out, shown + "\nФайл не найден.\n");
+}
+
+TEST(CheckCommand, TreatsEverythingAfterADoubleDashAsAFile)
+{
+    const TRun run = RunCheck({ "--", "--json" });
+    EXPECT_EQ(run.Out, "--json\nФайл не найден.\n");
+    EXPECT_EQ(run.Exit, 3);
+}
+
+struct TUsageCase {
+    const char *Name;
+    std::vector<std::string> Arguments;
+    std::string Error; // the first line of the error output
+};
+
+void PrintTo(const TUsageCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+class UsageError : public testing::TestWithParam<TUsageCase>
+{
+};
+
+TEST_P(UsageError, ChecksNothingAndExitsWith64)
+{
+    const TRun run = RunCheck(GetParam().Arguments);
+    EXPECT_EQ(run.Exit, 64);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err,
+              "morvalet-check: " + GetParam().Error + "\n"
+                      + "Использование: morvalet-check [--json] [--separator , | .] ФАЙЛ...\n"
+                        "Справка: morvalet-check --help\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        CommandLines, UsageError,
+        testing::Values(
+                TUsageCase{ "NoFile", {}, "не указан ни один файл" },
+                TUsageCase{ "OnlyOptions", { "--json" }, "не указан ни один файл" },
+                TUsageCase{ "UnknownOption",
+                            { "--jsn", Example("passing-roof.morvalet") },
+                            "неизвестный ключ «--jsn»" },
+                TUsageCase{ "ShortOption",
+                            { "-j", Example("passing-roof.morvalet") },
+                            "неизвестный ключ «-j»" },
+                TUsageCase{ "SeparatorWithoutValue",
+                            { Example("passing-roof.morvalet"), "--separator" },
+                            "после --separator нужен разделитель, например «,» или «.»" },
+                TUsageCase{
+                        "SeparatorOfTwo",
+                        { "--separator", ",.", Example("passing-roof.morvalet") },
+                        "разделитель «,.» не годится: нужен один символ, например «,» или «.»" },
+                TUsageCase{ "SeparatorDigit",
+                            { "--separator=5", Example("passing-roof.morvalet") },
+                            "разделитель «5» не годится: нужен один символ, например «,» или «.»" },
+                TUsageCase{ "SeparatorEmpty",
+                            { "--separator=", Example("passing-roof.morvalet") },
+                            "разделитель «» не годится: нужен один символ, например «,» или «.»" }),
+        [](const testing::TestParamInfo<TUsageCase> &info) { return info.param.Name; });
+
+TEST(CheckCommand, PrintsHelpAndVersion)
+{
+    TRun run = RunCheck({ "--help" });
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_TRUE(run.Out.starts_with(
+            "Использование: morvalet-check [--json] [--separator , | .] ФАЙЛ...\n"))
+            << run.Out;
+    EXPECT_NE(run.Out.find("--separator С"), std::string::npos);
+    run = RunCheck({ "--version" });
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Out, "morvalet-check (Морвалет) " MORVALET_VERSION "\n");
+}
+
+} // namespace
