@@ -2,6 +2,7 @@
 
 #include "ui/LabeledEdit.h"
 #include "ui/UAbout.h"
+#include "ui/UDiagrams.h"
 #include "ui/UMain.h"
 
 #include <QAccessible>
@@ -40,7 +41,9 @@ QStringList LabelledBy(QObject *object)
 
 QWidget *Control(const QString &window, const QString &name)
 {
-    QWidget *owner = window == "FAbout" ? static_cast<QWidget *>(FAbout) : FMorvalet;
+    QWidget *owner = window == "FAbout" ? static_cast<QWidget *>(FAbout)
+            : window == "FDiagrams"     ? static_cast<QWidget *>(FMorvalet->DiagramsWindow())
+                                        : FMorvalet;
     auto *control = owner->findChild<QWidget *>(name);
     if (!control)
         qFatal("no control %s in %s", qPrintable(name), qPrintable(window));
@@ -97,9 +100,12 @@ void TestAccessibility::controlsAreAnnouncedByNameAndCaption_data()
     row("FMorvalet", "Image1", "Расчетная схема", QAccessible::Graphic);
     row("FMorvalet", "Button1", "Расчет", QAccessible::Button);
     row("FMorvalet", "Button2", "О программе", QAccessible::Button);
+    row("FMorvalet", "ButtonDiagrams", "Эпюры", QAccessible::Button);
     row("FAbout", "Memo1", "Описание программы", QAccessible::EditableText);
     row("FAbout", "Button1", "Закрыть", QAccessible::Button);
     row("FAbout", "Label4", MORVALET_MAKER_SITE, QAccessible::StaticText);
+    row("FDiagrams", "Picture", "Рисунок эпюр", QAccessible::Graphic);
+    row("FDiagrams", "Values", "Значения эпюр", QAccessible::EditableText);
 }
 
 void TestAccessibility::controlsAreAnnouncedByNameAndCaption()
