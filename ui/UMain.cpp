@@ -256,9 +256,6 @@ void TFMorvalet::CreateDiagramsCommand()
     ButtonDiagrams->setDefault(false);
     // There is nothing to draw before a calculation has completed.
     ButtonDiagrams->setEnabled(false);
-    // A window of its own, not a child: the main window may come in front of it, and closing the
-    // main window still ends the program.
-    diagramsWindow_ = std::make_unique<TFDiagrams>();
 }
 
 void TFMorvalet::SetTabOrder()
@@ -377,7 +374,11 @@ void TFMorvalet::ButtonDiagramsClick()
 {
     if (!lastRun_)
         return;
-    // The window shows the latest run whether it was open, closed or never opened before.
+    // Created at its first opening, so that start-up does not wait for it. A window of its own,
+    // not a child: the main window may come in front of it.
+    if (!diagramsWindow_)
+        diagramsWindow_ = std::make_unique<TFDiagrams>();
+    // The window shows the latest run whether it was open or closed before.
     diagramsWindow_->ShowResults(lastRun_->Results);
     diagramsWindow_->Open();
 }
@@ -387,7 +388,7 @@ void TFMorvalet::KeepCompletedRun(const TRafterInput &input, const TCalculationR
     lastRun_ = TCompletedRun{ input, results };
     ButtonDiagrams->setEnabled(true);
     // A hidden window is brought up to date when it is opened again.
-    if (diagramsWindow_->isVisible())
+    if (diagramsWindow_ && diagramsWindow_->isVisible())
         diagramsWindow_->ShowResults(lastRun_->Results);
 }
 

@@ -70,7 +70,8 @@ public:
 
     // The last completed calculation; none before the first.
     const std::optional<TCompletedRun> &LastRun() const { return lastRun_; }
-    // The diagrams window, a window of its own that this one owns; hidden until first opened.
+    // The diagrams window, a window of its own that this one owns; none until "Эпюры" is first
+    // pressed.
     TFDiagrams *DiagramsWindow() const { return diagramsWindow_.get(); }
 
 protected:

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 // What a screen reader learns of each control through Qt's accessibility interface: the name it
@@ -41,6 +42,11 @@ QStringList LabelledBy(QObject *object)
 
 QWidget *Control(const QString &window, const QString &name)
 {
+    // The diagrams window exists once opened, after a calculation.
+    if (window == "FDiagrams" && !FMorvalet->DiagramsWindow()) {
+        FMorvalet->Button1->click();
+        FMorvalet->ButtonDiagrams->click();
+    }
     QWidget *owner = window == "FAbout" ? static_cast<QWidget *>(FAbout)
             : window == "FDiagrams"     ? static_cast<QWidget *>(FMorvalet->DiagramsWindow())
                                         : FMorvalet;

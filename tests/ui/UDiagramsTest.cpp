@@ -207,7 +207,7 @@ void TestUDiagrams::buttonWaitsInTheFreeBandForTheFirstCompletedCalculation()
     QVERIFY(!button->isDefault());
     QVERIFY(!button->isEnabled());
     QVERIFY(!FMorvalet->LastRun());
-    QVERIFY(!Window()->isVisible());
+    QCOMPARE(Window(), nullptr);
 
     // A message and an error leave it disabled.
     const QString span = FMorvalet->LEA->text();
@@ -235,7 +235,7 @@ void TestUDiagrams::buttonWaitsInTheFreeBandForTheFirstCompletedCalculation()
     QCOMPARE(FMorvalet->LastRun()->Input.GradeText, "2");
     QCOMPARE(FMorvalet->LastRun()->Results.Check.StrengthOk, false);
     // Nothing opens by itself.
-    QVERIFY(!Window()->isVisible());
+    QCOMPARE(Window(), nullptr);
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
