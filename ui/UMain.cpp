@@ -4,6 +4,7 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
 #include "ui/UAbout.h"
+#include "ui/UDiagrams.h"
 #include "ui/WindowStyle.h"
 
 #include "calc/Calculation.h"
@@ -127,11 +128,14 @@ TFMorvalet::TFMorvalet(QWidget *parent) : QWidget(parent)
     CreateInputGroup();
     CreateCommands();
     CreateReportBox();
+    CreateDiagramsCommand();
     SetTabOrder();
     ConnectHandlers();
     CB1->setFocus();
     FormCreate();
 }
+
+TFMorvalet::~TFMorvalet() = default;
 
 void TFMorvalet::CreateWindowFrame()
 {
@@ -240,6 +244,20 @@ void TFMorvalet::CreateReportBox()
     Report->document()->setDocumentMargin(1);
 }
 
+void TFMorvalet::CreateDiagramsCommand()
+{
+    ButtonDiagrams = new QPushButton(QStringLiteral("Эпюры"), this);
+    ButtonDiagrams->setObjectName(QStringLiteral("ButtonDiagrams"));
+    ButtonDiagrams->setGeometry(186, 240, 72, 25);
+    ButtonDiagrams->setAccessibleName(ButtonDiagrams->text());
+    ButtonDiagrams->setAccessibleDescription(
+            QStringLiteral("Открывает окно с эпюрами последнего выполненного расчета"));
+    ButtonDiagrams->setAutoDefault(true);
+    ButtonDiagrams->setDefault(false);
+    // There is nothing to draw before a calculation has completed.
+    ButtonDiagrams->setEnabled(false);
+}
+
 void TFMorvalet::SetTabOrder()
 {
     QWidget *previous = CB1;
@@ -249,7 +267,8 @@ void TFMorvalet::SetTabOrder()
         previous = edit;
     }
     for (QWidget *next : { static_cast<QWidget *>(Button2), static_cast<QWidget *>(CBSort),
-                           static_cast<QWidget *>(Button1), static_cast<QWidget *>(Report) }) {
+                           static_cast<QWidget *>(Button1), static_cast<QWidget *>(Report),
+                           static_cast<QWidget *>(ButtonDiagrams) }) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -260,6 +279,8 @@ void TFMorvalet::ConnectHandlers()
     connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::CB1Click));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button1Click));
     connect(Button2, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button2Click));
+    connect(ButtonDiagrams, &QPushButton::clicked, this,
+            Guarded(this, &TFMorvalet::ButtonDiagramsClick));
 }
 
 bool TFMorvalet::eventFilter(QObject *watched, QEvent *event)
@@ -334,6 +355,7 @@ void TFMorvalet::Button1Click()
     const TCalculationOutcome outcome = RunCalculation(input, UserDecimalSeparator());
     if (outcome.Completed) {
         ShowReport(outcome.ReportLines);
+        KeepCompletedRun(input, outcome.Results);
         return;
     }
     ShowMessage(Utf8(outcome.FieldMessage));
@@ -346,6 +368,28 @@ void TFMorvalet::Button2Click()
     // The keyboard comes back to this window, where it was, whatever the window manager does when
     // the About window closes.
     activateWindow();
+}
+
+void TFMorvalet::ButtonDiagramsClick()
+{
+    if (!lastRun_)
+        return;
+    // Created at its first opening, so that start-up does not wait for it. A window of its own,
+    // not a child: the main window may come in front of it.
+    if (!diagramsWindow_)
+        diagramsWindow_ = std::make_unique<TFDiagrams>();
+    // The window shows the latest run whether it was open or closed before.
+    diagramsWindow_->ShowResults(lastRun_->Results);
+    diagramsWindow_->Open();
+}
+
+void TFMorvalet::KeepCompletedRun(const TRafterInput &input, const TCalculationResults &results)
+{
+    lastRun_ = TCompletedRun{ input, results };
+    ButtonDiagrams->setEnabled(true);
+    // A hidden window is brought up to date when it is opened again.
+    if (diagramsWindow_ && diagramsWindow_->isVisible())
+        diagramsWindow_->ShowResults(lastRun_->Results);
 }
 
 void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "calc/Calculation.h"
 #include "calc/Report.h"
 
 #include <QWidget>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -13,11 +16,20 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class TFDiagrams;
 class TLabeledEdit;
 
+// The last calculation that ended in a report: the texts it was computed from and the records the
+// report was made of, for the windows that show more of the same run than the report does.
+struct TCompletedRun {
+    TRafterInput Input;
+    TCalculationResults Results;
+};
+
 // The main window: the fourteen input fields, the load mode switch, the timber grade, the scheme
-// picture, the report box and the two commands. It computes nothing: "Расчет" hands the texts to
-// the calculation and shows what comes back. Its layout is fixed in pixels and never scaled.
+// picture, the report box, the two commands and "Эпюры", which opens the diagrams window. It
+// computes nothing: "Расчет" hands the texts to the calculation and shows what comes back. Its
+// layout is fixed in pixels and never scaled.
 class TFMorvalet : public QWidget
 {
     Q_OBJECT
@@ -25,6 +37,8 @@ class TFMorvalet : public QWidget
 public:
     // Creates the window hidden, with every control in place; FormCreate runs last.
     explicit TFMorvalet(QWidget *parent = nullptr);
+    // Destroys the diagrams window with it.
+    ~TFMorvalet() override;
 
     QGroupBox *GroupBox1;
     QFrame *Panel1;
@@ -34,6 +48,8 @@ public:
     QLabel *Label1;
     QPushButton *Button1;
     QTextEdit *Report;
+    // "Эпюры": opens the diagrams window; disabled until a calculation has completed.
+    QPushButton *ButtonDiagrams;
 
     // Inside GroupBox1, in the tab order.
     QCheckBox *CB1;
@@ -52,6 +68,12 @@ public:
     TLabeledEdit *LEStrStep;
     TLabeledEdit *LEObrStep;
 
+    // The last completed calculation; none before the first.
+    const std::optional<TCompletedRun> &LastRun() const { return lastRun_; }
+    // The diagrams window, a window of its own that this one owns; none until "Эпюры" is first
+    // pressed.
+    TFDiagrams *DiagramsWindow() const { return diagramsWindow_.get(); }
+
 protected:
     // Runs LEYfKeyPress on every character typed into a numeric field.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,10 +86,13 @@ private Q_SLOTS:
     void LEYfKeyPress(QChar &key);
     // The load mode switch: enables the fields of the mode CB1 now shows, disables the others.
     void CB1Click();
-    // "Расчет": runs the calculation on the current texts and shows its message or its report.
+    // "Расчет": runs the calculation on the current texts and shows its message or its report;
+    // a completed run is kept as the last one.
     void Button1Click();
     // "О программе": shows the About window modally, then makes this window active again.
     void Button2Click();
+    // "Эпюры": shows the diagrams of the last completed calculation in their own window.
+    void ButtonDiagramsClick();
 
 private:
     // The steps of construction, in the order the constructor takes them.
@@ -76,10 +101,17 @@ private:
     void CreateInputGroup();
     void CreateCommands();
     void CreateReportBox();
+    void CreateDiagramsCommand();
     void SetTabOrder();
     void ConnectHandlers();
     // Replaces the report box's content by lines, each a paragraph in its colour and weight.
     void ShowReport(const std::vector<TReportLine> &lines);
+    // Keeps a completed run as the last one, enables "Эпюры" and brings an open diagrams window
+    // up to date.
+    void KeepCompletedRun(const TRafterInput &input, const TCalculationResults &results);
+
+    std::optional<TCompletedRun> lastRun_;
+    std::unique_ptr<TFDiagrams> diagramsWindow_;
 };
 
 // The program's one main window, created at start-up.

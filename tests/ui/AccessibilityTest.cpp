@@ -2,11 +2,13 @@
 
 #include "ui/LabeledEdit.h"
 #include "ui/UAbout.h"
+#include "ui/UDiagrams.h"
 #include "ui/UMain.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 // What a screen reader learns of each control through Qt's accessibility interface: the name it
@@ -40,7 +42,14 @@ QStringList LabelledBy(QObject *object)
 
 QWidget *Control(const QString &window, const QString &name)
 {
-    QWidget *owner = window == "FAbout" ? static_cast<QWidget *>(FAbout) : FMorvalet;
+    // The diagrams window exists once opened, after a calculation.
+    if (window == "FDiagrams" && !FMorvalet->DiagramsWindow()) {
+        FMorvalet->Button1->click();
+        FMorvalet->ButtonDiagrams->click();
+    }
+    QWidget *owner = window == "FAbout" ? static_cast<QWidget *>(FAbout)
+            : window == "FDiagrams"     ? static_cast<QWidget *>(FMorvalet->DiagramsWindow())
+                                        : FMorvalet;
     auto *control = owner->findChild<QWidget *>(name);
     if (!control)
         qFatal("no control %s in %s", qPrintable(name), qPrintable(window));
@@ -97,9 +106,12 @@ void TestAccessibility::controlsAreAnnouncedByNameAndCaption_data()
     row("FMorvalet", "Image1", "Расчетная схема", QAccessible::Graphic);
     row("FMorvalet", "Button1", "Расчет", QAccessible::Button);
     row("FMorvalet", "Button2", "О программе", QAccessible::Button);
+    row("FMorvalet", "ButtonDiagrams", "Эпюры", QAccessible::Button);
     row("FAbout", "Memo1", "Описание программы", QAccessible::EditableText);
     row("FAbout", "Button1", "Закрыть", QAccessible::Button);
     row("FAbout", "Label4", MORVALET_MAKER_SITE, QAccessible::StaticText);
+    row("FDiagrams", "Picture", "Рисунок эпюр", QAccessible::Graphic);
+    row("FDiagrams", "Values", "Значения эпюр", QAccessible::EditableText);
 }
 
 void TestAccessibility::controlsAreAnnouncedByNameAndCaption()

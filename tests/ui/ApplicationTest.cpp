@@ -2,9 +2,12 @@
 
 #include "ui/Application.h"
 #include "ui/UAbout.h"
+#include "ui/UDiagrams.h"
 #include "ui/UMain.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +17,7 @@ class TestApplication : public QObject
 
 private Q_SLOTS:
     void startUpShowsTheMainWindowAndEndsWithZero();
+    void closingTheMainWindowEndsTheProgramWhileTheDiagramsAreOpen();
 };
 
 void TestApplication::startUpShowsTheMainWindowAndEndsWithZero()
@@ -41,6 +45,34 @@ void TestApplication::startUpShowsTheMainWindowAndEndsWithZero()
     QVERIFY(iconSet);
     QVERIFY(!FMorvalet);
     QVERIFY(!FAbout);
+}
+
+void TestApplication::closingTheMainWindowEndsTheProgramWhileTheDiagramsAreOpen()
+{
+    QPointer<TFDiagrams> diagrams;
+    bool diagramsShown = false;
+    bool stillRunning = false;
+    QTimer::singleShot(0, [&] {
+        FMorvalet->Button1->click();
+        FMorvalet->ButtonDiagrams->click();
+        diagrams = FMorvalet->DiagramsWindow();
+        diagramsShown = diagrams->isVisible();
+        FMorvalet->close();
+    });
+    // Should the program go on, this ends it, so that the test fails instead of hanging.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, this, [&] {
+        stillRunning = true;
+        QApplication::closeAllWindows();
+    });
+    watchdog.start(3000);
+
+    QCOMPARE(RunApplication(), 0);
+
+    QVERIFY(diagramsShown);
+    QVERIFY(!stillRunning);
+    QVERIFY(!diagrams); // destroyed with the main window
 }
 
 QTEST_MAIN(TestApplication)

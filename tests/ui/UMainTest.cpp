@@ -200,6 +200,7 @@ void TestUMain::everyControlHasItsFixedParentPlaceAndSize_data()
     row("Button2", "FMorvalet", 8, 240, 97, 25);
     row("CBSort", "FMorvalet", 264, 240, 41, 21);
     row("Button1", "FMorvalet", 564, 240, 75, 25);
+    row("ButtonDiagrams", "FMorvalet", 186, 240, 72, 25);
     row("Report", "FMorvalet", 8, 272, 633, 137);
     row("CB1", "GroupBox1", 16, 24, 241, 17);
     for (const TEditExpectation &edit : kEdits) {

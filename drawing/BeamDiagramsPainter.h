@@ -1,0 +1,90 @@
+#pragma once
+
+#include "calc/BeamDiagrams.h"
+
+#include <QColor>
+#include <QLineF>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+#include <QFont>
+
+class QFontMetricsF;
+class QPainter;
+
+// The picture of a run's beam diagrams, on one horizontal axis along the rafter, in three bands
+// from top to bottom: the rafter to scale with its three supports, the spans' inclined lengths
+// and the reactions to the design load as arrows; the bending moment diagram from the design load,
+// drawn on the side of the stretched fibre (hogging above the axis) and hatched across; the
+// deflection line from the normative load (along the load below the axis), with each span's
+// extreme and its limit L/200. Positions along the axis share one scale; each diagram has its own
+// scale for its values. Values that a check judges are written in the report's red or green.
+// The picture shows only what the diagrams hold: it computes no value of the beam.
+
+// What a label of the picture stands for.
+enum class TDiagramLabelKind {
+    Title,             // a band's title; Index 0 the scheme, 1 the moments, 2 the deflections
+    SpanLength,        // a span's inclined length; Index 0 span A, 1 span B
+    Reaction,          // Index 0 outer support of span A, 1 intermediate support, 2 outer of B
+    SupportMoment,     // the moment over the intermediate support
+    SpanMoment,        // a span's largest moment (Index as SpanLength), only where the span sags
+    DeflectionExtreme, // a span's extreme (Index as SpanLength), only where it leaves the axis
+    DeflectionLimit,   // a span's allowable deflection (Index as SpanLength)
+};
+
+// One text of the picture.
+struct TDiagramLabel {
+    TDiagramLabelKind Kind = TDiagramLabelKind::Title;
+    int Index = 0;
+    QString Text;
+    QColor Colour;  // the report's red or green for a value a check judges, black otherwise
+    QRectF Rect;    // where the text stands
+    QPointF Anchor; // the point of the drawing the text belongs to
+};
+
+// The picture laid out in a rectangle, in the painter's logical coordinates: what
+// PaintBeamDiagrams draws.
+struct TBeamDiagramsLayout {
+    QRectF Bounds;
+    bool Empty = true;                    // no length to draw along: the picture is its ground only
+    std::array<qreal, 3> SupportX{};      // the supports: outer of span A, intermediate, outer of B
+    qreal DimensionY = 0;                 // the dimension line of the spans' lengths
+    qreal BeamY = 0;                      // the rafter's axis
+    qreal SupportHeight = 0;              // the supports' triangles hang this far below BeamY
+    std::array<QLineF, 3> Reactions;      // the arrows from tail to head, per support as SupportX
+    qreal MomentAxisY = 0;                // the moment diagram's axis
+    qreal DeflectionAxisY = 0;            // the deflection line's axis
+    qreal DiagramsBottom = 0;             // the lowest point any curve may reach
+    std::array<QPolygonF, 2> Moments;     // per span A, B, from the smaller position to the larger
+    std::array<QPolygonF, 2> Deflections; // the same
+    std::vector<TDiagramLabel> Labels;    // in the order they were placed
+};
+
+// Lays out the picture of diagrams in bounds, with decimalSeparator in its numbers and its texts
+// measured by metrics. Each label takes the first of its places (beside or beyond its point) that
+// lies inside bounds and keeps clear of the labels placed before it, or its first place when none
+// does. Empty when the diagrams' total length is not a positive number. In bounds lower than
+// BeamDiagramsMinimumSize each diagram keeps a least height and the picture runs out at the bottom.
+TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams &diagrams,
+                                       char decimalSeparator, const QFontMetricsF &metrics);
+
+// The smallest picture that keeps every band and a useful height for each diagram, for texts
+// measured by metrics.
+QSizeF BeamDiagramsMinimumSize(const QFontMetricsF &metrics);
+
+// The font the picture writes with: font itself where it is drawn from outlines, else the first of
+// its families that is (a bitmap face would be magnified in steps on a finer device).
+QFont BeamDiagramsFont(const QFont &font);
+
+// Draws the picture of diagrams into bounds on a white ground with BeamDiagramsFont(font), its
+// texts measured for the painter's device, and restores the painter's state afterwards. Lines are
+// antialiased vector strokes whose widths are in the painter's logical units, so any device (a
+// window at any pixel ratio, an image, a PDF page) gets the same picture at its own resolution.
+void PaintBeamDiagrams(QPainter &painter, const QRectF &bounds, const TBeamDiagrams &diagrams,
+                       char decimalSeparator, const QFont &font);

@@ -1,0 +1,132 @@
+#include "drawing/BeamDiagramsText.h"
+
+#include "calc/NumberFormat.h"
+
+#include <cmath>
+
+namespace {
+
+// The report's number format; lengths get a second decimal, as a drawing gives centimetres.
+constexpr int kPrecision = 7;
+constexpr int kDigits = 1;
+constexpr int kLengthDigits = 2;
+
+std::string Number(Extended value, int digits, char separator)
+{
+    return FloatToStrF(value, kPrecision, digits, separator);
+}
+
+// The spans as the main window's captions name them ("Пролет А, м", "Пролет В, м"): both
+// letters Cyrillic.
+constexpr const char *kSpanNames[] = { "Пролет А", "Пролет В" };
+
+std::string ReactionItem(const char *support, float reaction, char separator)
+{
+    std::string item = std::string(support) + " " + ForceText(std::fabs(reaction), separator);
+    if (reaction < 0)
+        item += " (удерживает ногу от отрыва)";
+    return item;
+}
+
+std::string ReactionsLine(const char *load, const TSupportReactions &reactions, char separator)
+{
+    return std::string("Опорные реакции от ") + load
+            + " нагрузки: " + ReactionItem("крайняя опора пролета А", reactions.OuterA, separator)
+            + ", " + ReactionItem("средняя опора", reactions.Middle, separator) + ", "
+            + ReactionItem("крайняя опора пролета В", reactions.OuterB, separator) + ".";
+}
+
+std::string SupportMomentLine(const TBeamDiagrams &diagrams, char separator)
+{
+    const TDiagramExtreme &moment = diagrams.SupportMoment;
+    std::string line = "Изгибающий момент над средней опорой "
+            + MomentText(moment.Magnitude, separator);
+    if (moment.Value < 0)
+        line += ", растянуты верхние волокна";
+    else if (moment.Value > 0)
+        line += ", растянуты нижние волокна";
+    return line + ".";
+}
+
+std::string SpanMomentLine(const char *name, const TSpanDiagram &span, char separator)
+{
+    std::string line = std::string(name) + ": ";
+    const TDiagramExtreme &maximum = span.MomentMaximum;
+    if (maximum.Value > 0) {
+        line += "наибольший момент в пролете " + MomentText(maximum.Magnitude, separator)
+                + " на расстоянии " + LengthText(maximum.X, separator) + " от крайней опоры";
+    } else {
+        line += "нижние волокна нигде не растянуты";
+    }
+    return line + "; поперечная сила " + ForceText(std::fabs(span.OuterShear), separator)
+            + " у крайней опоры и " + ForceText(std::fabs(span.MiddleShear), separator)
+            + " у средней.";
+}
+
+std::string SpanDeflectionLine(const char *name, const TSpanDiagram &span, char separator)
+{
+    const TDiagramExtreme &extreme = span.DeflectionExtreme;
+    // The analysis signs a deflection along the load negative: downwards in the picture.
+    std::string line = std::string(name) + ": ";
+    if (extreme.Value > 0)
+        line += "выгиб вверх " + DeflectionText(extreme.Magnitude, separator);
+    else
+        line += "прогиб " + DeflectionText(extreme.Magnitude, separator)
+                + (extreme.Value < 0 ? " вниз" : "");
+    line += " на расстоянии " + LengthText(extreme.X, separator)
+            + " от крайней опоры; допустимый прогиб "
+            + DeflectionText(span.AllowableDeflectionMm, separator) + " (L/200).";
+    if (span.Governs)
+        line += " Этот прогиб приведен в отчете.";
+    return line;
+}
+
+} // namespace
+
+std::string ForceText(Extended kilograms, char decimalSeparator)
+{
+    return Number(kilograms, kDigits, decimalSeparator) + " кг";
+}
+
+std::string MomentText(Extended kilogramMetres, char decimalSeparator)
+{
+    return Number(kilogramMetres, kDigits, decimalSeparator) + " кг·м";
+}
+
+std::string DeflectionText(Extended millimetres, char decimalSeparator)
+{
+    return Number(millimetres, kDigits, decimalSeparator) + " мм";
+}
+
+std::string LengthText(Extended metres, char decimalSeparator)
+{
+    return Number(metres, kLengthDigits, decimalSeparator) + " м";
+}
+
+std::string LimitText(Extended millimetres, char decimalSeparator)
+{
+    return "L/200 = " + DeflectionText(millimetres, decimalSeparator);
+}
+
+std::vector<TDiagramTextLine> DescribeBeamDiagrams(const TBeamDiagrams &diagrams,
+                                                   char decimalSeparator)
+{
+    const char sep = decimalSeparator;
+    std::vector<TDiagramTextLine> lines;
+    lines.push_back({ "Длины пролетов по оси стропильной ноги: А "
+                              + LengthText(diagrams.LengthA, sep) + ", В "
+                              + LengthText(diagrams.LengthB, sep) + ".",
+                      std::nullopt });
+    lines.push_back({ ReactionsLine("расчетной", diagrams.DesignReactions, sep), std::nullopt });
+    lines.push_back(
+            { ReactionsLine("нормативной", diagrams.NormativeReactions, sep), std::nullopt });
+    lines.push_back({ SupportMomentLine(diagrams, sep), diagrams.SupportMomentColour });
+    const TSpanDiagram *spans[] = { &diagrams.SpanA, &diagrams.SpanB };
+    for (int i = 0; i < 2; ++i)
+        lines.push_back({ SpanMomentLine(kSpanNames[i], *spans[i], sep), std::nullopt });
+    for (int i = 0; i < 2; ++i) {
+        lines.push_back(
+                { SpanDeflectionLine(kSpanNames[i], *spans[i], sep), spans[i]->DeflectionColour });
+    }
+    return lines;
+}

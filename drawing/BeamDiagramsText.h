@@ -1,0 +1,44 @@
+#pragma once
+
+#include "calc/BeamDiagrams.h"
+#include "calc/Numbers.h"
+#include "calc/Report.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The values of the beam's diagrams as words and numbers: the labels the picture writes and the
+// lines that say the same for a reader who cannot see the picture. Every number has the report's
+// format, FloatToStrF(value, 7, digits, decimalSeparator), with one decimal for kg, kg·m and mm
+// (as the report writes them) and two for lengths in m. All texts are UTF-8.
+
+// "289,0 кг": a force in kg.
+std::string ForceText(Extended kilograms, char decimalSeparator);
+
+// "241,7 кг·м": a moment in kg·m.
+std::string MomentText(Extended kilogramMetres, char decimalSeparator);
+
+// "14,4 мм": a deflection in mm.
+std::string DeflectionText(Extended millimetres, char decimalSeparator);
+
+// "3,46 м": a length along the rafter in m.
+std::string LengthText(Extended metres, char decimalSeparator);
+
+// "L/200 = 17,3 мм": a span's allowable deflection.
+std::string LimitText(Extended millimetres, char decimalSeparator);
+
+// One line of the description.
+struct TDiagramTextLine {
+    std::string Text;
+    // The report's colour of the check the line's value passes or fails; none for values no
+    // check judges (lengths, reactions, span moments).
+    std::optional<TColor> Colour;
+};
+
+// The diagrams in eight lines: the spans' lengths, the reactions from the design load and from
+// the normative load, the moment over the intermediate support, and for each span its largest
+// moment with its shears and its deflection extreme with its limit. Directions are told in words
+// ("вниз", "вверх", "удерживает ногу от отрыва"), so every number is a magnitude.
+std::vector<TDiagramTextLine> DescribeBeamDiagrams(const TBeamDiagrams &diagrams,
+                                                   char decimalSeparator);

@@ -1,0 +1,658 @@
+#include "TestSupport.h"
+
+#include "ui/LabeledEdit.h"
+#include "ui/UDiagrams.h"
+#include "ui/UMain.h"
+#include "ui/WindowStyle.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+// The "Эпюры" button of the main window and the diagrams window it opens, driven through the main
+// window as the user drives it. The values expected below were worked out once and are written
+// down, so that the test never asks the calculation it checks.
+
+Q_DECLARE_METATYPE(TDiagramLabelKind)
+
+namespace {
+
+TFDiagrams *Window()
+{
+    return FMorvalet->DiagramsWindow();
+}
+
+void Retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void Calculate()
+{
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+}
+
+// Presses "Эпюры" and waits until the window can be seen.
+bool OpenDiagrams()
+{
+    QTest::mouseClick(FMorvalet->ButtonDiagrams, Qt::LeftButton);
+    return QTest::qWaitForWindowExposed(Window());
+}
+
+const TDiagramLabel *FindLabel(const TBeamDiagramsLayout &layout, TDiagramLabelKind kind,
+                               int index = 0)
+{
+    for (const TDiagramLabel &label : layout.Labels) {
+        if (label.Kind == kind && label.Index == index)
+            return &label;
+    }
+    return nullptr;
+}
+
+QString LabelText(TDiagramLabelKind kind, int index = 0)
+{
+    const TBeamDiagramsLayout layout = Window()->Picture->Layout();
+    const TDiagramLabel *label = FindLabel(layout, kind, index);
+    return label ? label->Text : QStringLiteral("(no label)");
+}
+
+QStringList ShownValues()
+{
+    return Window()->Values->toPlainText().split(u'\n');
+}
+
+// The colour of every line of the text under the picture.
+QList<QColor> ValueColours()
+{
+    QList<QColor> colours;
+    const QTextDocument *document = Window()->Values->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        colours << block.begin().fragment().charFormat().foreground().color();
+    return colours;
+}
+
+// What the picture and the text show, to see that neither has changed.
+struct TShownDiagrams {
+    QStringList Labels;
+    QString Values;
+    bool operator==(const TShownDiagrams &) const = default;
+};
+
+TShownDiagrams Shown()
+{
+    TShownDiagrams shown{ {}, Window()->Values->toPlainText() };
+    for (const TDiagramLabel &label : Window()->Picture->Layout().Labels)
+        shown.Labels << label.Text + "@" + label.Colour.name();
+    return shown;
+}
+
+// The window's values for the main window's initial texts, with a decimal comma.
+const QStringList kDefaultValues = {
+    "Длины пролетов по оси стропильной ноги: А 3,46 м, В 2,31 м.",
+    "Опорные реакции от расчетной нагрузки: крайняя опора пролета А 289,0 кг, средняя опора "
+    "772,3 кг, крайняя опора пролета В 134,5 кг.",
+    "Опорные реакции от нормативной нагрузки: крайняя опора пролета А 189,3 кг, средняя опора "
+    "506,0 кг, крайняя опора пролета В 88,1 кг.",
+    "Изгибающий момент над средней опорой 241,7 кг·м, растянуты верхние волокна.",
+    "Пролет А: наибольший момент в пролете 201,6 кг·м на расстоянии 1,40 м от крайней опоры; "
+    "поперечная сила 289,0 кг у крайней опоры и 428,5 кг у средней.",
+    "Пролет В: наибольший момент в пролете 43,7 кг·м на расстоянии 0,65 м от крайней опоры; "
+    "поперечная сила 134,5 кг у крайней опоры и 343,8 кг у средней.",
+    "Пролет А: прогиб 14,4 мм вниз на расстоянии 1,55 м от крайней опоры; допустимый прогиб "
+    "17,3 мм (L/200). Этот прогиб приведен в отчете.",
+    "Пролет В: выгиб вверх 1,1 мм на расстоянии 1,83 м от крайней опоры; допустимый прогиб "
+    "11,5 мм (L/200).",
+};
+
+const QString kCannotDraw
+        = "Эпюры этого расчета построить нельзя: их значения выходят за пределы чисел, с которыми "
+          "работает расчет (Floating point overflow).\n"
+          "Отчет в главном окне от этого не меняется.";
+
+// Pixels of the report's red and green, allowing for the antialiased edges of text.
+bool IsRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+bool IsGreen(QRgb pixel)
+{
+    return qGreen(pixel) > 90 && qRed(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+// How many pixels of image inside the logical rectangle area satisfy test.
+int CountPixels(const QImage &image, const QRectF &area, bool (*test)(QRgb))
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels = QRectF(area.topLeft() * ratio, area.size() * ratio)
+                                 .toAlignedRect()
+                                 .intersected(image.rect());
+    int count = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+// The texts a worked input changes from the main window's initial ones.
+struct TWorkedInput {
+    const char *Name;
+    bool GivenLoads;
+    QList<QPair<QString, QString>> Texts; // edit name, text typed
+    int SpanMoments;                      // the spans that sag and so show their maximum
+};
+
+const TWorkedInput kWorkedInputs[] = {
+    { "default", false, {}, 2 },
+    { "3 m and 1.2 m", false, { { "LEB", "1,2" } }, 1 },
+    { "equal spans", false, { { "LEB", "3" } }, 2 },
+    { "6 m and 1 m", false, { { "LEA", "6" }, { "LEB", "1" } }, 1 },
+    { "6 m and 1 m, 150 x 150 at 600",
+      false,
+      { { "LEA", "6" }, { "LEB", "1" }, { "LEStrB", "150" }, { "LEStrStep", "600" } },
+      1 },
+    { "given loads", true, {}, 2 },
+    { "spans swapped", false, { { "LEA", "2" }, { "LEB", "3" } }, 2 },
+};
+
+void TypeWorkedInput(const TWorkedInput &input)
+{
+    if (input.GivenLoads)
+        QTest::mouseClick(FMorvalet->CB1, Qt::LeftButton);
+    for (const auto &[name, text] : input.Texts)
+        Retype(FMorvalet->findChild<TLabeledEdit *>(name), text);
+}
+
+} // namespace
+
+class TestUDiagrams : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void buttonWaitsInTheFreeBandForTheFirstCompletedCalculation();
+    void tabReachesTheButtonRightAfterTheReport();
+    void opensASeparateResizableWindowThatIsNotModal();
+    void showsTheValuesOfTheDefaultInputInTheUserSeparator_data();
+    void showsTheValuesOfTheDefaultInputInTheUserSeparator();
+    void drawsTheSignsOnTheirSides();
+    void updatesAfterEveryCompletedCalculationAndStaysAfterAFailedOne();
+    void reopensWithTheLatestResultAfterBeingClosed();
+    void rendersIntoAnImageAtEveryPixelRatio_data();
+    void rendersIntoAnImageAtEveryPixelRatio();
+    void labelsKeepClearOfEachOtherInTheWorkedInputs_data();
+    void labelsKeepClearOfEachOtherInTheWorkedInputs();
+    void diagramsBeyondTheNumberRangeAreExplainedAndTheReportStands();
+};
+
+void TestUDiagrams::buttonWaitsInTheFreeBandForTheFirstCompletedCalculation()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    QPushButton *button = FMorvalet->ButtonDiagrams;
+    QCOMPARE(button->parentWidget(), FMorvalet);
+    QCOMPARE(button->geometry(), QRect(186, 240, 72, 25));
+    QCOMPARE(button->text(), "Эпюры");
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), "Эпюры");
+    QVERIFY(!button->accessibleDescription().isEmpty());
+    QVERIFY(!button->isDefault());
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!FMorvalet->LastRun());
+    QCOMPARE(Window(), nullptr);
+
+    // A message and an error leave it disabled.
+    const QString span = FMorvalet->LEA->text();
+    Retype(FMorvalet->LEA, "");
+    watcher.ExpectMessageBox();
+    Calculate();
+    QVERIFY(!button->isEnabled());
+    Retype(FMorvalet->LEA, "1..5");
+    watcher.ExpectMessageBox();
+    Calculate();
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(watcher.Boxes().size(), 2);
+    QCOMPARE(watcher.Boxes()[0].Icon, QMessageBox::NoIcon);
+    QCOMPARE(watcher.Boxes()[1].Icon, QMessageBox::Critical);
+    QVERIFY(!FMorvalet->LastRun());
+
+    // A report enables it, and the run is kept with the texts it was computed from.
+    Retype(FMorvalet->LEA, span);
+    Calculate();
+    QCOMPARE(ShownReport().size(), 10);
+    QVERIFY(button->isEnabled());
+    QVERIFY(FMorvalet->LastRun());
+    QCOMPARE(FMorvalet->LastRun()->Input.TextA, "3");
+    QCOMPARE(FMorvalet->LastRun()->Input.TextSnowFactor, "1,6");
+    QCOMPARE(FMorvalet->LastRun()->Input.GradeText, "2");
+    QCOMPARE(FMorvalet->LastRun()->Results.Check.StrengthOk, false);
+    // Nothing opens by itself.
+    QCOMPARE(Window(), nullptr);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUDiagrams::tabReachesTheButtonRightAfterTheReport()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    FMorvalet->Report->setFocus();
+    QTest::keyClick(FMorvalet->Report, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), FMorvalet->ButtonDiagrams);
+    QTest::keyClick(FMorvalet->ButtonDiagrams, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), FMorvalet->CB1);
+    QTest::keyClick(FMorvalet->CB1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), FMorvalet->ButtonDiagrams);
+    QTest::keyClick(FMorvalet->ButtonDiagrams, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), FMorvalet->Report);
+
+    // The focused button opens the window with the keyboard too.
+    QTest::keyClick(FMorvalet->Report, Qt::Key_Tab);
+    QTest::keyClick(FMorvalet->ButtonDiagrams, Qt::Key_Space);
+    QVERIFY(QTest::qWaitForWindowExposed(Window()));
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUDiagrams::opensASeparateResizableWindowThatIsNotModal()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    QVERIFY(OpenDiagrams());
+
+    TFDiagrams *window = Window();
+    QCOMPARE(window->windowTitle(), "Эпюры");
+    QVERIFY(window->isWindow());
+    // Its own window, which the main window does not keep under it.
+    QCOMPARE(window->parentWidget(), nullptr);
+    QCOMPARE(window->windowModality(), Qt::NonModal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    QCOMPARE(window->font(), WindowFont(kWindowFontPixels));
+    QCOMPARE(window->Picture->font(), window->font());
+
+    // Resizable, down to a minimum that keeps the picture readable.
+    QVERIFY(window->minimumSize().width() < window->width());
+    QVERIFY(window->maximumSize().width() > window->width());
+    const QSize larger = window->size() + QSize(200, 100);
+    window->resize(larger);
+    QTRY_COMPARE(window->size(), larger);
+    QVERIFY(window->Picture->width() > window->Picture->minimumSizeHint().width());
+
+    // Announced by name with a description, the values readable as text.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window);
+    QCOMPARE(accessible->text(QAccessible::Name), "Эпюры");
+    QVERIFY(accessible->text(QAccessible::Description).contains("эпюра изгибающих моментов"));
+    QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(window->Picture);
+    QCOMPARE(picture->text(QAccessible::Name), "Рисунок эпюр");
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    QCOMPARE(picture->text(QAccessible::Description), kDefaultValues.join(u'\n'));
+    QAccessibleInterface *values = QAccessible::queryAccessibleInterface(window->Values);
+    QCOMPARE(values->text(QAccessible::Name), "Значения эпюр");
+    QCOMPARE(values->role(), QAccessible::EditableText);
+    QVERIFY(window->Values->isReadOnly());
+
+    // The main window works on while it is open.
+    Retype(FMorvalet->LEA, "6");
+    Calculate();
+    QVERIFY(window->isVisible());
+    QCOMPARE(ShownReport().size(), 10);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUDiagrams::showsTheValuesOfTheDefaultInputInTheUserSeparator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow("decimal comma") << RussianLocale() << QChar(',');
+    QTest::newRow("decimal point") << QLocale::c() << QChar('.');
+}
+
+void TestUDiagrams::showsTheValuesOfTheDefaultInputInTheUserSeparator()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QChar, separator);
+    const TRunningProgram program(locale);
+    Calculate();
+    QVERIFY(OpenDiagrams());
+    const auto withSeparator = [separator](QString text) {
+        // Only the decimal commas: "3,46" but not ", средняя".
+        return text.replace(QRegularExpression("(\\d),(\\d)"), QString("\\1%1\\2").arg(separator));
+    };
+
+    QStringList expected;
+    for (const QString &line : kDefaultValues)
+        expected << withSeparator(line);
+    QCOMPARE(ShownValues(), expected);
+    const QList<QColor> colours = { Qt::black, Qt::black, Qt::black, kRed,
+                                    Qt::black, Qt::black, kGreen,    kGreen };
+    QCOMPARE(ValueColours(), colours);
+
+    using K = TDiagramLabelKind;
+    const struct {
+        K Kind;
+        int Index;
+        const char *Text;
+        QColor Colour;
+    } labels[] = {
+        { K::SpanLength, 0, "Пролет А: 3,46 м", Qt::black },
+        { K::SpanLength, 1, "Пролет В: 2,31 м", Qt::black },
+        { K::Reaction, 0, "289,0 кг", Qt::black },
+        { K::Reaction, 1, "772,3 кг", Qt::black },
+        { K::Reaction, 2, "134,5 кг", Qt::black },
+        { K::SupportMoment, 0, "241,7 кг·м", kRed },
+        { K::SpanMoment, 0, "201,6 кг·м", Qt::black },
+        { K::SpanMoment, 1, "43,7 кг·м", Qt::black },
+        { K::DeflectionExtreme, 0, "14,4 мм", kGreen },
+        { K::DeflectionExtreme, 1, "1,1 мм", kGreen },
+        { K::DeflectionLimit, 0, "L/200 = 17,3 мм", Qt::black },
+        { K::DeflectionLimit, 1, "L/200 = 11,5 мм", Qt::black },
+    };
+    const TBeamDiagramsLayout layout = Window()->Picture->Layout();
+    for (const auto &expectedLabel : labels) {
+        const TDiagramLabel *label = FindLabel(layout, expectedLabel.Kind, expectedLabel.Index);
+        QVERIFY2(label, expectedLabel.Text);
+        QCOMPARE(label->Text, withSeparator(QString::fromUtf8(expectedLabel.Text)));
+        QCOMPARE(label->Colour, expectedLabel.Colour);
+    }
+
+    // The numbers the report also shows are the report's own.
+    const QList<TShownLine> report = ShownReport();
+    const QRegularExpression moment("^Максимальный момент (\\S+) кг\\*м\\.");
+    const QRegularExpression deflection(
+            "^Максимальный прогиб (\\S+) мм \\(пролет А\\)\\. Допустимый прогиб (\\S+) мм\\.$");
+    const QRegularExpressionMatch momentMatch = moment.match(report[3].Text);
+    const QRegularExpressionMatch deflectionMatch = deflection.match(report[4].Text);
+    QVERIFY(momentMatch.hasMatch());
+    QVERIFY(deflectionMatch.hasMatch());
+    QCOMPARE(LabelText(K::SupportMoment), momentMatch.captured(1) + " кг·м");
+    QCOMPARE(LabelText(K::DeflectionExtreme, 0), deflectionMatch.captured(1) + " мм");
+    QCOMPARE(LabelText(K::DeflectionLimit, 0), "L/200 = " + deflectionMatch.captured(2) + " мм");
+}
+
+void TestUDiagrams::drawsTheSignsOnTheirSides()
+{
+    // The default input: span A sags, span B lifts by its intermediate support; spans 3 and 1.2:
+    // the outer support of span B holds the rafter down.
+    const TRunningProgram program(RussianLocale());
+    Calculate();
+    QVERIFY(OpenDiagrams());
+    TBeamDiagramsLayout layout = Window()->Picture->Layout();
+    using K = TDiagramLabelKind;
+
+    // The supports stand at the spans' inclined lengths to one scale: 3,46 and 2,31 m.
+    const qreal spanA = layout.SupportX[1] - layout.SupportX[0];
+    const qreal spanB = layout.SupportX[2] - layout.SupportX[1];
+    QVERIFY(qAbs(spanA / spanB - 1.5)
+            < 0.01); // both lengths are the horizontal 3 and 2 m over cos 30°
+    // Hogging over the support is drawn on the top side, the spans' sagging below the axis.
+    QVERIFY(FindLabel(layout, K::SupportMoment)->Anchor.y() < layout.MomentAxisY);
+    QVERIFY(FindLabel(layout, K::SpanMoment, 0)->Anchor.y() > layout.MomentAxisY);
+    QVERIFY(FindLabel(layout, K::SpanMoment, 1)->Anchor.y() > layout.MomentAxisY);
+    QVERIFY(FindLabel(layout, K::SupportMoment)->Rect.bottom()
+            <= FindLabel(layout, K::SupportMoment)->Anchor.y());
+    // The moment diagram meets the support's value exactly where the support stands.
+    QCOMPARE(layout.Moments[0].back(), FindLabel(layout, K::SupportMoment)->Anchor);
+    QCOMPARE(layout.Moments[1].front(), FindLabel(layout, K::SupportMoment)->Anchor);
+    QCOMPARE(layout.Moments[0].back().x(), layout.SupportX[1]);
+    // Span A deflects along the load, below the axis; span B lifts, above it.
+    QVERIFY(FindLabel(layout, K::DeflectionExtreme, 0)->Anchor.y() > layout.DeflectionAxisY);
+    QVERIFY(FindLabel(layout, K::DeflectionExtreme, 1)->Anchor.y() < layout.DeflectionAxisY);
+    // Every reaction pushes against the load: the arrows point up to the rafter.
+    for (const QLineF &arrow : layout.Reactions)
+        QVERIFY(arrow.p2().y() < arrow.p1().y());
+
+    Retype(FMorvalet->LEB, "1,2");
+    Calculate();
+    layout = Window()->Picture->Layout();
+    QCOMPARE(FindLabel(layout, K::Reaction, 2)->Text, "26,9 кг");
+    QVERIFY(layout.Reactions[2].p2().y() > layout.Reactions[2].p1().y());
+    QVERIFY(layout.Reactions[0].p2().y() < layout.Reactions[0].p1().y());
+    QVERIFY(ShownValues()[1].endsWith(
+            "крайняя опора пролета В 26,9 кг (удерживает ногу от отрыва)."));
+    // Span B hogs all along: no sagging maximum to show.
+    QVERIFY(!FindLabel(layout, K::SpanMoment, 1));
+    QCOMPARE(ShownValues()[5].left(48), "Пролет В: нижние волокна нигде не растянуты; поп");
+}
+
+void TestUDiagrams::updatesAfterEveryCompletedCalculationAndStaysAfterAFailedOne()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    QVERIFY(OpenDiagrams());
+    QCOMPARE(ShownValues(), kDefaultValues);
+
+    Retype(FMorvalet->LEA, "6");
+    Retype(FMorvalet->LEB, "1");
+    Calculate();
+    using K = TDiagramLabelKind;
+    QCOMPARE(LabelText(K::SpanLength, 0), "Пролет А: 6,93 м");
+    QCOMPARE(LabelText(K::SpanLength, 1), "Пролет В: 1,15 м");
+    QCOMPARE(LabelText(K::SupportMoment), "1070,2 кг·м");
+    QCOMPARE(LabelText(K::DeflectionExtreme, 0), "210,3 мм");
+    QCOMPARE(LabelText(K::DeflectionLimit, 0), "L/200 = 34,6 мм");
+    // Both spans fail their limit now: 210,3 mm over 34,6 and 6,0 mm over 5,8.
+    const TBeamDiagramsLayout layout = Window()->Picture->Layout();
+    QCOMPARE(FindLabel(layout, K::DeflectionExtreme, 0)->Colour, kRed);
+    QCOMPARE(FindLabel(layout, K::DeflectionExtreme, 1)->Colour, kRed);
+    QCOMPARE(FindLabel(layout, K::DeflectionExtreme, 1)->Text, "6,0 мм");
+    QCOMPARE(ShownValues()[0], "Длины пролетов по оси стропильной ноги: А 6,93 м, В 1,15 м.");
+    const TShownDiagrams second = Shown();
+
+    // A missing text: its message, and the window stays as it is.
+    Retype(FMorvalet->LEA, "");
+    watcher.ExpectMessageBox();
+    Calculate();
+    QCOMPARE(watcher.Boxes().size(), 1);
+    QCOMPARE(watcher.Boxes()[0].Text, "Укажите длину пролета А.");
+    QCOMPARE(Shown(), second);
+
+    // A text that is not a number: the error display, and the window stays as it is.
+    Retype(FMorvalet->LEA, "2..5");
+    watcher.ExpectMessageBox();
+    Calculate();
+    QCOMPARE(watcher.Boxes().size(), 2);
+    QCOMPARE(watcher.Boxes()[1].Text, "'2,,5' is not a valid floating point value.");
+    QCOMPARE(watcher.Boxes()[1].Icon, QMessageBox::Critical);
+    QCOMPARE(Shown(), second);
+    QVERIFY(Window()->isVisible());
+    QCOMPARE(FMorvalet->LastRun()->Input.TextA, "6");
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUDiagrams::reopensWithTheLatestResultAfterBeingClosed()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    QVERIFY(OpenDiagrams());
+    QVERIFY(Window()->close());
+    QVERIFY(!Window()->isVisible());
+    // Closing it leaves the program running and its button ready.
+    QVERIFY(FMorvalet->isVisible());
+    QVERIFY(FMorvalet->ButtonDiagrams->isEnabled());
+
+    Retype(FMorvalet->LEB, "1,2");
+    Calculate();
+    Retype(FMorvalet->LEA, "");
+    watcher.ExpectMessageBox();
+    Calculate();
+    QVERIFY(!Window()->isVisible());
+
+    QVERIFY(OpenDiagrams());
+    using K = TDiagramLabelKind;
+    QCOMPARE(LabelText(K::SpanLength, 0), "Пролет А: 3,46 м");
+    QCOMPARE(LabelText(K::SpanLength, 1), "Пролет В: 1,39 м");
+    QCOMPARE(LabelText(K::SupportMoment), "236,1 кг·м");
+    QCOMPARE(LabelText(K::DeflectionExtreme, 0), "14,7 мм");
+    QCOMPARE(ShownValues()[0], "Длины пролетов по оси стропильной ноги: А 3,46 м, В 1,39 м.");
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUDiagrams::rendersIntoAnImageAtEveryPixelRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("2") << 2.0;
+}
+
+void TestUDiagrams::rendersIntoAnImageAtEveryPixelRatio()
+{
+    QFETCH(qreal, ratio);
+    const TRunningProgram program(RussianLocale());
+    Calculate();
+    QVERIFY(OpenDiagrams());
+    TBeamDiagramsView *picture = Window()->Picture;
+    QImage image(picture->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    picture->render(&image);
+
+    const TBeamDiagramsLayout layout = picture->Layout();
+    // A white ground all over, the rafter black along its length.
+    QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), qRgb(255, 255, 255));
+    for (const qreal x : { layout.SupportX[0] + 10, (layout.SupportX[1] + layout.SupportX[2]) / 2 })
+        QCOMPARE(image.pixel(QPointF(x * ratio, layout.BeamY * ratio).toPoint()), qRgb(0, 0, 0));
+    // The failing support moment in red, the passing deflections in green, where the layout says.
+    using K = TDiagramLabelKind;
+    QVERIFY(CountPixels(image, FindLabel(layout, K::SupportMoment)->Rect, IsRed) > 0);
+    QVERIFY(CountPixels(image, FindLabel(layout, K::DeflectionExtreme, 0)->Rect, IsGreen) > 0);
+    QVERIFY(CountPixels(image, FindLabel(layout, K::DeflectionExtreme, 1)->Rect, IsGreen) > 0);
+    QCOMPARE(CountPixels(image, FindLabel(layout, K::SpanMoment, 0)->Rect, IsRed), 0);
+    QVERIFY(CountPixels(image, FindLabel(layout, K::SpanMoment, 0)->Rect,
+                        [](QRgb pixel) { return qGray(pixel) < 60; })
+            > 0);
+
+    if (ratio > 1) {
+        // Drawn at the device's own resolution, not a smaller picture magnified: the text's
+        // strokes and the curves' antialiased edges leave pixel pairs that differ.
+        int uneven = 0;
+        for (int y = 0; y + 1 < image.height(); y += 2)
+            for (int x = 0; x + 1 < image.width(); x += 2)
+                uneven += image.pixel(x, y) != image.pixel(x + 1, y)
+                                || image.pixel(x, y) != image.pixel(x, y + 1)
+                        ? 1
+                        : 0;
+        QVERIFY2(uneven > 1000, qPrintable(QString::number(uneven)));
+    }
+}
+
+void TestUDiagrams::labelsKeepClearOfEachOtherInTheWorkedInputs_data()
+{
+    QTest::addColumn<int>("input");
+    QTest::addColumn<bool>("smallest");
+    for (int i = 0; i < int(std::size(kWorkedInputs)); ++i) {
+        QTest::addRow("%s, first size", kWorkedInputs[i].Name) << i << false;
+        QTest::addRow("%s, smallest size", kWorkedInputs[i].Name) << i << true;
+    }
+}
+
+void TestUDiagrams::labelsKeepClearOfEachOtherInTheWorkedInputs()
+{
+    QFETCH(int, input);
+    QFETCH(bool, smallest);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    TypeWorkedInput(kWorkedInputs[input]);
+    Calculate();
+    QCOMPARE(ShownReport().size(), 10);
+    QVERIFY(OpenDiagrams());
+    if (smallest) {
+        Window()->resize(1, 1);
+        QTRY_COMPARE(Window()->size(), Window()->minimumSize());
+    }
+
+    const TBeamDiagramsLayout layout = Window()->Picture->Layout();
+    QVERIFY(!layout.Empty);
+    // Three titles, two lengths, three reactions, the support moment, the sagging spans'
+    // maxima, two deflection extremes and two limits.
+    QCOMPARE(int(layout.Labels.size()), 13 + kWorkedInputs[input].SpanMoments);
+    const QRectF bounds = Window()->Picture->rect();
+    for (size_t i = 0; i < layout.Labels.size(); ++i) {
+        const TDiagramLabel &label = layout.Labels[i];
+        QVERIFY2(bounds.contains(label.Rect), qPrintable(label.Text));
+        for (size_t j = i + 1; j < layout.Labels.size(); ++j) {
+            QVERIFY2(!label.Rect.intersects(layout.Labels[j].Rect),
+                     qPrintable(label.Text + " / " + layout.Labels[j].Text));
+        }
+    }
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUDiagrams::diagramsBeyondTheNumberRangeAreExplainedAndTheReportStands()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    QVERIFY(OpenDiagrams());
+    QVERIFY(Window()->Picture->HasDiagrams());
+
+    // Given loads of 10^37 kg/m on spans of 1 m and 1 mm: the run completes, but its diagrams
+    // leave the single range.
+    QTest::mouseClick(FMorvalet->CB1, Qt::LeftButton);
+    Retype(FMorvalet->LEqr, "1e37");
+    Retype(FMorvalet->LEqn, "1");
+    Retype(FMorvalet->LEA, "1");
+    Retype(FMorvalet->LEB, "0.001");
+    Calculate();
+
+    const QList<TShownLine> expectedReport = {
+        { "Прочность не обеспечена.", kRed, true },
+        { "По прогибам сечение проходит.", kGreen, true },
+        { "", kGreen, true },
+        { "Максимальный момент 1,248751E36 кг*м. Несущая способность 195,0 кг*м.", kRed, true },
+        { "Максимальный прогиб 0,0 мм (пролет А). Допустимый прогиб 5,8 мм.", kRed, true },
+        { "", kRed, true },
+        { "Расчетные параметры.", kRed, true },
+        { "Момент сопротивления сечения W = 187,5 см3.", kRed, true },
+        { "Момент инерции сечения I = 1406,3 см4.", kRed, true },
+        { "Расчетное сопротивление на изгиб fmd = 10,4 МПа.", kRed, true },
+    };
+    QCOMPARE(ShownReport(), expectedReport);
+    QCOMPARE(watcher.Boxes().size(), 0);
+    QCOMPARE(FMorvalet->LastRun()->Input.TextGivenDesign, "1e37");
+    QVERIFY(FMorvalet->ButtonDiagrams->isEnabled());
+
+    // The window says why there is no picture, and shows none of the earlier run.
+    TFDiagrams *window = Window();
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->Picture->HasDiagrams());
+    QCOMPARE(window->Picture->Message(), kCannotDraw);
+    QVERIFY(window->Picture->Layout().Labels.empty());
+    QCOMPARE(window->Values->toPlainText(), kCannotDraw);
+    QCOMPARE(QAccessible::queryAccessibleInterface(window->Picture)->text(QAccessible::Description),
+             kCannotDraw);
+    QImage image(window->Picture->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    window->Picture->render(&image);
+    QCOMPARE(CountPixels(image, image.rect(), IsRed), 0);
+    QCOMPARE(CountPixels(image, image.rect(), IsGreen), 0);
+    QVERIFY(CountPixels(image, image.rect(), [](QRgb pixel) { return qGray(pixel) < 60; }) > 0);
+
+    // Closed and opened again it says the same; a sound run brings the picture back.
+    QVERIFY(window->close());
+    QVERIFY(OpenDiagrams());
+    QCOMPARE(window->Picture->Message(), kCannotDraw);
+    Retype(FMorvalet->LEB, "2");
+    Retype(FMorvalet->LEA, "3");
+    Retype(FMorvalet->LEqr, "200");
+    Retype(FMorvalet->LEqn, "130");
+    Calculate();
+    QVERIFY(window->Picture->HasDiagrams());
+    QCOMPARE(window->Picture->Message(), QString());
+    QCOMPARE(LabelText(TDiagramLabelKind::SupportMoment), "175,0 кг·м");
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+QTEST_MAIN(TestUDiagrams)
+#include "UDiagramsTest.moc"

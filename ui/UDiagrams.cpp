@@ -1,0 +1,197 @@
+#include "ui/UDiagrams.h"
+
+#include "ui/DecimalSeparator.h"
+#include "ui/WindowStyle.h"
+
+#include "calc/Numbers.h"
+#include "drawing/BeamDiagramsText.h"
+
+#include <QAccessibleWidget>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// The picture's size when the window first opens, at least its minimum: wide enough for short
+// spans to keep their labels apart.
+constexpr int kPictureWidth = 760;
+constexpr int kPictureHeight = 450;
+// The text under the picture: its eight lines, some of them wrapped, at the first width.
+constexpr int kValuesLines = 11;
+constexpr int kMargin = 8;
+
+const QColor kPaper(255, 255, 255);
+const QColor kInk(0, 0, 0);
+
+// Why the diagrams of a completed run cannot be drawn, in the user's words, with the
+// calculation's own message for whoever looks further.
+QString CannotDrawMessage(const ECalcError &error)
+{
+    QString reason;
+    switch (error.Kind()) {
+    case TErrorKind::Overflow:
+        reason = QStringLiteral("их значения выходят за пределы чисел, с которыми работает расчет");
+        break;
+    case TErrorKind::ZeroDivide:
+        reason = QStringLiteral("при их построении встретилось деление на ноль");
+        break;
+    default:
+        reason = QStringLiteral("при их построении встретилась недопустимая операция");
+        break;
+    }
+    return QStringLiteral("Эпюры этого расчета построить нельзя: %1 (%2).\n"
+                          "Отчет в главном окне от этого не меняется.")
+            .arg(reason, QString::fromStdString(error.Message()));
+}
+
+// The picture is announced as a picture, its values as its description.
+QAccessibleInterface *PictureAccessibility(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TBeamDiagramsView::staticMetaObject.className())
+        && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
+TBeamDiagramsView::TBeamDiagramsView(QWidget *parent) : QWidget(parent)
+{
+    static const bool accessibilityInstalled = [] {
+        QAccessible::installFactory(PictureAccessibility);
+        return true;
+    }();
+    (void)accessibilityInstalled;
+    setObjectName(QStringLiteral("Picture"));
+    setAccessibleName(QStringLiteral("Рисунок эпюр"));
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TBeamDiagramsView::SetDiagrams(const TBeamDiagrams &diagrams, char decimalSeparator)
+{
+    diagrams_ = diagrams;
+    separator_ = decimalSeparator;
+    message_.clear();
+    update();
+}
+
+void TBeamDiagramsView::SetMessage(const QString &message)
+{
+    diagrams_.reset();
+    message_ = message;
+    update();
+}
+
+TBeamDiagramsLayout TBeamDiagramsView::Layout() const
+{
+    if (!diagrams_)
+        return {};
+    return LayOutBeamDiagrams(QRectF(rect()), *diagrams_, separator_,
+                              QFontMetricsF(BeamDiagramsFont(font()), this));
+}
+
+QSize TBeamDiagramsView::minimumSizeHint() const
+{
+    return BeamDiagramsMinimumSize(QFontMetricsF(BeamDiagramsFont(font()), this)).toSize();
+}
+
+QSize TBeamDiagramsView::sizeHint() const
+{
+    return minimumSizeHint().expandedTo(QSize(kPictureWidth, kPictureHeight));
+}
+
+void TBeamDiagramsView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (diagrams_) {
+        PaintBeamDiagrams(painter, QRectF(rect()), *diagrams_, separator_, font());
+        return;
+    }
+    painter.fillRect(rect(), kPaper);
+    painter.setPen(kInk);
+    const int margin = fontMetrics().height();
+    painter.drawText(rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignCenter | Qt::TextWordWrap, message_);
+}
+
+TFDiagrams::TFDiagrams(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    LoadResources();
+    setObjectName(QStringLiteral("FDiagrams"));
+    setWindowTitle(QStringLiteral("Эпюры"));
+    setAccessibleName(windowTitle());
+    setAccessibleDescription(QStringLiteral(
+            "Эпюры последнего выполненного расчета: стропильная нога в масштабе с опорами и "
+            "опорными реакциями, эпюра изгибающих моментов и линия прогибов. Под рисунком те же "
+            "значения текстом."));
+    // Closing the main window ends the program even while this one is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFont(WindowFont(kWindowFontPixels));
+
+    Picture = new TBeamDiagramsView(this);
+
+    Values = new QTextEdit(this);
+    Values->setObjectName(QStringLiteral("Values"));
+    Values->setAccessibleName(QStringLiteral("Значения эпюр"));
+    Values->setReadOnly(true);
+    Values->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Values->setUndoRedoEnabled(false);
+    Values->setTabChangesFocus(true);
+    Values->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Values->document()->setDocumentMargin(2);
+    Values->setFixedHeight(fontMetrics().lineSpacing() * kValuesLines + 2 * Values->frameWidth()
+                           + 4);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(kMargin);
+    layout->addWidget(Picture, 1);
+    layout->addWidget(Values, 0);
+    resize(sizeHint());
+}
+
+void TFDiagrams::ShowResults(const TCalculationResults &results)
+{
+    const char separator = UserDecimalSeparator();
+    try {
+        const TBeamDiagrams diagrams = ComputeBeamDiagrams(results);
+        const std::vector<TDiagramTextLine> lines = DescribeBeamDiagrams(diagrams, separator);
+        Picture->SetDiagrams(diagrams, separator);
+        Values->clear();
+        QTextCursor cursor(Values->document());
+        QStringList plain;
+        for (auto line = lines.begin(); line != lines.end(); ++line) {
+            QTextCharFormat format;
+            format.setForeground(line->Colour ? QColor(QRgb(*line->Colour)) : kInk);
+            if (line != lines.begin())
+                cursor.insertBlock();
+            cursor.insertText(QString::fromStdString(line->Text), format);
+            plain << QString::fromStdString(line->Text);
+        }
+        Values->moveCursor(QTextCursor::Start);
+        Picture->setAccessibleDescription(plain.join(u'\n'));
+    } catch (const ECalcError &error) {
+        // The run's report stands; only its pictures are missing, and no earlier picture may
+        // pass for this run's.
+        const QString message = CannotDrawMessage(error);
+        Picture->SetMessage(message);
+        Values->setPlainText(message);
+        Picture->setAccessibleDescription(message);
+    }
+}
+
+void TFDiagrams::Open()
+{
+    if (!opened_) {
+        CentreOnScreen(*this);
+        opened_ = true;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
