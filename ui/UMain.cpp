@@ -4,6 +4,7 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
 #include "ui/UAbout.h"
+#include "ui/VectorPicture.h"
 #include "ui/WindowStyle.h"
 
 #include "calc/Calculation.h"
@@ -151,9 +152,8 @@ void TFMorvalet::CreateSchemePanel()
     Panel1->setLineWidth(1);
     Panel1->setGeometry(8, 8, 249, 225);
 
-    Image1 = new QLabel(Panel1);
+    Image1 = new TVectorPicture(QStringLiteral(":/morvalet/scheme.svg"), Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/morvalet/scheme.png")));
     Image1->setGeometry(0, 0, 245, 218);
     // The picture has no caption; a screen reader announces it by what it shows.
     Image1->setAccessibleName(QStringLiteral("Расчетная схема"));
@@ -352,15 +352,20 @@ void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)
 {
     Report->clear();
     QTextCursor cursor(Report->document());
+    // The lines stand as far apart as they always have, whatever the face's own line spacing.
+    QTextBlockFormat paragraph;
+    paragraph.setLineHeight(kWindowLinePixels, QTextBlockFormat::FixedHeight);
     for (auto line = lines.begin(); line != lines.end(); ++line) {
         QTextCharFormat format;
         format.setFont(WindowFont(kWindowFontPixels, line->Bold));
         format.setForeground(QColor(QRgb(line->Colour)));
         // Each line is a paragraph of its own; an empty one keeps its colour and weight too.
-        if (line == lines.begin())
+        if (line == lines.begin()) {
+            cursor.setBlockFormat(paragraph);
             cursor.setBlockCharFormat(format);
-        else
-            cursor.insertBlock(QTextBlockFormat(), format);
+        } else {
+            cursor.insertBlock(paragraph, format);
+        }
         cursor.insertText(Utf8(line->Text), format);
     }
 }
