@@ -4,9 +4,11 @@
 #include "ui/LabeledEdit.h"
 #include "ui/UAbout.h"
 #include "ui/UMain.h"
+#include "ui/WindowStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,16 +209,20 @@ void TestScaling::messageBoxLettersGrowWithTheRatio()
     TModalWatcher watcher;
     QRect one;
     QRect scaled;
+    QString family;
     watcher.Expect([&](QWidget &modal) {
         auto *text = modal.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         if (text) {
             one = InkBounds(AtRatioOne(text));
             scaled = InkBounds(AtScreenRatio(text));
+            family = QFontInfo(text->font()).family();
         }
         modal.close();
     });
     ShowMessage(QStringLiteral("Укажите длину пролета А."));
     QVERIFY(!one.isEmpty());
+    // The box is set in the windows' face, as everything else.
+    QCOMPARE(family, QFontInfo(WindowFont(kWindowFontPixels)).family());
     QVERIFY2(qAbs(scaled.height() - one.height() * RequestedRatio()) <= 2.0,
              qPrintable(QStringLiteral("%1 against %2").arg(scaled.height()).arg(one.height())));
     QCOMPARE(watcher.Unexpected(), 0);
