@@ -29,15 +29,15 @@ inline constexpr Qt::WindowFlags kFixedWindowTitleBar = Qt::CustomizeWindowHint
 // The application icon, drawn from its vectors at every size and pixel ratio; both windows show it.
 QIcon ApplicationIcon();
 
-// The windows' font at pixelSize logical pixels, regular or bold: "Tahoma", a face whose outlines
-// scale smoothly with the screen, then DejaVu Sans Condensed, then the system's sans-serif where
-// the faces before are missing. The same family for regular and bold text.
+// The windows' font at pixelSize logical pixels, regular or bold: Liberation Sans, a face whose
+// outlines scale smoothly with the screen and which has a true bold, then DejaVu Sans Condensed,
+// then the system's sans-serif where the faces before are missing. The same family for regular
+// and bold text.
 QFont WindowFont(int pixelSize, bool bold = false);
 
-// Once per process: registers the pictures compiled into the library and the windows' font where
-// the system has it but does not offer it (Wine's free Tahoma), and makes the 11-pixel window font
-// the application's, so that message boxes, menus and tooltips are drawn in it too. The windows
-// call it before they are built.
+// Once per process: registers the pictures compiled into the library and makes the 11-pixel window
+// font the application's, so that message boxes, menus and tooltips are drawn in it too. The
+// windows call it before they are built.
 void LoadResources();
 
 // Moves a window that has not been shown yet so that it stands in the middle of its screen.
