@@ -24,14 +24,18 @@ ensure_packages() {
     fi
 }
 
-# What building the program needs. The windows are drawn for "MS Sans Serif", which Wine's fonts
-# provide; DejaVu Sans Condensed is the next best fit.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-dejavu-core fonts-wine fonts-dejavu-extra)
+# What building the program needs. Qt SVG draws the pictures from their vectors; the windows are
+# drawn in Liberation Sans, and DejaVu Sans Condensed is the next best fit.
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-dejavu-core fonts-liberation2
+    fonts-dejavu-extra)
 # What building the Debian package needs on top: dpkg-shlibdeps and file, for cpack.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests and benchmarks need on top.
-# clang-format-14 checks that every C++ file is formatted by the root .clang-format.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev locales desktop-file-utils clang-format-14)
+# clang-format-14 checks that every C++ file is formatted by the root .clang-format; Qt's Russian
+# translations are loaded under a Russian locale; appstream validates the AppStream metadata,
+# man-db checks the manual page and lintian the Debian package.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev locales desktop-file-utils clang-format-14
+    qt6-translations-l10n appstream man-db lintian)
 # What measuring the start-up needs: GNU time and an X server without a screen.
 STARTUP_PACKAGES=(time xvfb xauth)
 # The fuzzing of the calculation: clang with libFuzzer and its sanitizers, and the symbolizer

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "ui/ErrorDisplay.h"
+#include "ui/QtTranslation.h"
 #include "ui/UAbout.h"
 #include "ui/UMain.h"
 #include "ui/WindowStyle.h"
@@ -31,6 +32,7 @@ TApplicationForms::~TApplicationForms()
 int RunApplication()
 {
     RunGuarded([] {
+        const TQtTranslation qtTexts;
         QApplication::setWindowIcon(ApplicationIcon());
         const TApplicationForms forms;
         FMorvalet->show();

@@ -23,7 +23,8 @@ private:
     std::unique_ptr<TFAbout> aboutForm_;
 };
 
-// Start-up after the application object exists: sets the icon, creates the windows, shows the main
-// window and runs the event loop until it is closed. An error escaping these steps is shown by the
+// Start-up after the application object exists: installs Qt's own texts in Russian under a Russian
+// locale, sets the icon, creates the windows, shows the main window and runs the event loop until
+// it is closed. An error escaping these steps is shown by the
 // error display and ends the run. Always returns the exit code 0.
 int RunApplication();

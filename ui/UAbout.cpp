@@ -1,6 +1,7 @@
 #include "ui/UAbout.h"
 
 #include "ui/ErrorDisplay.h"
+#include "ui/VectorPicture.h"
 #include "ui/WindowStyle.h"
 
 #include <QDesktopServices>
@@ -73,9 +74,8 @@ void TFAbout::CreateWindowFrame()
 
 void TFAbout::CreateLogo()
 {
-    Image1 = new QLabel(this);
+    Image1 = new TVectorPicture(QStringLiteral(":/morvalet/logo.svg"), this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/morvalet/logo.png")));
 }
 
 void TFAbout::CreateDescription()
@@ -161,9 +161,7 @@ void TFAbout::ScaleLayout(int screenPixelsPerInch)
     place(Label4, 194, 256, 135, 13);
     place(Button1, 472, 256, 75, 25);
 
-    if (screenPixelsPerInch != kDesignPixelsPerInch)
-        Image1->setPixmap(Image1->pixmap().scaled(Image1->size(), Qt::KeepAspectRatio,
-                                                  Qt::SmoothTransformation));
+    // The logo draws itself from its vectors at whatever size it is given.
     // Labels fit their text, as the platform's labels size themselves.
     for (QLabel *label : { Label1, Label4 })
         label->resize(qMax(label->width(), label->sizeHint().width()), label->height());

@@ -5,6 +5,7 @@
 #include "ui/LabeledEdit.h"
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
+#include "ui/VectorPicture.h"
 #include "ui/WindowStyle.h"
 
 #include "calc/Calculation.h"
@@ -69,6 +70,53 @@ constexpr TEditRow kEditRows[] = {
       ifBattenSpacing },
 };
 
+// What a hovering user (and a screen reader, as the control's description) is told about each input
+// control: what the value is, its unit and where it matters. Keyed by the control's name; the
+// captions beside the edits and the grade list show the same text.
+struct TToolTipRow {
+    const char *Control;
+    const char *Text;
+};
+
+const TToolTipRow kToolTips[] = {
+    { "CB1",
+      "Включено: нагрузки на метр горизонтальной проекции вводятся готовыми в q(расч) и q(норм). "
+      "Выключено: они собираются из веса ноги, обрешетки, покрытия и снега." },
+    { "LEqr",
+      "Расчетная нагрузка на стропильную ногу, кг на метр горизонтальной проекции; по ней "
+      "проверяется прочность. Только при расчете по заданным нагрузкам." },
+    { "LEqn",
+      "Нормативная нагрузка на стропильную ногу, кг на метр горизонтальной проекции; по ней "
+      "проверяется прогиб. Только при расчете по заданным нагрузкам." },
+    { "LEA", "Пролет А: горизонтальная проекция расстояния от нижней опоры до средней, м." },
+    { "LESnow",
+      "Нормативная снеговая нагрузка, кг на м2 горизонтальной проекции кровли; поправку на "
+      "уклон программа вносит сама." },
+    { "LEB", "Пролет В: горизонтальная проекция расстояния от средней опоры до верхней, м." },
+    { "LEYf",
+      "Коэффициент надежности по нагрузке для снега: на него умножается снеговая нагрузка в "
+      "расчетной нагрузке." },
+    { "LEUgol",
+      "Угол наклона стропильной ноги к горизонту, градусы. От него зависят длина ноги, доля "
+      "нагрузки поперек нее и снеговая нагрузка." },
+    { "LEPokr", "Вес кровельного покрытия, кг на м2 поверхности кровли." },
+    { "LEStrB",
+      "Ширина сечения стропильной ноги, мм, целое число. Входит в момент сопротивления, момент "
+      "инерции, собственный вес и расчетное сопротивление." },
+    { "LEObrB", "Ширина сечения бруска обрешетки, мм; для веса обрешетки." },
+    { "LEStrH",
+      "Высота сечения стропильной ноги, мм, целое число. Входит в момент сопротивления, момент "
+      "инерции, собственный вес и расчетное сопротивление." },
+    { "LEObrH", "Высота сечения бруска обрешетки, мм; для веса обрешетки." },
+    { "LEStrStep",
+      "Шаг стропильных ног, мм: ширина полосы кровли и снега, которую несет одна нога." },
+    { "LEObrStep", "Шаг брусков обрешетки, мм; для веса обрешетки." },
+    { "CBSort",
+      "Сорт древесины по таблице расчетных сопротивлений: от него зависит расчетное "
+      "сопротивление изгибу fmd." },
+    { "ButtonDiagrams", "Открывает окно с эпюрами последнего выполненного расчета" },
+};
+
 // Every input field is shown by exactly one edit, so that every text reaches the calculation and
 // every field named by a message can be focused.
 consteval bool EveryFieldHasOneEdit()
@@ -100,10 +148,20 @@ constexpr double kDefaultSnowFactor = 1.6;
 
 constexpr char16_t kBackspace = 8;
 
-// Keys that move the focus or edit without typing a character reach the edit untouched, even where
-// the platform attaches a control character to them.
+// The clipboard and undo commands, whatever keys the platform gives them (Ctrl+C and Ctrl+Insert,
+// Ctrl+V and Shift+Insert, Ctrl+X and Shift+Delete, ...).
+constexpr QKeySequence::StandardKey kEditCommands[] = {
+    QKeySequence::Copy,      QKeySequence::Cut,  QKeySequence::Paste,
+    QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo,
+};
+
+// Keys that move the focus, edit or give a command without typing a character reach the edit
+// untouched, even where the platform attaches a control character to them.
 bool TypesNoCharacter(const QKeyEvent &key)
 {
+    for (const QKeySequence::StandardKey command : kEditCommands)
+        if (key.matches(command))
+            return true;
     switch (key.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -129,6 +187,7 @@ TFMorvalet::TFMorvalet(QWidget *parent) : QWidget(parent)
     CreateCommands();
     CreateReportBox();
     CreateDiagramsCommand();
+    SetToolTips();
     SetTabOrder();
     ConnectHandlers();
     CB1->setFocus();
@@ -155,9 +214,8 @@ void TFMorvalet::CreateSchemePanel()
     Panel1->setLineWidth(1);
     Panel1->setGeometry(8, 8, 249, 225);
 
-    Image1 = new QLabel(Panel1);
+    Image1 = new TVectorPicture(QStringLiteral(":/morvalet/scheme.svg"), Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/morvalet/scheme.png")));
     Image1->setGeometry(0, 0, 245, 218);
     // The picture has no caption; a screen reader announces it by what it shows.
     Image1->setAccessibleName(QStringLiteral("Расчетная схема"));
@@ -250,12 +308,26 @@ void TFMorvalet::CreateDiagramsCommand()
     ButtonDiagrams->setObjectName(QStringLiteral("ButtonDiagrams"));
     ButtonDiagrams->setGeometry(186, 240, 72, 25);
     ButtonDiagrams->setAccessibleName(ButtonDiagrams->text());
-    ButtonDiagrams->setAccessibleDescription(
-            QStringLiteral("Открывает окно с эпюрами последнего выполненного расчета"));
     ButtonDiagrams->setAutoDefault(true);
     ButtonDiagrams->setDefault(false);
     // There is nothing to draw before a calculation has completed.
     ButtonDiagrams->setEnabled(false);
+}
+
+void TFMorvalet::SetToolTips()
+{
+    for (const TToolTipRow &row : kToolTips) {
+        auto *control = findChild<QWidget *>(QLatin1String(row.Control));
+        Q_ASSERT(control);
+        if (!control)
+            continue;
+        const QString text = QString::fromUtf8(row.Text);
+        control->setToolTip(text);
+        control->setAccessibleDescription(text);
+        if (auto *edit = qobject_cast<TLabeledEdit *>(control))
+            edit->EditLabel()->setToolTip(text);
+    }
+    Label1->setToolTip(CBSort->toolTip());
 }
 
 void TFMorvalet::SetTabOrder()
@@ -396,15 +468,20 @@ void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)
 {
     Report->clear();
     QTextCursor cursor(Report->document());
+    // The lines stand as far apart as they always have, whatever the face's own line spacing.
+    QTextBlockFormat paragraph;
+    paragraph.setLineHeight(kWindowLinePixels, QTextBlockFormat::FixedHeight);
     for (auto line = lines.begin(); line != lines.end(); ++line) {
         QTextCharFormat format;
         format.setFont(WindowFont(kWindowFontPixels, line->Bold));
         format.setForeground(QColor(QRgb(line->Colour)));
         // Each line is a paragraph of its own; an empty one keeps its colour and weight too.
-        if (line == lines.begin())
+        if (line == lines.begin()) {
+            cursor.setBlockFormat(paragraph);
             cursor.setBlockCharFormat(format);
-        else
-            cursor.insertBlock(QTextBlockFormat(), format);
+        } else {
+            cursor.insertBlock(paragraph, format);
+        }
         cursor.insertText(Utf8(line->Text), format);
     }
 }

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void FormCreate();
     // The numeric fields' key filter: digits and Backspace pass, "," and "." become the user's
     // decimal separator, anything else is discarded (key becomes null) with the system beep.
+    // Keys that type no character (moving, deleting, the clipboard and undo commands) never
+    // reach it.
     void LEYfKeyPress(QChar &key);
     // The load mode switch: enables the fields of the mode CB1 now shows, disables the others.
     void CB1Click();
@@ -102,6 +104,7 @@ private:
     void CreateCommands();
     void CreateReportBox();
     void CreateDiagramsCommand();
+    void SetToolTips();
     void SetTabOrder();
     void ConnectHandlers();
     // Replaces the report box's content by lines, each a paragraph in its colour and weight.

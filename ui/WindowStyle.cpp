@@ -1,22 +1,19 @@
 #include "ui/WindowStyle.h"
 
-#include <QFileInfo>
+#include "ui/VectorPicture.h"
+
+#include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QScreen>
 #include <QWidget>
 
 namespace {
 
-// The icon's sizes as drawn into the resources, smallest first.
-constexpr int kIconSizes[] = { 16, 24, 32, 48, 64, 128, 256 };
-
-constexpr QLatin1StringView kWindowFontFamily("MS Sans Serif");
-
-// Debian's fonts-wine ships a free "MS Sans Serif" (with its Cyrillic letters) in a folder the
-// system's font configuration does not search.
-constexpr QLatin1StringView kFreeWindowFont("/usr/share/wine/fonts/ms_sans_serif.ttf");
+// Liberation Sans has the letter widths of the bitmap "MS Sans Serif" the layout was drawn for (at
+// 11 pixels every caption is as long to within a pixel, so each keeps its place), Cyrillic letters,
+// a true bold and hinted outlines that follow any screen scale.
+constexpr QLatin1StringView kWindowFontFamily("Liberation Sans");
 
 } // namespace
 
@@ -25,8 +22,7 @@ void LoadResources()
     static const bool loaded = [] {
         // The pictures sit in a static library, where nothing else would pull them in.
         Q_INIT_RESOURCE(morvalet);
-        if (!QFontDatabase::hasFamily(kWindowFontFamily) && QFileInfo::exists(kFreeWindowFont))
-            QFontDatabase::addApplicationFont(kFreeWindowFont);
+        QApplication::setFont(WindowFont(kWindowFontPixels));
         return true;
     }();
     (void)loaded;
@@ -35,24 +31,15 @@ void LoadResources()
 QIcon ApplicationIcon()
 {
     LoadResources();
-    QIcon icon;
-    for (const int size : kIconSizes)
-        icon.addFile(QStringLiteral(":/morvalet/icons/morvalet-%1.png").arg(size),
-                     QSize(size, size));
-    return icon;
+    return VectorIcon(QStringLiteral(":/morvalet/morvalet.svg"));
 }
 
 QFont WindowFont(int pixelSize, bool bold)
 {
-    // The layout is drawn for "MS Sans Serif"; a condensed sans keeps the captions in their places
-    // best where it is missing, and the system's sans-serif comes last.
-    QStringList families = { kWindowFontFamily, QStringLiteral("DejaVu Sans Condensed") };
-    // Qt draws a bitmap face in its one weight only, so bold text takes the faces after it.
-    if (bold && QFontDatabase::hasFamily(families.front())
-        && !QFontDatabase::isSmoothlyScalable(families.front()))
-        families.removeFirst();
+    // A condensed sans keeps the captions in their places best where Liberation Sans is missing,
+    // and the system's sans-serif comes last.
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies({ kWindowFontFamily, QStringLiteral("DejaVu Sans Condensed") });
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setBold(bold);

@@ -16,21 +16,28 @@ inline const QString kApplicationTitle = QStringLiteral("Морвалет 1.1");
 // The character height, in pixels, of the font both windows are drawn for.
 inline constexpr int kWindowFontPixels = 11;
 
+// The distance, in pixels, from one line of text to the next in a box of several lines: that of
+// the 11-pixel face the layout was first drawn for (2 pixels of leading), which the report keeps.
+inline constexpr int kWindowLinePixels = 13;
+
 // The title bar of a window of fixed size: system menu, minimise and close, never maximise or
 // help. Combined with Qt::Window or Qt::Dialog.
 inline constexpr Qt::WindowFlags kFixedWindowTitleBar = Qt::CustomizeWindowHint
         | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint;
 
-// The application icon, in every size the resources hold; both windows show it.
+// The application icon, drawn from its vectors at every size and pixel ratio; both windows show it.
 QIcon ApplicationIcon();
 
-// The windows' font: "MS Sans Serif" at pixelSize pixels, a condensed sans or the system's
-// sans-serif where it is missing or cannot be drawn bold.
+// The windows' font at pixelSize logical pixels, regular or bold: Liberation Sans, a face whose
+// outlines scale smoothly with the screen and which has a true bold, then DejaVu Sans Condensed,
+// then the system's sans-serif where the faces before are missing. The same family for regular
+// and bold text.
 QFont WindowFont(int pixelSize, bool bold = false);
 
-// Registers the pictures compiled into the library and the windows' font where the system has it
-// but does not offer it; the windows call it before they are built.
+// Once per process: registers the pictures compiled into the library and makes the 11-pixel window
+// font the application's, so that message boxes, menus and tooltips are drawn in it too. The
+// windows call it before they are built.
 void LoadResources();
 
 // Moves a window that has not been shown yet so that it stands in the middle of its screen.

@@ -6,11 +6,13 @@
 #                                                   fields and contents, unpacked with dpkg -x
 #
 # Either way the installed tree must hold exactly the program, the menu entry and the icons where a
-# desktop looks for them, the entry must pass desktop-file-validate, and the program its Exec line
-# starts must show its main window on the offscreen platform and end with exit code 0. The
-# command-line check and its manual page must be there too, and the check must run without Qt.
-# PLUGINS is the folder of the shown-window probe (ShownProbe.cpp), which Qt loads into the
-# program.
+# desktop looks for them, the AppStream metadata a software centre reads, the manual pages and the
+# copyright file; the entry must pass desktop-file-validate, the metadata appstreamcli validate,
+# the manual page man's checks, and the program its Exec line starts must show its main window on
+# the offscreen platform and end with exit code 0. The command-line check and its manual page must
+# be there too, and the check must run without Qt. The package must also pass lintian without an
+# error where lintian is installed (the test script installs it). PLUGINS is the folder of the
+# shown-window probe (ShownProbe.cpp), which Qt loads into the program.
 set -euo pipefail
 
 mode=$1
@@ -29,6 +31,10 @@ fail() {
 # The sizes of the icon drawn into PNG files; a desktop picks the nearest, or the SVG.
 icon_sizes=(16 24 32 48 64 128 256)
 
+# The AppStream id the build was configured with; the metadata file is named after it.
+appstream_id=$(sed -n 's/^MORVALET_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$appstream_id" ] || fail "no MORVALET_APPSTREAM_ID in $build/CMakeCache.txt"
+
 # Every file the installation puts under its prefix, sorted.
 expected_files() {
     {
@@ -36,6 +42,10 @@ expected_files() {
         echo bin/morvalet-check
         echo share/applications/morvalet.desktop
         echo share/man/man1/morvalet-check.1.gz
+        echo share/doc/morvalet/changelog.gz
+        echo share/doc/morvalet/copyright
+        echo share/man/man1/morvalet.1.gz
+        echo "share/metainfo/$appstream_id.metainfo.xml"
         echo share/icons/hicolor/scalable/apps/morvalet.svg
         for size in "${icon_sizes[@]}"; do
             echo "share/icons/hicolor/${size}x${size}/apps/morvalet.png"
@@ -90,6 +100,44 @@ check_icons() {
     done
     kind=$(file -b "$theme/scalable/apps/morvalet.svg")
     [[ $kind == *SVG* ]] || fail "scalable icon is: $kind"
+}
+
+# check_compressed FILE: gzip at the highest compression, without a file name or a time stamp
+# (gzip -9n), as Debian wants a manual page or a changelog.
+check_compressed() {
+    local header
+    header=$(od -An -tx1 -N10 "$1" | tr -d ' \n')
+    # Magic, deflate, no flags (so no name), time 0, "maximum compression", any system.
+    [[ $header == 1f8b08000000000002* ]] || fail "$1 is not gzip -9n output: $header"
+    gzip -t "$1" || fail "$1 is not whole"
+}
+
+check_docs() {
+    local prefix=$1
+    local copyright=$prefix/share/doc/morvalet/copyright
+    [ "$(head -n 1 "$copyright")" = \
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
+        || fail "the copyright file is not in Debian's machine-readable format"
+    grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file names no GPL-3+ licence"
+    grep -q '/usr/share/common-licenses/GPL-3' "$copyright" \
+        || fail "the copyright file does not point to the GPL's full text"
+
+    check_compressed "$prefix/share/doc/morvalet/changelog.gz"
+    local page=$prefix/share/man/man1/morvalet.1.gz
+    check_compressed "$page"
+    [[ $(zcat "$page" | head -n 1) == ".TH MORVALET 1 "* ]] || fail "the manual page has no title"
+    local warnings
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) \
+        || fail "man cannot show the manual page: $warnings"
+    [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
+
+    local metainfo=$prefix/share/metainfo/$appstream_id.metainfo.xml
+    command -v appstreamcli >/dev/null || fail "appstreamcli (Debian's appstream) is not installed"
+    # No network here: the screenshot and home page addresses are not fetched.
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate failed"
+    grep -q "<id>$appstream_id</id>" "$metainfo" || fail "the metadata's id is not $appstream_id"
+    grep -q '<launchable type="desktop-id">morvalet.desktop</launchable>' "$metainfo" \
+        || fail "the metadata does not launch the installed menu entry"
 }
 
 # start_program PREFIX ENTRY: runs the entry's Exec line with PREFIX/bin first on the path, as a
@@ -170,6 +218,7 @@ check_tree() {
     check_entry "$prefix/share/applications/morvalet.desktop"
     check_icons "$prefix"
     check_command "$prefix"
+    check_docs "$prefix"
     start_program "$prefix" "$prefix/share/applications/morvalet.desktop"
 }
 
@@ -200,10 +249,10 @@ deb)
     names_of() {
         dpkg-deb -f "$deb" "$1" | tr ',|' '\n' | sed -E 's/\(.*\)//; s/:any//; s/^ +| +$//g'
     }
-    for needed in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
+    for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libstdc++6 libc6; do
         names_of Depends | grep -qx "$needed" || fail "Depends lacks $needed"
     done
-    for recommended in fonts-wine fonts-dejavu-extra; do
+    for recommended in fonts-liberation2 fonts-dejavu-extra qt6-translations-l10n; do
         names_of Recommends | grep -qx "$recommended" || fail "Recommends lacks $recommended"
     done
 
@@ -224,6 +273,13 @@ deb)
             || fail "the packaged $program is not stripped"
     done
     check_tree "$work/root/usr"
+
+    if command -v lintian >/dev/null; then
+        # Errors fail the test; the warnings and notes (I:) that stay are shown.
+        lintian --fail-on error --tag-display-limit 0 --display-info "$deb" || fail "lintian found errors"
+    else
+        echo "lintian is not installed: the package was not checked by it"
+    fi
     ;;
 *)
     fail "unknown mode $mode"

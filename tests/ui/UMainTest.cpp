@@ -3,17 +3,20 @@
 #include "ui/LabeledEdit.h"
 #include "ui/UMain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace {
 
@@ -115,6 +118,8 @@ private Q_SLOTS:
     void charactersBeyondAsciiAreRejected();
     void editingKeysWorkWhateverTheirCharacter_data();
     void editingKeysWorkWhateverTheirCharacter();
+    void clipboardAndUndoKeysWorkInAFilteredEdit_data();
+    void clipboardAndUndoKeysWorkInAFilteredEdit();
     void everyNumericFieldIsFiltered_data();
     void everyNumericFieldIsFiltered();
     void modeSwitchEnablesExactlyTheModesFieldsAndKeepsEveryText_data();
@@ -129,6 +134,8 @@ private Q_SLOTS:
     void keysPressOnlyTheFocusedButton_data();
     void keysPressOnlyTheFocusedButton();
     void reportIsSelectableButReadOnly();
+    void everyInputExplainsItselfOnHoverAndToAScreenReader_data();
+    void everyInputExplainsItselfOnHoverAndToAScreenReader();
 };
 
 void TestUMain::opensCentredWithTheDefaultTextsInTheComputedLoadsMode_data()
@@ -389,8 +396,9 @@ void TestUMain::charactersBeyondAsciiAreRejected()
 
 void TestUMain::editingKeysWorkWhateverTheirCharacter_data()
 {
-    // Some platforms attach a control character to editing and moving keys; they must work still,
-    // while a control character typed with Ctrl is discarded like any other.
+    // Some platforms attach a control character to editing and moving keys and to the clipboard
+    // commands; they must work still, while any other control character typed with Ctrl is
+    // discarded like any character the filter does not take.
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("character");
@@ -412,6 +420,9 @@ void TestUMain::editingKeysWorkWhateverTheirCharacter_data()
                            << "123"
                            << "LEA";
     QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16"
+                            << "19923"
+                            << "LEA";
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier) << "\x11"
                             << "123"
                             << "LEA";
 }
@@ -433,6 +444,102 @@ void TestUMain::editingKeysWorkWhateverTheirCharacter()
                         Qt::KeyboardModifiers(modifiers));
     QCOMPARE(edit->text(), shown);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+void TestUMain::clipboardAndUndoKeysWorkInAFilteredEdit_data()
+{
+    // Every key the platform gives each command, pressed as a keyboard sends it: a Ctrl+letter
+    // carries its control character (Ctrl+C is 3), other keys none.
+    QTest::addColumn<QKeySequence::StandardKey>("command");
+    QTest::addColumn<QKeyCombination>("keys");
+    QTest::addColumn<QString>("character");
+    const std::pair<QKeySequence::StandardKey, const char *> commands[] = {
+        { QKeySequence::Copy, "copy" },   { QKeySequence::Cut, "cut" },
+        { QKeySequence::Paste, "paste" }, { QKeySequence::SelectAll, "select all" },
+        { QKeySequence::Undo, "undo" },   { QKeySequence::Redo, "redo" },
+    };
+    for (const auto &[command, name] : commands) {
+        const QList<QKeySequence> bindings = QKeySequence::keyBindings(command);
+        QVERIFY2(!bindings.isEmpty(), name);
+        for (const QKeySequence &binding : bindings) {
+            const QKeyCombination keys = binding[0];
+            const int key = keys.key();
+            QString character;
+            if (keys.keyboardModifiers() == Qt::ControlModifier && key >= Qt::Key_A
+                && key <= Qt::Key_Z)
+                character = QChar(key - Qt::Key_A + 1);
+            QTest::addRow("%s %s", name, qPrintable(binding.toString()))
+                    << command << keys << character;
+        }
+    }
+    // The keys the issue names, whatever the platform's list.
+    QVERIFY(QKeySequence::keyBindings(QKeySequence::Paste)
+                    .contains(QKeySequence(Qt::SHIFT | Qt::Key_Insert)));
+    QVERIFY(QKeySequence::keyBindings(QKeySequence::Copy)
+                    .contains(QKeySequence(Qt::CTRL | Qt::Key_Insert)));
+    QVERIFY(QKeySequence::keyBindings(QKeySequence::Cut)
+                    .contains(QKeySequence(Qt::SHIFT | Qt::Key_Delete)));
+}
+
+void TestUMain::clipboardAndUndoKeysWorkInAFilteredEdit()
+{
+    QFETCH(QKeySequence::StandardKey, command);
+    QFETCH(QKeyCombination, keys);
+    QFETCH(QString, character);
+    const TRunningProgram program(RussianLocale());
+    TLabeledEdit *edit = FMorvalet->LEA;
+    edit->setFocus();
+    // The pasted text holds what the filter would reject: it is taken as it stands.
+    QApplication::clipboard()->setText("-4.5e x");
+    edit->setText("12"); // and nothing to undo before it
+    QTest::keyClicks(edit, "3");
+    QCOMPARE(edit->text(), "123");
+    const auto press = [&] {
+        QTest::sendKeyEvent(QTest::Click, edit, keys.key(), character, keys.keyboardModifiers());
+    };
+
+    switch (command) {
+    case QKeySequence::Copy:
+        edit->selectAll();
+        press();
+        QCOMPARE(QApplication::clipboard()->text(), "123");
+        QCOMPARE(edit->text(), "123");
+        break;
+    case QKeySequence::Cut:
+        edit->selectAll();
+        press();
+        QCOMPARE(QApplication::clipboard()->text(), "123");
+        QCOMPARE(edit->text(), "");
+        break;
+    case QKeySequence::Paste:
+        edit->setCursorPosition(1);
+        press();
+        QCOMPARE(edit->text(), "1-4.5e x23");
+        break;
+    case QKeySequence::SelectAll:
+        edit->setCursorPosition(1);
+        press();
+        QCOMPARE(edit->selectedText(), "123");
+        break;
+    case QKeySequence::Undo:
+        press();
+        QCOMPARE(edit->text(), "12");
+        break;
+    case QKeySequence::Redo:
+        edit->undo();
+        QCOMPARE(edit->text(), "12");
+        press();
+        QCOMPARE(edit->text(), "123");
+        break;
+    default:
+        QFAIL("no such command in the table");
+    }
+    // The filter goes on as before: a letter is still rejected, a point types the separator.
+    edit->setFocus();
+    edit->end(false);
+    const QString before = edit->text();
+    QTest::keyClicks(edit, "a.");
+    QCOMPARE(edit->text(), before + ",");
 }
 
 void TestUMain::everyNumericFieldIsFiltered_data()
@@ -746,6 +853,61 @@ void TestUMain::reportIsSelectableButReadOnly()
 
     QTest::keyClick(FMorvalet->Report, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(FMorvalet->Report->textCursor().selection().toPlainText(), text);
+}
+
+void TestUMain::everyInputExplainsItselfOnHoverAndToAScreenReader_data()
+{
+    // What each text must say: the value, its unit, where it matters.
+    QTest::addColumn<QStringList>("phrases");
+    const auto row = [](const char *control, std::initializer_list<const char *> phrases) {
+        QStringList list;
+        for (const char *phrase : phrases)
+            list << QString::fromUtf8(phrase);
+        QTest::newRow(control) << list;
+    };
+    row("CB1", { "q(расч)", "q(норм)", "собираются", "снега" });
+    row("LEqr", { "Расчетная нагрузка", "кг на метр горизонтальной проекции", "прочность" });
+    row("LEqn", { "Нормативная нагрузка", "кг на метр горизонтальной проекции", "прогиб" });
+    row("LEA", { "Пролет А", "горизонтальная проекция", "от нижней опоры до средней", ", м." });
+    row("LEB", { "Пролет В", "горизонтальная проекция", "от средней опоры до верхней", ", м." });
+    row("LESnow", { "снеговая нагрузка", "кг на м2 горизонтальной проекции", "уклон" });
+    row("LEYf", { "Коэффициент надежности по нагрузке для снега", "умножается снеговая нагрузка" });
+    row("LEUgol", { "Угол наклона", "градусы" });
+    row("LEPokr", { "покрытия", "кг на м2" });
+    row("LEStrB", { "Ширина сечения стропильной ноги", "мм", "целое", "момент сопротивления" });
+    row("LEStrH", { "Высота сечения стропильной ноги", "мм", "целое", "момент инерции" });
+    row("LEStrStep", { "Шаг стропильных ног", "мм" });
+    row("LEObrB", { "Ширина", "обрешетки", "мм" });
+    row("LEObrH", { "Высота", "обрешетки", "мм" });
+    row("LEObrStep", { "Шаг", "обрешетки", "мм" });
+    row("CBSort", { "Сорт древесины", "таблице расчетных сопротивлений", "изгибу" });
+}
+
+void TestUMain::everyInputExplainsItselfOnHoverAndToAScreenReader()
+{
+    QFETCH(QStringList, phrases);
+    const TRunningProgram program;
+    QWidget *control = Control(QTest::currentDataTag());
+    const QString tip = control->toolTip();
+    for (const QString &phrase : phrases)
+        QVERIFY2(tip.contains(phrase, Qt::CaseInsensitive), qPrintable(phrase + " in: " + tip));
+    // A tooltip, not a manual: two short sentences at most.
+    QVERIFY2(tip.size() <= 180, qPrintable(tip));
+
+    QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description), tip);
+    // The caption beside the control says the same.
+    if (const auto *edit = qobject_cast<const TLabeledEdit *>(control))
+        QCOMPARE(edit->EditLabel()->toolTip(), tip);
+    if (control == FMorvalet->CBSort)
+        QCOMPARE(FMorvalet->Label1->toolTip(), tip);
+
+    // Hovering shows it, whether the control is enabled or not.
+    const QPoint place(5, 5);
+    QHelpEvent hover(QEvent::ToolTip, place, control->mapToGlobal(place));
+    QApplication::sendEvent(control, &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tip);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestUMain)

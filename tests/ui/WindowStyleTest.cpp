@@ -4,6 +4,9 @@
 #include "ui/UMain.h"
 #include "ui/WindowStyle.h"
 
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QTest>
 
@@ -14,6 +17,7 @@ class TestWindowStyle : public QObject
 private Q_SLOTS:
     void iconHasEverySizeAndTheTitleIsFixed();
     void bothWindowsAreDrawnInTheElevenPixelWindowFont();
+    void regularAndBoldTextAreOneScalableFamilyThatIsAlsoTheApplications();
 };
 
 void TestWindowStyle::iconHasEverySizeAndTheTitleIsFixed()
@@ -36,6 +40,24 @@ void TestWindowStyle::bothWindowsAreDrawnInTheElevenPixelWindowFont()
         QCOMPARE(window->font().families(), WindowFont(11).families());
         QVERIFY(!window->font().bold());
     }
+}
+
+void TestWindowStyle::regularAndBoldTextAreOneScalableFamilyThatIsAlsoTheApplications()
+{
+    LoadResources();
+    const QFontInfo regular(WindowFont(11));
+    const QFontInfo bold(WindowFont(11, true));
+    // The build installs Liberation Sans; the faces after it stand in only where it is missing.
+    QCOMPARE(regular.family(), "Liberation Sans");
+    QCOMPARE(bold.family(), regular.family());
+    QVERIFY(!regular.bold());
+    QVERIFY(bold.bold());
+    QCOMPARE(regular.pixelSize(), 11);
+    QVERIFY(QFontDatabase::isSmoothlyScalable(regular.family(), regular.styleName()));
+    QVERIFY(QFontDatabase::isSmoothlyScalable(bold.family(), bold.styleName()));
+    // Message boxes, menus and tooltips take the application's font.
+    QCOMPARE(QApplication::font().families(), WindowFont(11).families());
+    QCOMPARE(QApplication::font().pixelSize(), 11);
 }
 
 QTEST_MAIN(TestWindowStyle)

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Renders the program's pictures from their SVG sources into the PNGs the resources hold.
+"""Renders the application icon from its SVG source into the PNGs a desktop's icon theme takes.
 
-Run it after changing an SVG in this folder: python3 render_pictures.py
+The program itself draws its pictures (the icon, the scheme and the logo) from the SVG sources at
+the screen's pixel ratio; these PNGs are only installed into the hicolor theme beside the SVG.
+Run it after changing morvalet.svg: python3 render_pictures.py
 It needs nothing beyond Python's standard library, so it understands only the part of SVG the
 sources use: <svg>, <g>, <rect>, <circle>, <line>, <polyline>, <polygon> and <path> (M, L, H, V,
 A and Z, absolute and relative), the transforms translate, rotate, scale and matrix, and the
 attributes fill, stroke, stroke-width and stroke-linecap (butt, round, square).
 
-The scheme is a two-colour picture: a pixel is black when its centre lies in a shape and
-transparent otherwise. The icon and the logo are smoothed with 4 x 4 samples per pixel.
+The icon is smoothed with 4 x 4 samples per pixel; 0 samples would draw two colours, a pixel
+opaque when its centre lies in a shape and transparent otherwise.
 """
 
 import math
@@ -23,8 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SVG = '{http://www.w3.org/2000/svg}'
 
 # (source, output, size in pixels, samples per pixel side; 0 for two colours)
-PICTURES = [('scheme.svg', 'scheme.png', None, 0), ('logo.svg', 'logo.png', None, 4)]
-PICTURES += [('morvalet.svg', 'icons/morvalet-%d.png' % size, size, 4)
+PICTURES = [('morvalet.svg', 'icons/morvalet-%d.png' % size, size, 4)
              for size in (16, 24, 32, 48, 64, 128, 256)]
 
 NAMED_COLOURS = {'black': (0, 0, 0), 'white': (255, 255, 255), 'red': (255, 0, 0)}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+// Pictures drawn from their vector (SVG) sources at the device pixel ratio of the screen that shows
+// them, so that lines and letters stay smooth at every screen scale.
+
+// The SVG picture at resource (a file or a ":/" resource path) drawn into a pixmap of size logical
+// pixels at devicePixelRatio: smoothed, kept in proportion and centred, on a transparent ground;
+// the pixmap carries that ratio. A null pixmap when size is empty or resource is not an SVG
+// picture.
+QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio);
+
+// An icon drawn from the SVG picture at resource at every size and pixel ratio it is asked for, the
+// same picture in every mode and state. Offers the usual icon sizes from 16 to 256 pixels to
+// whoever asks which sizes it has.
+QIcon VectorIcon(const QString &resource);
+
+// A label that shows the SVG picture at resource, filling the label in proportion. Its pixmap is
+// drawn from the vectors when the label is shown, and again whenever its size or device pixel
+// ratio changes, so that it always has one pixel of picture for every pixel of the screen; before
+// the first showing it has none.
+class TVectorPicture : public QLabel
+{
+public:
+    TVectorPicture(const QString &resource, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Draws the pixmap for the current size and ratio unless it has them already.
+    void Redraw();
+
+    QString resource_;
+};
