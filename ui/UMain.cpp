@@ -3,6 +3,7 @@
 #include "ui/DecimalSeparator.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
+#include "ui/RafterDocument.h"
 #include "ui/UAbout.h"
 #include "ui/WindowStyle.h"
 
@@ -11,10 +12,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -127,6 +130,7 @@ TFMorvalet::TFMorvalet(QWidget *parent) : QWidget(parent)
     CreateInputGroup();
     CreateCommands();
     CreateReportBox();
+    CreateFileMenu();
     SetTabOrder();
     ConnectHandlers();
     CB1->setFocus();
@@ -240,6 +244,32 @@ void TFMorvalet::CreateReportBox()
     Report->document()->setDocumentMargin(1);
 }
 
+void TFMorvalet::CreateFileMenu()
+{
+    ButtonFile = new QPushButton(QStringLiteral("Файл"), this);
+    ButtonFile->setObjectName(QStringLiteral("ButtonFile"));
+    ButtonFile->setGeometry(112, 240, 70, 25);
+    ButtonFile->setAccessibleName(ButtonFile->text());
+    // Like the other buttons, Enter opens its menu when it has the focus.
+    ButtonFile->setAutoDefault(true);
+    ButtonFile->setDefault(false);
+
+    Document = new TRafterDocument(
+            *this, [this] { return CurrentInput(); },
+            [this](const TRafterInput &input) { ShowInput(input); });
+
+    MenuFile = new QMenu(ButtonFile);
+    MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    MenuFile->addAction(Document->ActionOpen);
+    MenuFile->addAction(Document->ActionSave);
+    MenuFile->addAction(Document->ActionSaveAs);
+    // Further commands on files go here, above the recent files.
+    Document->AddRecentFiles(*MenuFile);
+    ButtonFile->setMenu(MenuFile);
+    // The menu's shortcuts work wherever the focus is in the window, whoever owns the menu.
+    addActions(MenuFile->actions());
+}
+
 void TFMorvalet::SetTabOrder()
 {
     QWidget *previous = CB1;
@@ -249,7 +279,8 @@ void TFMorvalet::SetTabOrder()
         previous = edit;
     }
     for (QWidget *next : { static_cast<QWidget *>(Button2), static_cast<QWidget *>(CBSort),
-                           static_cast<QWidget *>(Button1), static_cast<QWidget *>(Report) }) {
+                           static_cast<QWidget *>(Button1), static_cast<QWidget *>(Report),
+                           static_cast<QWidget *>(ButtonFile) }) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -260,6 +291,12 @@ void TFMorvalet::ConnectHandlers()
     connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::CB1Click));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button1Click));
     connect(Button2, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button2Click));
+    for (const TEditRow &row : kEditRows)
+        connect(this->*row.Edit, &QLineEdit::textChanged, this,
+                Guarded(this, &TFMorvalet::InputChange));
+    connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::InputChange));
+    connect(CBSort, &QComboBox::currentIndexChanged, this, Guarded(this, &TFMorvalet::InputChange));
+    Document->AcceptFileDrops(*this);
 }
 
 bool TFMorvalet::eventFilter(QObject *watched, QEvent *event)
@@ -289,6 +326,17 @@ bool TFMorvalet::eventFilter(QObject *watched, QEvent *event)
         }
     });
     return consumed;
+}
+
+void TFMorvalet::closeEvent(QCloseEvent *event)
+{
+    // Should the question itself fail, the window stays open: nothing is lost unasked.
+    bool canClose = false;
+    RunGuarded([&] { FormCloseQuery(canClose); });
+    if (canClose)
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void TFMorvalet::FormCreate()
@@ -325,13 +373,7 @@ void TFMorvalet::CB1Click()
 
 void TFMorvalet::Button1Click()
 {
-    TRafterInput input;
-    for (const TEditRow &row : kEditRows)
-        FieldText(input, row.Field) = (this->*row.Edit)->text().toStdString();
-    input.UseGivenLoads = CB1->isChecked();
-    input.GradeText = CBSort->currentText().toStdString();
-
-    const TCalculationOutcome outcome = RunCalculation(input, UserDecimalSeparator());
+    const TCalculationOutcome outcome = RunCalculation(CurrentInput(), UserDecimalSeparator());
     if (outcome.Completed) {
         ShowReport(outcome.ReportLines);
         return;
@@ -346,6 +388,36 @@ void TFMorvalet::Button2Click()
     // The keyboard comes back to this window, where it was, whatever the window manager does when
     // the About window closes.
     activateWindow();
+}
+
+void TFMorvalet::InputChange()
+{
+    Document->InputChanged();
+}
+
+void TFMorvalet::FormCloseQuery(bool &canClose)
+{
+    canClose = Document->AskAboutUnsavedChanges();
+}
+
+TRafterInput TFMorvalet::CurrentInput() const
+{
+    TRafterInput input;
+    for (const TEditRow &row : kEditRows)
+        FieldText(input, row.Field) = (this->*row.Edit)->text().toStdString();
+    input.UseGivenLoads = CB1->isChecked();
+    input.GradeText = CBSort->currentText().toStdString();
+    return input;
+}
+
+void TFMorvalet::ShowInput(const TRafterInput &input)
+{
+    for (const TEditRow &row : kEditRows)
+        (this->*row.Edit)->setText(Utf8(FieldText(input, row.Field)));
+    // Setting the switch runs CB1Click when the mode changes, so the enabled edits follow.
+    CB1->setChecked(input.UseGivenLoads);
+    CBSort->setCurrentIndex(CBSort->findText(Utf8(input.GradeText)));
+    Report->clear();
 }
 
 void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)

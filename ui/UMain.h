@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/Input.h"
 #include "calc/Report.h"
 
 #include <QWidget>
@@ -11,13 +12,16 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTextEdit;
 class TLabeledEdit;
+class TRafterDocument;
 
 // The main window: the fourteen input fields, the load mode switch, the timber grade, the scheme
-// picture, the report box and the two commands. It computes nothing: "Расчет" hands the texts to
-// the calculation and shows what comes back. Its layout is fixed in pixels and never scaled.
+// picture, the report box, the two commands and the "Файл" menu. It computes nothing: "Расчет"
+// hands the texts to the calculation and shows what comes back; the file commands are the
+// document's. Its layout is fixed in pixels and never scaled.
 class TFMorvalet : public QWidget
 {
     Q_OBJECT
@@ -34,6 +38,12 @@ public:
     QLabel *Label1;
     QPushButton *Button1;
     QTextEdit *Report;
+    // "Файл" and its drop-down menu: the document's file commands and recent files.
+    QPushButton *ButtonFile;
+    QMenu *MenuFile;
+
+    // The rafter file the window's input is kept in; it sets the window's title.
+    TRafterDocument *Document;
 
     // Inside GroupBox1, in the tab order.
     QCheckBox *CB1;
@@ -55,6 +65,8 @@ public:
 protected:
     // Runs LEYfKeyPress on every character typed into a numeric field.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Runs FormCloseQuery and closes the window only when it allows.
+    void closeEvent(QCloseEvent *event) override;
 
 private Q_SLOTS:
     // Writes the snow load factor's default in the user's decimal notation.
@@ -68,6 +80,10 @@ private Q_SLOTS:
     void Button1Click();
     // "О программе": shows the About window modally, then makes this window active again.
     void Button2Click();
+    // Any text, the mode or the grade changed: the document's title follows.
+    void InputChange();
+    // Closing the window: asks the document about unsaved changes; canClose says whether it may.
+    void FormCloseQuery(bool &canClose);
 
 private:
     // The steps of construction, in the order the constructor takes them.
@@ -76,10 +92,15 @@ private:
     void CreateInputGroup();
     void CreateCommands();
     void CreateReportBox();
+    void CreateFileMenu();
     void SetTabOrder();
     void ConnectHandlers();
     // Replaces the report box's content by lines, each a paragraph in its colour and weight.
     void ShowReport(const std::vector<TReportLine> &lines);
+    // The input as the window shows it: every text, the mode and the grade.
+    TRafterInput CurrentInput() const;
+    // Shows input: every text, the mode (its handler runs) and the grade, and empties the report.
+    void ShowInput(const TRafterInput &input);
 };
 
 // The program's one main window, created at start-up.

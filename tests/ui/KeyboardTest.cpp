@@ -205,6 +205,8 @@ void TestKeyboard::everyFieldIsFilledAndTheReportCopiedWithKeysAlone()
     QCOMPARE(CopyReportWithKeys(), PlainText(report));
     // And on round to the start.
     Press(Qt::Key_Tab);
+    QCOMPARE(FocusName(), "ButtonFile");
+    Press(Qt::Key_Tab);
     QCOMPARE(FocusName(), "CB1");
     QCOMPARE(watcher.Unexpected(), 0);
 }

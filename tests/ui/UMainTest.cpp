@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void keysPressOnlyTheFocusedButton_data();
     void keysPressOnlyTheFocusedButton();
     void reportIsSelectableButReadOnly();
+    void fileButtonDropsDownTheFileCommands();
 };
 
 void TestUMain::opensCentredWithTheDefaultTextsInTheComputedLoadsMode_data()
@@ -200,6 +202,7 @@ void TestUMain::everyControlHasItsFixedParentPlaceAndSize_data()
     row("Button2", "FMorvalet", 8, 240, 97, 25);
     row("CBSort", "FMorvalet", 264, 240, 41, 21);
     row("Button1", "FMorvalet", 564, 240, 75, 25);
+    row("ButtonFile", "FMorvalet", 112, 240, 70, 25);
     row("Report", "FMorvalet", 8, 272, 633, 137);
     row("CB1", "GroupBox1", 16, 24, 241, 17);
     for (const TEditExpectation &edit : kEdits) {
@@ -255,14 +258,15 @@ void TestUMain::tabVisitsTheEnabledControlsInTheFixedOrderBothWays_data()
     QTest::addColumn<bool>("givenLoads");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("computed loads")
-            << false
-            << QStringList{ "CB1",       "LEA",     "LESnow", "LEB",     "LEYf",   "LEUgol",
-                            "LEPokr",    "LEStrB",  "LEObrB", "LEStrH",  "LEObrH", "LEStrStep",
-                            "LEObrStep", "Button2", "CBSort", "Button1", "Report", "CB1" };
+            << false << QStringList{ "CB1",     "LEA",       "LESnow",     "LEB",     "LEYf",
+                                     "LEUgol",  "LEPokr",    "LEStrB",     "LEObrB",  "LEStrH",
+                                     "LEObrH",  "LEStrStep", "LEObrStep",  "Button2", "CBSort",
+                                     "Button1", "Report",    "ButtonFile", "CB1" };
     QTest::newRow("given loads") << true
-                                 << QStringList{ "CB1",     "LEqr",   "LEqn",   "LEA",     "LEB",
-                                                 "LEUgol",  "LEStrB", "LEStrH", "Button2", "CBSort",
-                                                 "Button1", "Report", "CB1" };
+                                 << QStringList{ "CB1",        "LEqr",   "LEqn",    "LEA",
+                                                 "LEB",        "LEUgol", "LEStrB",  "LEStrH",
+                                                 "Button2",    "CBSort", "Button1", "Report",
+                                                 "ButtonFile", "CB1" };
 }
 
 void TestUMain::tabVisitsTheEnabledControlsInTheFixedOrderBothWays()
@@ -745,6 +749,22 @@ void TestUMain::reportIsSelectableButReadOnly()
 
     QTest::keyClick(FMorvalet->Report, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(FMorvalet->Report->textCursor().selection().toPlainText(), text);
+}
+
+void TestUMain::fileButtonDropsDownTheFileCommands()
+{
+    const TRunningProgram program;
+    QCOMPARE(FMorvalet->ButtonFile->text(), "Файл");
+    QVERIFY(!FMorvalet->ButtonFile->isDefault());
+    QCOMPARE(FMorvalet->ButtonFile->menu(), FMorvalet->MenuFile);
+    QStringList commands;
+    for (const QAction *action : FMorvalet->MenuFile->actions()) {
+        if (action->isSeparator())
+            break;
+        commands << action->text() + " " + action->shortcut().toString();
+    }
+    QCOMPARE(commands,
+             (QStringList{ "Открыть… Ctrl+O", "Сохранить Ctrl+S", "Сохранить как… Ctrl+Shift+S" }));
 }
 
 QTEST_MAIN(TestUMain)
