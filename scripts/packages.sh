@@ -30,8 +30,10 @@ BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-dejavu-core fonts-wine fonts-d
 # What building the Debian package needs on top: dpkg-shlibdeps and file, for cpack.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests and benchmarks need on top.
-# clang-format-14 checks that every C++ file is formatted by the root .clang-format.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev locales desktop-file-utils clang-format-14)
+# clang-format-14 checks that every C++ file is formatted by the root .clang-format; xmllint
+# (libxml2-utils) and update-mime-database (shared-mime-info) check the MIME type's XML.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev locales desktop-file-utils clang-format-14
+    libxml2-utils shared-mime-info)
 # What measuring the start-up needs: GNU time and an X server without a screen.
 STARTUP_PACKAGES=(time xvfb xauth)
 # The fuzzing of the calculation: clang with libFuzzer and its sanitizers, and the symbolizer
