@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -1065,6 +1066,7 @@ void TestRafterDocument::standardDialogsAreFilteredToRafterFiles()
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
     QFileDialog::FileMode fileMode = QFileDialog::Directory;
     QString suffix;
+    bool nameTyped = false;
     watcher.Expect([&](QWidget &modal) {
         auto *dialog = qobject_cast<QFileDialog *>(&modal);
         if (!dialog)
@@ -1074,13 +1076,20 @@ void TestRafterDocument::standardDialogsAreFilteredToRafterFiles()
         acceptMode = dialog->acceptMode();
         fileMode = dialog->fileMode();
         suffix = dialog->defaultSuffix();
-        dialog->selectFile(chosen);
-        static_cast<QDialog *>(dialog)->accept(); // the dialog's own accept, as its button does
+        // Written into the dialog's name edit as the user would type it (selectFile leaves alone
+        // an edit that has the focus), then accepted as its button does.
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        if (!name)
+            return;
+        nameTyped = true;
+        name->setText(chosen);
+        static_cast<QDialog *>(dialog)->accept();
     });
     FMorvalet->LEA->setFocus();
     Press(saving ? Qt::Key_S : Qt::Key_O, Qt::ControlModifier);
 
     QCOMPARE(watcher.Pending(), 0);
+    QVERIFY(nameTyped);
     QCOMPARE(shownTitle, title);
     QCOMPARE(filters, QStringList{ "Файлы Морвалет (*.morvalet)" });
     QCOMPARE(acceptMode, saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
