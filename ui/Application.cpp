@@ -2,6 +2,7 @@
 
 #include "ui/ErrorDisplay.h"
 #include "ui/QtTranslation.h"
+#include "ui/RafterDocument.h"
 #include "ui/UAbout.h"
 #include "ui/UMain.h"
 #include "ui/WindowStyle.h"
@@ -29,12 +30,28 @@ TApplicationForms::~TApplicationForms()
     mainForm_.reset();
 }
 
-int RunApplication()
+QString FileToOpen(const QStringList &arguments)
 {
-    RunGuarded([] {
+    bool options = true;
+    for (const QString &argument : arguments) {
+        if (options && argument == QLatin1String("--"))
+            options = false;
+        else if (!options || !argument.startsWith(u'-'))
+            return argument;
+    }
+    return QString();
+}
+
+int RunApplication(const QStringList &arguments)
+{
+    RunGuarded([&arguments] {
         const TQtTranslation qtTexts;
         QApplication::setWindowIcon(ApplicationIcon());
         const TApplicationForms forms;
+        // Opened before the window is shown, so that it first shows the file, or the message
+        // about it first.
+        if (const QString file = FileToOpen(arguments); !file.isEmpty())
+            FMorvalet->Document->Open(file);
         FMorvalet->show();
         QApplication::exec();
     });

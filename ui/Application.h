@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 class TFAbout;
@@ -23,8 +25,16 @@ private:
     std::unique_ptr<TFAbout> aboutForm_;
 };
 
+// The file named on the command line (arguments without the program's name, Qt's own options
+// already taken out by the application object): the first argument, where arguments starting
+// with "-" are options, none of which the program has, and are passed over, except after "--".
+// Empty when no file is named; further files are passed over too.
+QString FileToOpen(const QStringList &arguments);
+
 // Start-up after the application object exists: installs Qt's own texts in Russian under a Russian
-// locale, sets the icon, creates the windows, shows the main window and runs the event loop until
-// it is closed. An error escaping these steps is shown by the
-// error display and ends the run. Always returns the exit code 0.
-int RunApplication();
+// locale, sets the icon, creates the windows, opens the file
+// that arguments name (FileToOpen; a refused file is named in a warning and the window keeps its
+// initial input), shows the main window and runs the event loop until it is closed. An error
+// escaping these steps is shown by the error display and ends the run. Always returns the exit
+// code 0.
+int RunApplication(const QStringList &arguments = {});

@@ -13,19 +13,25 @@
 
 namespace {
 
-// A box with one "OK" button written out, so that the button reads the same whatever the theme or
-// translation; Escape closes the box like "OK".
-void ShowBox(QMessageBox &box)
+// Runs a box whose buttons are in place. A typed text or a file name in a message is never markup.
+void RunBox(QMessageBox &box)
 {
-    box.setTextFormat(Qt::PlainText); // a typed text in a message is never markup
-    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
+    box.setTextFormat(Qt::PlainText);
     // The window that was active gets the focus back, whatever the window manager does.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     box.exec();
     if (previous && previous->isVisible())
         previous->activateWindow();
+}
+
+// A box with one "OK" button written out, so that the button reads the same whatever the theme or
+// translation; Escape closes the box like "OK".
+void ShowBox(QMessageBox &box)
+{
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    RunBox(box);
 }
 
 } // namespace
@@ -43,6 +49,31 @@ void ShowMessage(const QString &message)
     // Without a parent Qt centres the box on the screen; it is still modal to every window.
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, message, QMessageBox::NoButton);
     ShowBox(box);
+}
+
+void ShowWarning(const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle, message, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    ShowBox(box);
+}
+
+int AskQuestion(const QString &message, const QStringList &answers, int escapeAnswer)
+{
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle, message, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QList<QPushButton *> buttons;
+    for (const QString &answer : answers) {
+        // Each answer keeps its own place: with one role for all, no platform's button order
+        // moves them.
+        buttons << box.addButton(answer, QMessageBox::ActionRole);
+    }
+    box.setDefaultButton(buttons.front());
+    box.setEscapeButton(buttons.at(escapeAnswer));
+    RunBox(box);
+    // Escape and the close button count as a click on the escape button.
+    const int chosen = buttons.indexOf(static_cast<QPushButton *>(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeAnswer;
 }
 
 void ShowCurrentException() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What the user is told when something goes wrong: the error display, the simple message box and
 // the guard that brings every error leaving a handler to the error display.
@@ -13,6 +14,17 @@ void ShowException(const QString &message);
 // The simple message box: modal, centred on the screen, the application title, no icon, one "OK"
 // button and message as it is. Returns when the box is closed.
 void ShowMessage(const QString &message);
+
+// The warning box, for a command that could not be done (a file not opened or not saved): modal,
+// owned by the active window, the application title, the warning icon, one "OK" button and message
+// as it is. Returns when the box is closed.
+void ShowWarning(const QString &message);
+
+// A question with a choice of answers: a modal box owned by the active window with the application
+// title, the warning icon, message as it is and one button per answer with its text. The first
+// answer is the default (Enter chooses it); Escape and the title bar's close button choose
+// answers[escapeAnswer]. Returns the index of the answer chosen.
+int AskQuestion(const QString &message, const QStringList &answers, int escapeAnswer);
 
 // To be called inside a catch block: shows the error being handled by the error display, an
 // std::exception with its message (UTF-8) and anything else as an empty message.

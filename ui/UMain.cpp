@@ -3,6 +3,7 @@
 #include "ui/DecimalSeparator.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
+#include "ui/RafterDocument.h"
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
 #include "ui/VectorPicture.h"
@@ -13,10 +14,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -114,6 +117,7 @@ const TToolTipRow kToolTips[] = {
     { "CBSort",
       "Сорт древесины по таблице расчетных сопротивлений: от него зависит расчетное "
       "сопротивление изгибу fmd." },
+    { "ButtonFile", "Открыть и сохранить исходные данные в файле Морвалет, недавние файлы." },
     { "ButtonDiagrams", "Открывает окно с эпюрами последнего выполненного расчета" },
 };
 
@@ -186,6 +190,7 @@ TFMorvalet::TFMorvalet(QWidget *parent) : QWidget(parent)
     CreateInputGroup();
     CreateCommands();
     CreateReportBox();
+    CreateFileMenu();
     CreateDiagramsCommand();
     SetToolTips();
     SetTabOrder();
@@ -302,6 +307,32 @@ void TFMorvalet::CreateReportBox()
     Report->document()->setDocumentMargin(1);
 }
 
+void TFMorvalet::CreateFileMenu()
+{
+    ButtonFile = new QPushButton(QStringLiteral("Файл"), this);
+    ButtonFile->setObjectName(QStringLiteral("ButtonFile"));
+    ButtonFile->setGeometry(112, 240, 70, 25);
+    ButtonFile->setAccessibleName(ButtonFile->text());
+    // Like the other buttons, Enter opens its menu when it has the focus.
+    ButtonFile->setAutoDefault(true);
+    ButtonFile->setDefault(false);
+
+    Document = new TRafterDocument(
+            *this, [this] { return CurrentInput(); },
+            [this](const TRafterInput &input) { ShowInput(input); });
+
+    MenuFile = new QMenu(ButtonFile);
+    MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    MenuFile->addAction(Document->ActionOpen);
+    MenuFile->addAction(Document->ActionSave);
+    MenuFile->addAction(Document->ActionSaveAs);
+    // Further commands on files go here, above the recent files.
+    Document->AddRecentFiles(*MenuFile);
+    ButtonFile->setMenu(MenuFile);
+    // The menu's shortcuts work wherever the focus is in the window, whoever owns the menu.
+    addActions(MenuFile->actions());
+}
+
 void TFMorvalet::CreateDiagramsCommand()
 {
     ButtonDiagrams = new QPushButton(QStringLiteral("Эпюры"), this);
@@ -338,9 +369,10 @@ void TFMorvalet::SetTabOrder()
         setTabOrder(previous, edit);
         previous = edit;
     }
-    for (QWidget *next : { static_cast<QWidget *>(Button2), static_cast<QWidget *>(CBSort),
-                           static_cast<QWidget *>(Button1), static_cast<QWidget *>(Report),
-                           static_cast<QWidget *>(ButtonDiagrams) }) {
+    for (QWidget *next :
+         { static_cast<QWidget *>(Button2), static_cast<QWidget *>(CBSort),
+           static_cast<QWidget *>(Button1), static_cast<QWidget *>(Report),
+           static_cast<QWidget *>(ButtonFile), static_cast<QWidget *>(ButtonDiagrams) }) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -353,6 +385,12 @@ void TFMorvalet::ConnectHandlers()
     connect(Button2, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button2Click));
     connect(ButtonDiagrams, &QPushButton::clicked, this,
             Guarded(this, &TFMorvalet::ButtonDiagramsClick));
+    for (const TEditRow &row : kEditRows)
+        connect(this->*row.Edit, &QLineEdit::textChanged, this,
+                Guarded(this, &TFMorvalet::InputChange));
+    connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::InputChange));
+    connect(CBSort, &QComboBox::currentIndexChanged, this, Guarded(this, &TFMorvalet::InputChange));
+    Document->AcceptFileDrops(*this);
 }
 
 bool TFMorvalet::eventFilter(QObject *watched, QEvent *event)
@@ -382,6 +420,17 @@ bool TFMorvalet::eventFilter(QObject *watched, QEvent *event)
         }
     });
     return consumed;
+}
+
+void TFMorvalet::closeEvent(QCloseEvent *event)
+{
+    // Should the question itself fail, the window stays open: nothing is lost unasked.
+    bool canClose = false;
+    RunGuarded([&] { FormCloseQuery(canClose); });
+    if (canClose)
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void TFMorvalet::FormCreate()
@@ -418,12 +467,7 @@ void TFMorvalet::CB1Click()
 
 void TFMorvalet::Button1Click()
 {
-    TRafterInput input;
-    for (const TEditRow &row : kEditRows)
-        FieldText(input, row.Field) = (this->*row.Edit)->text().toStdString();
-    input.UseGivenLoads = CB1->isChecked();
-    input.GradeText = CBSort->currentText().toStdString();
-
+    const TRafterInput input = CurrentInput();
     const TCalculationOutcome outcome = RunCalculation(input, UserDecimalSeparator());
     if (outcome.Completed) {
         ShowReport(outcome.ReportLines);
@@ -462,6 +506,36 @@ void TFMorvalet::KeepCompletedRun(const TRafterInput &input, const TCalculationR
     // A hidden window is brought up to date when it is opened again.
     if (diagramsWindow_ && diagramsWindow_->isVisible())
         diagramsWindow_->ShowResults(lastRun_->Results);
+}
+
+void TFMorvalet::InputChange()
+{
+    Document->InputChanged();
+}
+
+void TFMorvalet::FormCloseQuery(bool &canClose)
+{
+    canClose = Document->AskAboutUnsavedChanges();
+}
+
+TRafterInput TFMorvalet::CurrentInput() const
+{
+    TRafterInput input;
+    for (const TEditRow &row : kEditRows)
+        FieldText(input, row.Field) = (this->*row.Edit)->text().toStdString();
+    input.UseGivenLoads = CB1->isChecked();
+    input.GradeText = CBSort->currentText().toStdString();
+    return input;
+}
+
+void TFMorvalet::ShowInput(const TRafterInput &input)
+{
+    for (const TEditRow &row : kEditRows)
+        (this->*row.Edit)->setText(Utf8(FieldText(input, row.Field)));
+    // Setting the switch runs CB1Click when the mode changes, so the enabled edits follow.
+    CB1->setChecked(input.UseGivenLoads);
+    CBSort->setCurrentIndex(CBSort->findText(Utf8(input.GradeText)));
+    Report->clear();
 }
 
 void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)

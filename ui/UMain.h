@@ -14,10 +14,12 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTextEdit;
 class TFDiagrams;
 class TLabeledEdit;
+class TRafterDocument;
 
 // The last calculation that ended in a report: the texts it was computed from and the records the
 // report was made of, for the windows that show more of the same run than the report does.
@@ -27,9 +29,9 @@ struct TCompletedRun {
 };
 
 // The main window: the fourteen input fields, the load mode switch, the timber grade, the scheme
-// picture, the report box, the two commands and "Эпюры", which opens the diagrams window. It
-// computes nothing: "Расчет" hands the texts to the calculation and shows what comes back. Its
-// layout is fixed in pixels and never scaled.
+// picture, the report box, the two commands, the "Файл" menu and "Эпюры", which opens the diagrams
+// window. It computes nothing: "Расчет" hands the texts to the calculation and shows what comes
+// back; the file commands are the document's. Its layout is fixed in pixels and never scaled.
 class TFMorvalet : public QWidget
 {
     Q_OBJECT
@@ -48,6 +50,12 @@ public:
     QLabel *Label1;
     QPushButton *Button1;
     QTextEdit *Report;
+    // "Файл" and its drop-down menu: the document's file commands and recent files.
+    QPushButton *ButtonFile;
+    QMenu *MenuFile;
+
+    // The rafter file the window's input is kept in; it sets the window's title.
+    TRafterDocument *Document;
     // "Эпюры": opens the diagrams window; disabled until a calculation has completed.
     QPushButton *ButtonDiagrams;
 
@@ -77,6 +85,8 @@ public:
 protected:
     // Runs LEYfKeyPress on every character typed into a numeric field.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Runs FormCloseQuery and closes the window only when it allows.
+    void closeEvent(QCloseEvent *event) override;
 
 private Q_SLOTS:
     // Writes the snow load factor's default in the user's decimal notation.
@@ -95,6 +105,10 @@ private Q_SLOTS:
     void Button2Click();
     // "Эпюры": shows the diagrams of the last completed calculation in their own window.
     void ButtonDiagramsClick();
+    // Any text, the mode or the grade changed: the document's title follows.
+    void InputChange();
+    // Closing the window: asks the document about unsaved changes; canClose says whether it may.
+    void FormCloseQuery(bool &canClose);
 
 private:
     // The steps of construction, in the order the constructor takes them.
@@ -104,6 +118,7 @@ private:
     void CreateCommands();
     void CreateReportBox();
     void CreateDiagramsCommand();
+    void CreateFileMenu();
     void SetToolTips();
     void SetTabOrder();
     void ConnectHandlers();
@@ -115,6 +130,10 @@ private:
 
     std::optional<TCompletedRun> lastRun_;
     std::unique_ptr<TFDiagrams> diagramsWindow_;
+    // The input as the window shows it: every text, the mode and the grade.
+    TRafterInput CurrentInput() const;
+    // Shows input: every text, the mode (its handler runs) and the grade, and empties the report.
+    void ShowInput(const TRafterInput &input);
 };
 
 // The program's one main window, created at start-up.

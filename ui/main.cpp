@@ -5,5 +5,6 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    return RunApplication();
+    // The application object has taken Qt's own options out of the arguments.
+    return RunApplication(QApplication::arguments().mid(1));
 }

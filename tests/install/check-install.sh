@@ -5,13 +5,15 @@
 #   check-install.sh deb BUILD PLUGINS VERSION      cpack's Debian package of BUILD: its control
 #                                                   fields and contents, unpacked with dpkg -x
 #
-# Either way the installed tree must hold exactly the program, the menu entry and the icons where a
-# desktop looks for them, the AppStream metadata a software centre reads, the manual pages and the
-# copyright file; the entry must pass desktop-file-validate, the metadata appstreamcli validate,
-# the manual page man's checks, and the program its Exec line starts must show its main window on
-# the offscreen platform and end with exit code 0. The command-line check and its manual page must
-# be there too, and the check must run without Qt. The package must also pass lintian without an
-# error where lintian is installed (the test script installs it). PLUGINS is the folder of the
+# Either way the installed tree must hold exactly the program, the menu entry, the icons and the
+# rafter file's MIME type where a desktop looks for them, the AppStream metadata a software centre
+# reads, the manual pages and the copyright file; the entry must pass desktop-file-validate, the
+# MIME type's XML must be read by update-mime-database into a glob for *.morvalet, the metadata
+# must pass appstreamcli validate, the manual page man's checks, and the program its Exec line
+# starts must show its main window on the offscreen platform and end with exit code 0, with no file
+# and with a rafter file in place of %f. The command-line check and its manual page must be there
+# too, and the check must run without Qt. The package must also pass lintian without an error
+# where lintian is installed (the test script installs it). PLUGINS is the folder of the
 # shown-window probe (ShownProbe.cpp), which Qt loads into the program.
 set -euo pipefail
 
@@ -46,6 +48,7 @@ expected_files() {
         echo share/doc/morvalet/copyright
         echo share/man/man1/morvalet.1.gz
         echo "share/metainfo/$appstream_id.metainfo.xml"
+        echo share/mime/packages/morvalet.xml
         echo share/icons/hicolor/scalable/apps/morvalet.svg
         for size in "${icon_sizes[@]}"; do
             echo "share/icons/hicolor/${size}x${size}/apps/morvalet.png"
@@ -76,9 +79,10 @@ check_entry() {
 Type|Application
 Name|Morvalet
 Name[ru]|Морвалет
-Exec|morvalet
+Exec|morvalet %f
 Icon|morvalet
 Terminal|false
+MimeType|application/x-morvalet;
 EOF
     for key in Comment 'Comment[ru]'; do
         [ -n "$(desktop_key "$entry" "$key")" ] || fail "no $key"
@@ -88,6 +92,35 @@ EOF
     for category in Science Engineering; do
         [[ $categories == *";$category;"* ]] || fail "Categories lacks $category: $categories"
     done
+}
+
+# check_mime PREFIX: the MIME type's XML is well formed, says what a rafter file is in English and
+# Russian, and the desktop's own tool builds a database from it in which *.morvalet names the type.
+check_mime() {
+    local xml=$1/share/mime/packages/morvalet.xml
+    xmllint --noout "$xml" || fail "the MIME type's XML is not well formed"
+    # xpath QUERY: the text of what QUERY finds (namespaces left aside by local names).
+    xpath() {
+        xmllint --xpath "$1" "$xml" 2>/dev/null || true
+    }
+    local type='/*[local-name()="mime-info"]/*[local-name()="mime-type"]'
+    [ "$(xpath "count($type)")" = 1 ] || fail "the XML does not define one MIME type"
+    [ "$(xpath "string($type/@type)")" = application/x-morvalet ] \
+        || fail "the MIME type is '$(xpath "string($type/@type)")'"
+    [ "$(xpath "string($type/*[local-name()='glob']/@pattern)")" = '*.morvalet' ] \
+        || fail "the glob is '$(xpath "string($type/*[local-name()='glob']/@pattern)")'"
+    [ -n "$(xpath "string($type/*[local-name()='comment'][not(@xml:lang)])")" ] \
+        || fail "no English comment"
+    [[ $(xpath "string($type/*[local-name()='comment'][@xml:lang='ru'])") == *Морвалет* ]] \
+        || fail "no Russian comment"
+
+    # A database of our type alone, built in a scratch folder as the package's trigger would.
+    mkdir -p "$work/mime/packages"
+    cp "$xml" "$work/mime/packages/"
+    update-mime-database "$work/mime" || fail "update-mime-database refused the XML"
+    grep -qx 'application/x-morvalet' "$work/mime/types" || fail "the database lacks the type"
+    grep -q ':application/x-morvalet:\*\.morvalet' "$work/mime/globs2" \
+        || fail "the database has no glob *.morvalet: $(cat "$work/mime/globs2")"
 }
 
 check_icons() {
@@ -140,24 +173,32 @@ check_docs() {
         || fail "the metadata does not launch the installed menu entry"
 }
 
-# start_program PREFIX ENTRY: runs the entry's Exec line with PREFIX/bin first on the path, as a
-# desktop whose search path holds the prefix would, and waits for the probe to see the window.
+# start_program PREFIX ENTRY TITLE [FILE]: runs the entry's Exec line with PREFIX/bin first on the
+# path, as a desktop whose search path holds the prefix would, with FILE in place of %f (nothing
+# without one), and waits for the probe to see the window with the title TITLE.
 start_program() {
-    local prefix=$1 entry=$2
-    local command status=0 output
-    command=$(desktop_key "$entry" Exec)
-    [ "$(PATH="$prefix/bin:$PATH" command -v "$command")" = "$prefix/bin/morvalet" ] \
-        || fail "Exec=$command does not start $prefix/bin/morvalet"
+    local prefix=$1 entry=$2 title=$3 file=${4:-}
+    local words command=() word status=0 output
+    read -ra words <<<"$(desktop_key "$entry" Exec)"
+    for word in "${words[@]}"; do
+        case $word in
+        %f) [ -z "$file" ] || command+=("$file") ;;
+        %*) fail "Exec has a field code this check does not know: $word" ;;
+        *) command+=("$word") ;;
+        esac
+    done
+    [ "$(PATH="$prefix/bin:$PATH" command -v "${command[0]}")" = "$prefix/bin/morvalet" ] \
+        || fail "Exec=${command[0]} does not start $prefix/bin/morvalet"
     # The time limit only ends a program that hangs; a healthy one closes as soon as it is shown.
+    # The settings (the recent files) go to a scratch folder.
     install -d -m 700 "$work/runtime"
-    # shellcheck disable=SC2086 # the Exec line's words
     output=$(cd "$work" && PATH="$prefix/bin:$PATH" XDG_RUNTIME_DIR="$work/runtime" \
-        QT_QPA_PLATFORM=offscreen \
+        XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
         QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS=morvalet-shown-probe \
-        timeout -k 5 60 $command 2>&1) || status=$?
+        timeout -k 5 60 "${command[@]}" 2>&1) || status=$?
     echo "$output"
     [ "$status" -eq 0 ] || fail "the program ended with status $status"
-    grep -qx 'shown: Морвалет 1.1 650x415' <<<"$output" || fail "the main window was not shown"
+    grep -qx "shown: $title 650x415" <<<"$output" || fail "the main window was not shown as $title"
 }
 
 # check_command PREFIX: the installed morvalet-check, its manual page, and a check of a rafter file
@@ -216,10 +257,14 @@ check_tree() {
         fail "the installed program keeps a library search path"
     fi
     check_entry "$prefix/share/applications/morvalet.desktop"
+    check_mime "$prefix"
     check_icons "$prefix"
     check_command "$prefix"
     check_docs "$prefix"
-    start_program "$prefix" "$prefix/share/applications/morvalet.desktop"
+    start_program "$prefix" "$prefix/share/applications/morvalet.desktop" "Морвалет 1.1"
+    # As a file manager opens a rafter file: the program shows it, its name in the title.
+    start_program "$prefix" "$prefix/share/applications/morvalet.desktop" \
+        "roof.morvalet — Морвалет 1.1" "$work/roof.morvalet"
 }
 
 case $mode in

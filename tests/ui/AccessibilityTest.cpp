@@ -106,6 +106,7 @@ void TestAccessibility::controlsAreAnnouncedByNameAndCaption_data()
     row("FMorvalet", "Image1", "Расчетная схема", QAccessible::Graphic);
     row("FMorvalet", "Button1", "Расчет", QAccessible::Button);
     row("FMorvalet", "Button2", "О программе", QAccessible::Button);
+    row("FMorvalet", "ButtonFile", "Файл", QAccessible::ButtonMenu);
     row("FMorvalet", "ButtonDiagrams", "Эпюры", QAccessible::Button);
     row("FAbout", "Memo1", "Описание программы", QAccessible::EditableText);
     row("FAbout", "Button1", "Закрыть", QAccessible::Button);

@@ -207,6 +207,8 @@ void TestKeyboard::everyFieldIsFilledAndTheReportCopiedWithKeysAlone()
     Press(Qt::Key_Tab);
     QCOMPARE(FocusName(), "ButtonDiagrams");
     Press(Qt::Key_Tab);
+    QCOMPARE(FocusName(), "ButtonFile");
+    Press(Qt::Key_Tab);
     QCOMPARE(FocusName(), "CB1");
     QCOMPARE(watcher.Unexpected(), 0);
 }

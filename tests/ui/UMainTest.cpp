@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -136,6 +137,7 @@ private Q_SLOTS:
     void reportIsSelectableButReadOnly();
     void everyInputExplainsItselfOnHoverAndToAScreenReader_data();
     void everyInputExplainsItselfOnHoverAndToAScreenReader();
+    void fileButtonDropsDownTheFileCommands();
 };
 
 void TestUMain::opensCentredWithTheDefaultTextsInTheComputedLoadsMode_data()
@@ -207,6 +209,7 @@ void TestUMain::everyControlHasItsFixedParentPlaceAndSize_data()
     row("Button2", "FMorvalet", 8, 240, 97, 25);
     row("CBSort", "FMorvalet", 264, 240, 41, 21);
     row("Button1", "FMorvalet", 564, 240, 75, 25);
+    row("ButtonFile", "FMorvalet", 112, 240, 70, 25);
     row("ButtonDiagrams", "FMorvalet", 186, 240, 72, 25);
     row("Report", "FMorvalet", 8, 272, 633, 137);
     row("CB1", "GroupBox1", 16, 24, 241, 17);
@@ -263,14 +266,15 @@ void TestUMain::tabVisitsTheEnabledControlsInTheFixedOrderBothWays_data()
     QTest::addColumn<bool>("givenLoads");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("computed loads")
-            << false
-            << QStringList{ "CB1",       "LEA",     "LESnow", "LEB",     "LEYf",   "LEUgol",
-                            "LEPokr",    "LEStrB",  "LEObrB", "LEStrH",  "LEObrH", "LEStrStep",
-                            "LEObrStep", "Button2", "CBSort", "Button1", "Report", "CB1" };
+            << false << QStringList{ "CB1",     "LEA",       "LESnow",     "LEB",     "LEYf",
+                                     "LEUgol",  "LEPokr",    "LEStrB",     "LEObrB",  "LEStrH",
+                                     "LEObrH",  "LEStrStep", "LEObrStep",  "Button2", "CBSort",
+                                     "Button1", "Report",    "ButtonFile", "CB1" };
     QTest::newRow("given loads") << true
-                                 << QStringList{ "CB1",     "LEqr",   "LEqn",   "LEA",     "LEB",
-                                                 "LEUgol",  "LEStrB", "LEStrH", "Button2", "CBSort",
-                                                 "Button1", "Report", "CB1" };
+                                 << QStringList{ "CB1",        "LEqr",   "LEqn",    "LEA",
+                                                 "LEB",        "LEUgol", "LEStrB",  "LEStrH",
+                                                 "Button2",    "CBSort", "Button1", "Report",
+                                                 "ButtonFile", "CB1" };
 }
 
 void TestUMain::tabVisitsTheEnabledControlsInTheFixedOrderBothWays()
@@ -908,6 +912,22 @@ void TestUMain::everyInputExplainsItselfOnHoverAndToAScreenReader()
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), tip);
     QToolTip::hideText();
+}
+
+void TestUMain::fileButtonDropsDownTheFileCommands()
+{
+    const TRunningProgram program;
+    QCOMPARE(FMorvalet->ButtonFile->text(), "Файл");
+    QVERIFY(!FMorvalet->ButtonFile->isDefault());
+    QCOMPARE(FMorvalet->ButtonFile->menu(), FMorvalet->MenuFile);
+    QStringList commands;
+    for (const QAction *action : FMorvalet->MenuFile->actions()) {
+        if (action->isSeparator())
+            break;
+        commands << action->text() + " " + action->shortcut().toString();
+    }
+    QCOMPARE(commands,
+             (QStringList{ "Открыть… Ctrl+O", "Сохранить Ctrl+S", "Сохранить как… Ctrl+Shift+S" }));
 }
 
 QTEST_MAIN(TestUMain)

@@ -1,0 +1,406 @@
+#include "ui/RafterDocument.h"
+
+#include "ui/DecimalSeparator.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/WindowStyle.h"
+
+#include "rafterfile/RafterStorage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const QString kExtension = QString::fromLatin1(kRafterFileExtension);
+
+QString Utf8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// The rafter file module takes names in the system's encoding.
+std::filesystem::path SystemPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// A file as the user knows it in a message or a title: its name without the folder.
+QString ShownName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+QString AbsolutePath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+bool HasRafterExtension(const QString &path)
+{
+    return path.endsWith(kExtension, Qt::CaseInsensitive);
+}
+
+bool SameInput(const TRafterInput &left, const TRafterInput &right)
+{
+    for (int index = 0; index < kInputFieldCount; ++index) {
+        const auto field = static_cast<TInputField>(index);
+        if (FieldText(left, field) != FieldText(right, field))
+            return false;
+    }
+    return left.UseGivenLoads == right.UseGivenLoads && left.GradeText == right.GradeText;
+}
+
+// Why the window cannot show input as the file holds it, or an empty text.
+std::string CheckShownLengths(const TRafterInput &input)
+{
+    for (int index = 0; index < kInputFieldCount; ++index) {
+        const auto field = static_cast<TInputField>(index);
+        if (Utf8(FieldText(input, field)).size() > kLongestFieldText)
+            return std::string("Текст поля «") + InputFieldRow(field).Key + "» длиннее "
+                    + std::to_string(kLongestFieldText)
+                    + " символов: столько поле окна не вмещает.";
+    }
+    return {};
+}
+
+// The settings are opened for each use, so that two copies of the program running at once see each
+// other's recent files.
+QSettings Settings()
+{
+    return QSettings(QString::fromLatin1(kSettingsOrganisation),
+                     QString::fromLatin1(kSettingsApplication));
+}
+
+void StoreRecentFiles(const QStringList &files)
+{
+    Settings().setValue(QString::fromLatin1(kRecentFilesKey), files);
+}
+
+// The text of the recent list's entry index: its number as the mnemonic, the name, and the folder's
+// name where another entry has the same name.
+QString RecentEntryText(const QStringList &files, int index)
+{
+    const QFileInfo file(files.at(index));
+    QString shown = file.fileName();
+    const auto sameName = [&shown](const QString &other) {
+        return QFileInfo(other).fileName() == shown;
+    };
+    if (std::count_if(files.begin(), files.end(), sameName) > 1)
+        shown += QStringLiteral(" (%1)").arg(QDir(file.absolutePath()).dirName());
+    // An "&" in a name is a letter, not a mnemonic.
+    shown.replace(u'&', QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(QString::number(index + 1), shown);
+}
+
+QAction *NewAction(QObject &owner, const char *name, const QString &text,
+                   const QKeySequence &shortcut)
+{
+    auto *action = new QAction(text, &owner);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+QString ChooseFileNameByDialog(QWidget &window, TFileDialogKind kind, const QString &proposal)
+{
+    const bool opening = kind == TFileDialogKind::Open;
+    QFileDialog dialog(&window,
+                       opening ? QStringLiteral("Открыть") : QStringLiteral("Сохранить как"));
+    dialog.setNameFilter(QStringLiteral("Файлы Морвалет (*%1)").arg(kExtension));
+    dialog.setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(opening ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The dialog adds it before it asks whether to replace a file, so that it asks about the right
+    // one; SaveAs adds it for a dialog that does not.
+    if (!opening)
+        dialog.setDefaultSuffix(kExtension.mid(1));
+    if (const QFileInfo start(proposal); !proposal.isEmpty()) {
+        if (start.isDir()) {
+            dialog.setDirectory(start.absoluteFilePath());
+        } else {
+            dialog.setDirectory(start.absolutePath());
+            dialog.selectFile(start.fileName());
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
+
+TRafterDocument::TRafterDocument(QWidget &window, TInputReader readInput, TInputWriter showInput)
+    : QObject(&window), window_(window), readInput_(std::move(readInput)),
+      showInput_(std::move(showInput))
+{
+    ActionOpen = NewAction(*this, "ActionOpen", QStringLiteral("Открыть…"),
+                           QKeySequence(Qt::CTRL | Qt::Key_O));
+    ActionSave = NewAction(*this, "ActionSave", QStringLiteral("Сохранить"),
+                           QKeySequence(Qt::CTRL | Qt::Key_S));
+    ActionSaveAs = NewAction(*this, "ActionSaveAs", QStringLiteral("Сохранить как…"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(ActionOpen, &QAction::triggered, this,
+            Guarded(this, &TRafterDocument::ActionOpenExecute));
+    connect(ActionSave, &QAction::triggered, this,
+            Guarded(this, &TRafterDocument::ActionSaveExecute));
+    connect(ActionSaveAs, &QAction::triggered, this,
+            Guarded(this, &TRafterDocument::ActionSaveAsExecute));
+    ShowTitle();
+}
+
+void TRafterDocument::AddRecentFiles(QMenu &menu)
+{
+    recentSeparator_ = menu.addSeparator();
+    for (QAction *&action : recentActions_) {
+        action = menu.addAction(QString());
+        connect(action, &QAction::triggered, this,
+                [this, action] { RunGuarded([&] { Open(action->data().toString()); }); });
+    }
+    menu.setToolTipsVisible(true);
+    connect(&menu, &QMenu::aboutToShow, this, Guarded(this, &TRafterDocument::ShowRecentFiles));
+    ShowRecentFiles();
+}
+
+void TRafterDocument::AcceptFileDrops(QWidget &area)
+{
+    area.setAcceptDrops(true);
+    area.installEventFilter(this);
+    // A widget that takes drops of its own (an edit takes text) would take the file's name as
+    // text; it sees no drag of a rafter file.
+    for (QWidget *widget : area.findChildren<QWidget *>())
+        if (widget->acceptDrops())
+            widget->installEventFilter(this);
+}
+
+bool TRafterDocument::Open(const QString &path)
+{
+    return AskAboutUnsavedChanges() && OpenFile(path);
+}
+
+bool TRafterDocument::OpenFile(const QString &path)
+{
+    const TRafterFileReading reading = LoadRafterFile(SystemPath(path));
+    const std::string refusal = reading.Accepted ? CheckShownLengths(reading.File.Input)
+                                                 : reading.Refusal;
+    if (!refusal.empty()) {
+        // A file that is gone has no place in the recent list; one that is refused may be put
+        // right and stays.
+        if (!QFileInfo::exists(path))
+            ForgetRecentFile(AbsolutePath(path));
+        ShowWarning(Utf8(OpenFailureText(ShownName(path).toStdString(), refusal)));
+        return false;
+    }
+
+    TRafterInput input = reading.File.Input;
+    const char separator = UserDecimalSeparator();
+    if (reading.File.DecimalSeparator != separator)
+        input = RewriteDecimalSeparator(input, reading.File.DecimalSeparator, separator);
+    showInput_(input);
+    filePath_ = AbsolutePath(path);
+    // What the window shows is what later changes are measured against.
+    savedInput_ = readInput_();
+    RememberRecentFile(filePath_);
+    ShowTitle();
+    return true;
+}
+
+bool TRafterDocument::AskAboutUnsavedChanges()
+{
+    if (!IsModified())
+        return true;
+    const QString question
+            = QStringLiteral("Сохранить изменения в файле «%1»?").arg(ShownName(filePath_));
+    switch (AskQuestion(question,
+                        { QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
+                          QStringLiteral("Отмена") },
+                        2)) {
+    case 0:
+        return Save();
+    case 1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TRafterDocument::Save()
+{
+    return filePath_.isEmpty() ? SaveAs() : SaveTo(filePath_);
+}
+
+bool TRafterDocument::SaveAs()
+{
+    QString proposal = filePath_;
+    if (const QStringList recent = RecentFiles(); proposal.isEmpty() && !recent.isEmpty())
+        proposal = QFileInfo(recent.front()).absolutePath();
+    QString path = chooseFileName_(window_, TFileDialogKind::Save, proposal);
+    if (path.isEmpty())
+        return false;
+    if (!HasRafterExtension(path)) {
+        path += kExtension;
+        // The dialog asked about the name as typed, not about this one.
+        if (QFileInfo::exists(path)
+            && AskQuestion(QStringLiteral("Файл «%1» уже существует. Заменить его?")
+                                   .arg(ShownName(path)),
+                           { QStringLiteral("Заменить"), QStringLiteral("Отмена") }, 1)
+                    != 0)
+            return false;
+    }
+    return SaveTo(path);
+}
+
+bool TRafterDocument::SaveTo(const QString &path)
+{
+    const TRafterInput input = readInput_();
+    const std::string failure = SaveRafterFile(SystemPath(path),
+                                               TRafterFile{ input, UserDecimalSeparator() });
+    if (!failure.empty()) {
+        ShowWarning(Utf8(SaveFailureText(ShownName(path).toStdString(), failure)));
+        return false;
+    }
+    filePath_ = AbsolutePath(path);
+    savedInput_ = input;
+    RememberRecentFile(filePath_);
+    ShowTitle();
+    return true;
+}
+
+void TRafterDocument::ActionOpenExecute()
+{
+    if (!AskAboutUnsavedChanges())
+        return;
+    QString proposal = filePath_;
+    if (const QStringList recent = RecentFiles(); proposal.isEmpty() && !recent.isEmpty())
+        proposal = QFileInfo(recent.front()).absolutePath();
+    const QString path = chooseFileName_(window_, TFileDialogKind::Open, proposal);
+    if (!path.isEmpty())
+        OpenFile(path);
+}
+
+void TRafterDocument::ActionSaveExecute()
+{
+    Save();
+}
+
+void TRafterDocument::ActionSaveAsExecute()
+{
+    SaveAs();
+}
+
+void TRafterDocument::InputChanged()
+{
+    ShowTitle();
+}
+
+bool TRafterDocument::IsModified() const
+{
+    return !filePath_.isEmpty() && !SameInput(readInput_(), savedInput_);
+}
+
+QStringList TRafterDocument::RecentFiles() const
+{
+    // The settings file may have been edited by hand: empty and repeated names are dropped.
+    QStringList files;
+    for (const QString &file :
+         Settings().value(QString::fromLatin1(kRecentFilesKey)).toStringList())
+        if (!file.isEmpty() && !files.contains(file) && files.size() < kRecentFileCount)
+            files << file;
+    return files;
+}
+
+void TRafterDocument::RememberRecentFile(const QString &path)
+{
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    StoreRecentFiles(files.mid(0, kRecentFileCount));
+    ShowRecentFiles();
+}
+
+void TRafterDocument::ForgetRecentFile(const QString &path)
+{
+    QStringList files = RecentFiles();
+    if (files.removeAll(path) == 0)
+        return;
+    StoreRecentFiles(files);
+    ShowRecentFiles();
+}
+
+void TRafterDocument::ShowRecentFiles()
+{
+    if (!recentSeparator_)
+        return;
+    const QStringList files = RecentFiles();
+    recentSeparator_->setVisible(!files.isEmpty());
+    for (int index = 0; index < kRecentFileCount; ++index) {
+        QAction *action = recentActions_.at(index);
+        action->setVisible(index < files.size());
+        if (index < files.size()) {
+            action->setText(RecentEntryText(files, index));
+            action->setToolTip(QDir::toNativeSeparators(files.at(index)));
+            action->setData(files.at(index));
+        }
+    }
+}
+
+void TRafterDocument::ShowTitle()
+{
+    if (filePath_.isEmpty()) {
+        window_.setWindowModified(false);
+        window_.setWindowTitle(kApplicationTitle);
+        return;
+    }
+    // "[*]" marks where the modified marker goes; one in the file's name is written twice to
+    // stand for itself.
+    QString name = ShownName(filePath_);
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    window_.setWindowTitle(QStringLiteral("%1[*] — %2").arg(name, kApplicationTitle));
+    window_.setWindowModified(IsModified());
+}
+
+std::optional<QString> TRafterDocument::DraggedRafterFile(const QMimeData &data)
+{
+    if (!data.hasUrls())
+        return std::nullopt;
+    for (const QUrl &url : data.urls())
+        if (url.isLocalFile() && HasRafterExtension(url.toLocalFile()))
+            return url.toLocalFile();
+    return std::nullopt;
+}
+
+bool TRafterDocument::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+    auto &drop = static_cast<QDropEvent &>(*event);
+    bool taken = false;
+    RunGuarded([&] {
+        const std::optional<QString> file = DraggedRafterFile(*drop.mimeData());
+        // The file is copied, never moved: a source that moves would delete it after the drop.
+        if (!file || !drop.possibleActions().testFlag(Qt::CopyAction))
+            return;
+        drop.setDropAction(Qt::CopyAction);
+        drop.accept();
+        taken = true;
+        // Opened once the drop is over: a question or a message must not hold the source waiting.
+        if (type == QEvent::Drop)
+            QMetaObject::invokeMethod(
+                    this, [this, path = *file] { RunGuarded([&] { Open(path); }); },
+                    Qt::QueuedConnection);
+    });
+    return taken;
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "calc/Input.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QMimeData;
+class QWidget;
+
+// The main window's input as a rafter file: the file open in the window, whether the window's input
+// differs from it, the file commands with their dialogs and messages, the list of recently used
+// files and the window's title. Reading and writing files is the rafterfile module's; this module
+// only asks for names, shows what comes back and keeps track.
+
+// The dialog a file command needs: one to pick an existing file to open, or one to name the file to
+// save into (which asks before it replaces a file).
+enum class TFileDialogKind {
+    Open,
+    Save,
+};
+
+// Asks the user for a file name with a dialog of the given kind over window, starting at proposal
+// (a file or a folder; empty: the dialog's own choice). Returns the name chosen, or an empty text
+// when the user cancelled.
+using TFileNameChooser
+        = std::function<QString(QWidget &window, TFileDialogKind kind, const QString &proposal)>;
+
+// The standard file dialog: titled "Открыть" or "Сохранить как", filtered to "Файлы Морвалет
+// (*.morvalet)", adding the extension to a name typed without one.
+QString ChooseFileNameByDialog(QWidget &window, TFileDialogKind kind, const QString &proposal);
+
+// How many recently used files the "Файл" menu lists.
+inline constexpr int kRecentFileCount = 5;
+
+// The longest text a file may give an edit: the length, in UTF-16 units, QLineEdit keeps by
+// default and the main window's edits keep. A longer text would be cut short without a word.
+inline constexpr int kLongestFieldText = 32767;
+
+// The settings that keep the list of recently used files: the organisation and application names
+// of QSettings (a file morvalet/morvalet.conf in the user's configuration folder), and the key.
+inline constexpr const char *kSettingsOrganisation = "morvalet";
+inline constexpr const char *kSettingsApplication = "morvalet";
+inline constexpr const char *kRecentFilesKey = "recentFiles";
+
+// The rafter file of one window. The window lends two functions: one that reads its input as it
+// stands (the fourteen texts, the mode, the grade) and one that shows an input (every text, the
+// mode with its handler, the grade; the report box emptied). Whatever a command shows goes in a
+// box with the application title; a failed command leaves the window's input as it was.
+class TRafterDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    using TInputReader = std::function<TRafterInput()>;
+    using TInputWriter = std::function<void(const TRafterInput &)>;
+
+    // Starts with no file open; window's title becomes the application title. The document belongs
+    // to window and must be created after the window's controls.
+    TRafterDocument(QWidget &window, TInputReader readInput, TInputWriter showInput);
+
+    // The file commands, each with its shortcut: "Открыть…" (Ctrl+O), "Сохранить" (Ctrl+S) and
+    // "Сохранить как…" (Ctrl+Shift+S). They run in the error display's guard.
+    QAction *ActionOpen;
+    QAction *ActionSave;
+    QAction *ActionSaveAs;
+
+    // Adds the recently used files to the end of menu, most recent first, after a separator: at
+    // most kRecentFileCount entries "&1 крыша.morvalet" (the folder's name follows in brackets
+    // where two files share a name; the whole path is the tooltip). The entries are brought up to
+    // date whenever menu opens, so that a file saved by another copy of the program shows too.
+    // Choosing an entry opens its file; one that is gone is refused and leaves the list.
+    void AddRecentFiles(QMenu &menu);
+
+    // Lets a rafter file dropped on area, or on any widget inside it that takes drops, be opened
+    // (as Open does, once the drop is over). A drop of anything else is left to the widget.
+    void AcceptFileDrops(QWidget &area);
+
+    // Opens the rafter file at path: asks about unsaved changes first (AskAboutUnsavedChanges),
+    // then reads the file, rewrites its numeric texts to the user's decimal separator where the
+    // file was saved with another, and shows its input. A file that cannot be read, is refused or
+    // holds a text longer than kLongestFieldText is named in a warning with the reason, and the
+    // window stays as it was. Returns whether the file was opened.
+    bool Open(const QString &path);
+
+    // Asks whether to save the changes when the window's input differs from the open file:
+    // "Сохранить" saves (Save, so with a dialog when needed), "Не сохранять" drops them, "Отмена"
+    // keeps them. Returns whether the caller may go on: true when nothing was unsaved, the changes
+    // were saved or dropped; false on "Отмена", a cancelled dialog or a failed save.
+    bool AskAboutUnsavedChanges();
+
+    // Saves the window's input into the open file, or asks for a name (SaveAs) when none is open.
+    // Returns whether it was saved.
+    bool Save();
+
+    // Asks for a file name (the open file, or the folder of the latest recent file, proposed),
+    // adds the extension when the name has none (asking before that replaces another file) and
+    // saves there. Returns whether it was saved.
+    bool SaveAs();
+
+    // To be called whenever the window's input may have changed: the title's marker follows.
+    void InputChanged();
+
+    // The open file's absolute path, empty while none is open.
+    QString FilePath() const { return filePath_; }
+    // Whether a file is open and the window's input differs from it (any text, the mode or the
+    // grade).
+    bool IsModified() const;
+
+    // The recently used files, most recent first, from the settings.
+    QStringList RecentFiles() const;
+
+    // Replaces the standard file dialog (tests choose names without one).
+    void SetFileNameChooser(TFileNameChooser chooser) { chooseFileName_ = std::move(chooser); }
+
+    // The rafter file a drag carries: the first local file whose name ends in the extension (in
+    // any case), or nothing.
+    static std::optional<QString> DraggedRafterFile(const QMimeData &data);
+
+protected:
+    // Takes the drags and drops of rafter files on the widgets AcceptFileDrops named.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Reads and shows the file at path without asking first.
+    bool OpenFile(const QString &path);
+    // Writes the window's input to path and makes it the open file.
+    bool SaveTo(const QString &path);
+    // The file command handlers.
+    void ActionOpenExecute();
+    void ActionSaveExecute();
+    void ActionSaveAsExecute();
+    // Puts path at the top of the recent list, or takes it off.
+    void RememberRecentFile(const QString &path);
+    void ForgetRecentFile(const QString &path);
+    void ShowRecentFiles();
+    // The title for the open file and the marker for the input's state.
+    void ShowTitle();
+
+    QWidget &window_;
+    TInputReader readInput_;
+    TInputWriter showInput_;
+    TFileNameChooser chooseFileName_ = ChooseFileNameByDialog;
+    QString filePath_;
+    TRafterInput savedInput_; // as the window showed it after opening or saving
+    QAction *recentSeparator_ = nullptr;
+    std::array<QAction *, kRecentFileCount> recentActions_{};
+};
