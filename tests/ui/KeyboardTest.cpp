@@ -203,11 +203,12 @@ void TestKeyboard::everyFieldIsFilledAndTheReportCopiedWithKeysAlone()
 
     QCOMPARE(ShownReport(), report);
     QCOMPARE(CopyReportWithKeys(), PlainText(report));
-    // And on round to the start, through "Эпюры", which the completed calculation enabled.
-    Press(Qt::Key_Tab);
-    QCOMPARE(FocusName(), "ButtonDiagrams");
+    // And on round to the start, through "Файл" and "Эпюры", which the completed calculation
+    // enabled.
     Press(Qt::Key_Tab);
     QCOMPARE(FocusName(), "ButtonFile");
+    Press(Qt::Key_Tab);
+    QCOMPARE(FocusName(), "ButtonDiagrams");
     Press(Qt::Key_Tab);
     QCOMPARE(FocusName(), "CB1");
     QCOMPARE(watcher.Unexpected(), 0);

@@ -180,7 +180,7 @@ class TestUDiagrams : public QObject
 
 private Q_SLOTS:
     void buttonWaitsInTheFreeBandForTheFirstCompletedCalculation();
-    void tabReachesTheButtonRightAfterTheReport();
+    void tabReachesTheButtonRightAfterTheFileButton();
     void opensASeparateResizableWindowThatIsNotModal();
     void showsTheValuesOfTheDefaultInputInTheUserSeparator_data();
     void showsTheValuesOfTheDefaultInputInTheUserSeparator();
@@ -239,23 +239,27 @@ void TestUDiagrams::buttonWaitsInTheFreeBandForTheFirstCompletedCalculation()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestUDiagrams::tabReachesTheButtonRightAfterTheReport()
+void TestUDiagrams::tabReachesTheButtonRightAfterTheFileButton()
 {
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     Calculate();
     FMorvalet->Report->setFocus();
     QTest::keyClick(FMorvalet->Report, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), FMorvalet->ButtonFile);
+    QTest::keyClick(FMorvalet->ButtonFile, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), FMorvalet->ButtonDiagrams);
     QTest::keyClick(FMorvalet->ButtonDiagrams, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), FMorvalet->CB1);
     QTest::keyClick(FMorvalet->CB1, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), FMorvalet->ButtonDiagrams);
     QTest::keyClick(FMorvalet->ButtonDiagrams, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), FMorvalet->ButtonFile);
+    QTest::keyClick(FMorvalet->ButtonFile, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), FMorvalet->Report);
 
     // The focused button opens the window with the keyboard too.
-    QTest::keyClick(FMorvalet->Report, Qt::Key_Tab);
+    FMorvalet->ButtonDiagrams->setFocus();
     QTest::keyClick(FMorvalet->ButtonDiagrams, Qt::Key_Space);
     QVERIFY(QTest::qWaitForWindowExposed(Window()));
     QCOMPARE(watcher.Unexpected(), 0);
