@@ -323,21 +323,30 @@ void TFMorvalet::CB1Click()
     }
 }
 
-void TFMorvalet::Button1Click()
+TRafterInput TFMorvalet::CurrentInput() const
 {
     TRafterInput input;
     for (const TEditRow &row : kEditRows)
         FieldText(input, row.Field) = (this->*row.Edit)->text().toStdString();
     input.UseGivenLoads = CB1->isChecked();
     input.GradeText = CBSort->currentText().toStdString();
+    return input;
+}
 
-    const TCalculationOutcome outcome = RunCalculation(input, UserDecimalSeparator());
+void TFMorvalet::ShowMissingText(const std::string &message, TInputField field)
+{
+    ShowMessage(Utf8(message));
+    (this->*EditOf(field))->setFocus(Qt::OtherFocusReason);
+}
+
+void TFMorvalet::Button1Click()
+{
+    const TCalculationOutcome outcome = RunCalculation(CurrentInput(), UserDecimalSeparator());
     if (outcome.Completed) {
         ShowReport(outcome.ReportLines);
         return;
     }
-    ShowMessage(Utf8(outcome.FieldMessage));
-    (this->*EditOf(outcome.FocusField))->setFocus(Qt::OtherFocusReason);
+    ShowMissingText(outcome.FieldMessage, outcome.FocusField);
 }
 
 void TFMorvalet::Button2Click()

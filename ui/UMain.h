@@ -1,9 +1,11 @@
 #pragma once
 
+#include "calc/Input.h"
 #include "calc/Report.h"
 
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -78,6 +80,10 @@ private:
     void CreateReportBox();
     void SetTabOrder();
     void ConnectHandlers();
+    // The current texts of the fourteen edits, the mode and the grade, as "Расчет" reads them.
+    TRafterInput CurrentInput() const;
+    // The required-text message in the simple box, then the focus on the edit of field.
+    void ShowMissingText(const std::string &message, TInputField field);
     // Replaces the report box's content by lines, each a paragraph in its colour and weight.
     void ShowReport(const std::vector<TReportLine> &lines);
 };
