@@ -4,10 +4,12 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
 #include "ui/UAbout.h"
+#include "ui/USection.h"
 #include "ui/WindowStyle.h"
 
 #include "calc/Calculation.h"
 #include "calc/NumberFormat.h"
+#include "calc/SectionSelection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -214,8 +216,15 @@ void TFMorvalet::CreateCommands()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(564, 240, 75, 25);
 
-    // Neither button is the window's default, yet Enter presses the one that has the focus.
-    for (QPushButton *button : { Button1, Button2 }) {
+    ButtonSection = new QPushButton(QStringLiteral("Подбор сечения"), this);
+    ButtonSection->setObjectName(QStringLiteral("ButtonSection"));
+    ButtonSection->setGeometry(448, 240, 110, 25);
+    ButtonSection->setAccessibleName(ButtonSection->text());
+    ButtonSection->setToolTip(QStringLiteral("Подобрать самое легкое стандартное сечение ноги, "
+                                             "которое проходит по прочности и по прогибу"));
+
+    // No button is the window's default, yet Enter presses the one that has the focus.
+    for (QPushButton *button : { Button1, Button2, ButtonSection }) {
         button->setAutoDefault(true);
         button->setDefault(false);
     }
@@ -249,7 +258,8 @@ void TFMorvalet::SetTabOrder()
         previous = edit;
     }
     for (QWidget *next : { static_cast<QWidget *>(Button2), static_cast<QWidget *>(CBSort),
-                           static_cast<QWidget *>(Button1), static_cast<QWidget *>(Report) }) {
+                           static_cast<QWidget *>(Button1), static_cast<QWidget *>(Report),
+                           static_cast<QWidget *>(ButtonSection) }) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -260,6 +270,8 @@ void TFMorvalet::ConnectHandlers()
     connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::CB1Click));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button1Click));
     connect(Button2, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button2Click));
+    connect(ButtonSection, &QPushButton::clicked, this,
+            Guarded(this, &TFMorvalet::ButtonSectionClick));
 }
 
 bool TFMorvalet::eventFilter(QObject *watched, QEvent *event)
@@ -355,6 +367,32 @@ void TFMorvalet::Button2Click()
     // The keyboard comes back to this window, where it was, whatever the window manager does when
     // the About window closes.
     activateWindow();
+}
+
+void TFMorvalet::ButtonSectionClick()
+{
+    const TRafterInput input = CurrentInput();
+    const char separator = UserDecimalSeparator();
+    // A conversion or arithmetic error that does not depend on the section leaves here for the
+    // guard's error display, as it leaves Button1Click.
+    const TSectionSelection selection = SelectSection(input, separator, StandardSawnSections());
+    if (!selection.Completed) {
+        ShowMissingText(selection.FieldMessage, selection.FocusField);
+        return;
+    }
+
+    TFSection window(selection, separator, this);
+    const bool accepted = window.exec() == QDialog::Accepted;
+    // The keyboard comes back to this window, as after the About window.
+    activateWindow();
+    const std::optional<TSectionSize> chosen = window.ChosenSection();
+    if (!accepted || !chosen)
+        return;
+    // The very texts the section was calculated with, so that the report shows that section.
+    const TRafterInput withSection = WithSection(input, *chosen);
+    LEStrB->setText(Utf8(withSection.TextRafterWidth));
+    LEStrH->setText(Utf8(withSection.TextRafterHeight));
+    Button1Click();
 }
 
 void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)

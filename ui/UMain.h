@@ -18,7 +18,7 @@ class QTextEdit;
 class TLabeledEdit;
 
 // The main window: the fourteen input fields, the load mode switch, the timber grade, the scheme
-// picture, the report box and the two commands. It computes nothing: "Расчет" hands the texts to
+// picture, the report box and the commands. It computes nothing: "Расчет" hands the texts to
 // the calculation and shows what comes back. Its layout is fixed in pixels and never scaled.
 class TFMorvalet : public QWidget
 {
@@ -36,6 +36,7 @@ public:
     QLabel *Label1;
     QPushButton *Button1;
     QTextEdit *Report;
+    QPushButton *ButtonSection;
 
     // Inside GroupBox1, in the tab order.
     QCheckBox *CB1;
@@ -70,6 +71,12 @@ private Q_SLOTS:
     void Button1Click();
     // "О программе": shows the About window modally, then makes this window active again.
     void Button2Click();
+    // "Подбор сечения": selects among the standard sections on the current texts, mode and grade
+    // (the rafter's width and height texts aside) and shows them in the section window. A section
+    // accepted there is written into LEStrB and LEStrH and calculated as "Расчет" does. A missing
+    // text, a conversion or an arithmetic error that every section meets ends the command as it
+    // ends "Расчет", and no window opens.
+    void ButtonSectionClick();
 
 private:
     // The steps of construction, in the order the constructor takes them.
