@@ -6,11 +6,13 @@
 #include "ui/RafterDocument.h"
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
+#include "ui/USection.h"
 #include "ui/VectorPicture.h"
 #include "ui/WindowStyle.h"
 
 #include "calc/Calculation.h"
 #include "calc/NumberFormat.h"
+#include "calc/SectionSelection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,6 +121,9 @@ const TToolTipRow kToolTips[] = {
       "сопротивление изгибу fmd." },
     { "ButtonFile", "Открыть и сохранить исходные данные в файле Морвалет, недавние файлы." },
     { "ButtonDiagrams", "Открывает окно с эпюрами последнего выполненного расчета" },
+    { "ButtonSection",
+      "Подобрать самое легкое стандартное сечение ноги, которое проходит по прочности и по "
+      "прогибу" },
 };
 
 // Every input field is shown by exactly one edit, so that every text reaches the calculation and
@@ -281,8 +286,13 @@ void TFMorvalet::CreateCommands()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(564, 240, 75, 25);
 
-    // Neither button is the window's default, yet Enter presses the one that has the focus.
-    for (QPushButton *button : { Button1, Button2 }) {
+    ButtonSection = new QPushButton(QStringLiteral("Подбор сечения"), this);
+    ButtonSection->setObjectName(QStringLiteral("ButtonSection"));
+    ButtonSection->setGeometry(448, 240, 110, 25);
+    ButtonSection->setAccessibleName(ButtonSection->text());
+
+    // No button is the window's default, yet Enter presses the one that has the focus.
+    for (QPushButton *button : { Button1, Button2, ButtonSection }) {
         button->setAutoDefault(true);
         button->setDefault(false);
     }
@@ -372,7 +382,8 @@ void TFMorvalet::SetTabOrder()
     for (QWidget *next :
          { static_cast<QWidget *>(Button2), static_cast<QWidget *>(CBSort),
            static_cast<QWidget *>(Button1), static_cast<QWidget *>(Report),
-           static_cast<QWidget *>(ButtonFile), static_cast<QWidget *>(ButtonDiagrams) }) {
+           static_cast<QWidget *>(ButtonFile), static_cast<QWidget *>(ButtonDiagrams),
+           static_cast<QWidget *>(ButtonSection) }) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -391,6 +402,8 @@ void TFMorvalet::ConnectHandlers()
     connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::InputChange));
     connect(CBSort, &QComboBox::currentIndexChanged, this, Guarded(this, &TFMorvalet::InputChange));
     Document->AcceptFileDrops(*this);
+    connect(ButtonSection, &QPushButton::clicked, this,
+            Guarded(this, &TFMorvalet::ButtonSectionClick));
 }
 
 bool TFMorvalet::eventFilter(QObject *watched, QEvent *event)
@@ -465,6 +478,22 @@ void TFMorvalet::CB1Click()
     }
 }
 
+TRafterInput TFMorvalet::CurrentInput() const
+{
+    TRafterInput input;
+    for (const TEditRow &row : kEditRows)
+        FieldText(input, row.Field) = (this->*row.Edit)->text().toStdString();
+    input.UseGivenLoads = CB1->isChecked();
+    input.GradeText = CBSort->currentText().toStdString();
+    return input;
+}
+
+void TFMorvalet::ShowMissingText(const std::string &message, TInputField field)
+{
+    ShowMessage(Utf8(message));
+    (this->*EditOf(field))->setFocus(Qt::OtherFocusReason);
+}
+
 void TFMorvalet::Button1Click()
 {
     const TRafterInput input = CurrentInput();
@@ -474,8 +503,7 @@ void TFMorvalet::Button1Click()
         KeepCompletedRun(input, outcome.Results);
         return;
     }
-    ShowMessage(Utf8(outcome.FieldMessage));
-    (this->*EditOf(outcome.FocusField))->setFocus(Qt::OtherFocusReason);
+    ShowMissingText(outcome.FieldMessage, outcome.FocusField);
 }
 
 void TFMorvalet::Button2Click()
@@ -518,16 +546,6 @@ void TFMorvalet::FormCloseQuery(bool &canClose)
     canClose = Document->AskAboutUnsavedChanges();
 }
 
-TRafterInput TFMorvalet::CurrentInput() const
-{
-    TRafterInput input;
-    for (const TEditRow &row : kEditRows)
-        FieldText(input, row.Field) = (this->*row.Edit)->text().toStdString();
-    input.UseGivenLoads = CB1->isChecked();
-    input.GradeText = CBSort->currentText().toStdString();
-    return input;
-}
-
 void TFMorvalet::ShowInput(const TRafterInput &input)
 {
     for (const TEditRow &row : kEditRows)
@@ -536,6 +554,32 @@ void TFMorvalet::ShowInput(const TRafterInput &input)
     CB1->setChecked(input.UseGivenLoads);
     CBSort->setCurrentIndex(CBSort->findText(Utf8(input.GradeText)));
     Report->clear();
+}
+
+void TFMorvalet::ButtonSectionClick()
+{
+    const TRafterInput input = CurrentInput();
+    const char separator = UserDecimalSeparator();
+    // A conversion or arithmetic error that does not depend on the section leaves here for the
+    // guard's error display, as it leaves Button1Click.
+    const TSectionSelection selection = SelectSection(input, separator, StandardSawnSections());
+    if (!selection.Completed) {
+        ShowMissingText(selection.FieldMessage, selection.FocusField);
+        return;
+    }
+
+    TFSection window(selection, separator, this);
+    const bool accepted = window.exec() == QDialog::Accepted;
+    // The keyboard comes back to this window, as after the About window.
+    activateWindow();
+    const std::optional<TSectionSize> chosen = window.ChosenSection();
+    if (!accepted || !chosen)
+        return;
+    // The very texts the section was calculated with, so that the report shows that section.
+    const TRafterInput withSection = WithSection(input, *chosen);
+    LEStrB->setText(Utf8(withSection.TextRafterWidth));
+    LEStrH->setText(Utf8(withSection.TextRafterHeight));
+    Button1Click();
 }
 
 void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)

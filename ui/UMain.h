@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -29,9 +30,10 @@ struct TCompletedRun {
 };
 
 // The main window: the fourteen input fields, the load mode switch, the timber grade, the scheme
-// picture, the report box, the two commands, the "Файл" menu and "Эпюры", which opens the diagrams
-// window. It computes nothing: "Расчет" hands the texts to the calculation and shows what comes
-// back; the file commands are the document's. Its layout is fixed in pixels and never scaled.
+// picture, the report box and the commands: "Расчет", "О программе", the "Файл" menu, "Эпюры",
+// which opens the diagrams window, and "Подбор сечения". It computes nothing: "Расчет" hands the
+// texts to the calculation and shows what comes back; the file commands are the document's. Its
+// layout is fixed in pixels and never scaled.
 class TFMorvalet : public QWidget
 {
     Q_OBJECT
@@ -58,6 +60,8 @@ public:
     TRafterDocument *Document;
     // "Эпюры": opens the diagrams window; disabled until a calculation has completed.
     QPushButton *ButtonDiagrams;
+    // "Подбор сечения": the standard sections that pass, in a window of their own.
+    QPushButton *ButtonSection;
 
     // Inside GroupBox1, in the tab order.
     QCheckBox *CB1;
@@ -109,6 +113,12 @@ private Q_SLOTS:
     void InputChange();
     // Closing the window: asks the document about unsaved changes; canClose says whether it may.
     void FormCloseQuery(bool &canClose);
+    // "Подбор сечения": selects among the standard sections on the current texts, mode and grade
+    // (the rafter's width and height texts aside) and shows them in the section window. A section
+    // accepted there is written into LEStrB and LEStrH and calculated as "Расчет" does. A missing
+    // text, a conversion or an arithmetic error that every section meets ends the command as it
+    // ends "Расчет", and no window opens.
+    void ButtonSectionClick();
 
 private:
     // The steps of construction, in the order the constructor takes them.
@@ -122,6 +132,10 @@ private:
     void SetToolTips();
     void SetTabOrder();
     void ConnectHandlers();
+    // The current texts of the fourteen edits, the mode and the grade, as "Расчет" reads them.
+    TRafterInput CurrentInput() const;
+    // The required-text message in the simple box, then the focus on the edit of field.
+    void ShowMissingText(const std::string &message, TInputField field);
     // Replaces the report box's content by lines, each a paragraph in its colour and weight.
     void ShowReport(const std::vector<TReportLine> &lines);
     // Keeps a completed run as the last one, enables "Эпюры" and brings an open diagrams window
@@ -130,8 +144,6 @@ private:
 
     std::optional<TCompletedRun> lastRun_;
     std::unique_ptr<TFDiagrams> diagramsWindow_;
-    // The input as the window shows it: every text, the mode and the grade.
-    TRafterInput CurrentInput() const;
     // Shows input: every text, the mode (its handler runs) and the grade, and empties the report.
     void ShowInput(const TRafterInput &input);
 };

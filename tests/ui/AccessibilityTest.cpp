@@ -108,6 +108,7 @@ void TestAccessibility::controlsAreAnnouncedByNameAndCaption_data()
     row("FMorvalet", "Button2", "О программе", QAccessible::Button);
     row("FMorvalet", "ButtonFile", "Файл", QAccessible::ButtonMenu);
     row("FMorvalet", "ButtonDiagrams", "Эпюры", QAccessible::Button);
+    row("FMorvalet", "ButtonSection", "Подбор сечения", QAccessible::Button);
     row("FAbout", "Memo1", "Описание программы", QAccessible::EditableText);
     row("FAbout", "Button1", "Закрыть", QAccessible::Button);
     row("FAbout", "Label4", MORVALET_MAKER_SITE, QAccessible::StaticText);

@@ -123,6 +123,20 @@ const QList<TShownLine> kInitialReport = {
     Red("Расчетное сопротивление на изгиб fmd = 10,4 МПа."),
 };
 
+// The window's initial texts with the section 44 x 200 that the section window offers third.
+const QList<TShownLine> kSection44x200Report = {
+    Green("Прочность обеспечена."),
+    Green("По прогибам сечение проходит."),
+    Green(""),
+    Green("Максимальный момент 242,5 кг*м. Несущая способность 305,1 кг*м. Запас 25,79%."),
+    Green("Максимальный прогиб 6,9 мм (пролет А). Допустимый прогиб 17,3 мм."),
+    Green(""),
+    Green("Расчетные параметры."),
+    Green("Момент сопротивления сечения W = 293,3 см3."),
+    Green("Момент инерции сечения I = 2933,3 см4."),
+    Green("Расчетное сопротивление на изгиб fmd = 10,4 МПа."),
+};
+
 // The report as plain text, a line each, as the clipboard gets it.
 QString PlainText(const QList<TShownLine> &report)
 {
@@ -155,6 +169,7 @@ private Q_SLOTS:
     void everyFieldIsFilledAndTheReportCopiedWithKeysAlone();
     void missingValueIsAnsweredAndPutRight();
     void aboutWindowOpensAndClosesWithKeys();
+    void sectionIsChosenWithKeysAlone();
 };
 
 void TestKeyboard::everyFieldIsFilledAndTheReportCopiedWithKeysAlone_data()
@@ -209,6 +224,8 @@ void TestKeyboard::everyFieldIsFilledAndTheReportCopiedWithKeysAlone()
     QCOMPARE(FocusName(), "ButtonFile");
     Press(Qt::Key_Tab);
     QCOMPARE(FocusName(), "ButtonDiagrams");
+    Press(Qt::Key_Tab);
+    QCOMPARE(FocusName(), "ButtonSection");
     Press(Qt::Key_Tab);
     QCOMPARE(FocusName(), "CB1");
     QCOMPARE(watcher.Unexpected(), 0);
@@ -276,6 +293,39 @@ void TestKeyboard::aboutWindowOpensAndClosesWithKeys()
     QTRY_COMPARE_WITH_TIMEOUT(FocusName(), "Button2", 2000);
     Press(Qt::Key_Tab);
     QCOMPARE(FocusName(), "CBSort");
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestKeyboard::sectionIsChosenWithKeysAlone()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    QVERIFY(TabTo("ButtonSection"));
+
+    QStringList visited;
+    watcher.Expect([&](QWidget &window) {
+        // The main window is the window's transient parent and counts as its activation.
+        if (!QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }))
+            return;
+        visited << FocusName();
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Tab);
+        visited << FocusName();
+        Press(Qt::Key_Space); // the failing sections too: the third row stays current
+        Press(Qt::Key_Tab);
+        visited << FocusName();
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_Space);
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(visited, (QStringList{ "ListSections", "CBFailing", "ButtonAccept" }));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusName(), "ButtonSection", 2000);
+    QCOMPARE(FMorvalet->LEStrB->text(), "44");
+    QCOMPARE(FMorvalet->LEStrH->text(), "200");
+    QCOMPARE(ShownReport(), kSection44x200Report);
+    QCOMPARE(CopyReportWithKeys(), PlainText(kSection44x200Report));
     QCOMPARE(watcher.Unexpected(), 0);
 }
 

@@ -180,6 +180,8 @@ void TestUMain::opensCentredWithTheDefaultTextsInTheComputedLoadsMode()
     QVERIFY(!FMorvalet->CB1->isChecked());
     QCOMPARE(FMorvalet->Button1->text(), "Расчет");
     QCOMPARE(FMorvalet->Button2->text(), "О программе");
+    QCOMPARE(FMorvalet->ButtonSection->text(), "Подбор сечения");
+    QVERIFY(!FMorvalet->ButtonSection->toolTip().isEmpty());
     QCOMPARE(FMorvalet->Label1->text(), "Сорт древесины");
     QVERIFY(!FMorvalet->CBSort->isEditable());
     QCOMPARE(FMorvalet->CBSort->count(), 3);
@@ -191,6 +193,7 @@ void TestUMain::opensCentredWithTheDefaultTextsInTheComputedLoadsMode()
     QVERIFY(FMorvalet->Report->isReadOnly());
     QVERIFY(!FMorvalet->Button1->isDefault());
     QVERIFY(!FMorvalet->Button2->isDefault());
+    QVERIFY(!FMorvalet->ButtonSection->isDefault());
     QCOMPARE(QApplication::focusWidget(), FMorvalet->CB1);
     QVERIFY(!FMorvalet->Image1->pixmap().isNull());
     QCOMPARE(FMorvalet->Image1->pixmap().size(), QSize(245, 218));
@@ -211,6 +214,7 @@ void TestUMain::everyControlHasItsFixedParentPlaceAndSize_data()
     row("Button1", "FMorvalet", 564, 240, 75, 25);
     row("ButtonFile", "FMorvalet", 112, 240, 70, 25);
     row("ButtonDiagrams", "FMorvalet", 186, 240, 72, 25);
+    row("ButtonSection", "FMorvalet", 448, 240, 110, 25);
     row("Report", "FMorvalet", 8, 272, 633, 137);
     row("CB1", "GroupBox1", 16, 24, 241, 17);
     for (const TEditExpectation &edit : kEdits) {
@@ -266,15 +270,16 @@ void TestUMain::tabVisitsTheEnabledControlsInTheFixedOrderBothWays_data()
     QTest::addColumn<bool>("givenLoads");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("computed loads")
-            << false << QStringList{ "CB1",     "LEA",       "LESnow",     "LEB",     "LEYf",
-                                     "LEUgol",  "LEPokr",    "LEStrB",     "LEObrB",  "LEStrH",
-                                     "LEObrH",  "LEStrStep", "LEObrStep",  "Button2", "CBSort",
-                                     "Button1", "Report",    "ButtonFile", "CB1" };
+            << false
+            << QStringList{ "CB1",     "LEA",       "LESnow",     "LEB",           "LEYf",
+                            "LEUgol",  "LEPokr",    "LEStrB",     "LEObrB",        "LEStrH",
+                            "LEObrH",  "LEStrStep", "LEObrStep",  "Button2",       "CBSort",
+                            "Button1", "Report",    "ButtonFile", "ButtonSection", "CB1" };
     QTest::newRow("given loads") << true
-                                 << QStringList{ "CB1",        "LEqr",   "LEqn",    "LEA",
-                                                 "LEB",        "LEUgol", "LEStrB",  "LEStrH",
-                                                 "Button2",    "CBSort", "Button1", "Report",
-                                                 "ButtonFile", "CB1" };
+                                 << QStringList{ "CB1",        "LEqr",          "LEqn",    "LEA",
+                                                 "LEB",        "LEUgol",        "LEStrB",  "LEStrH",
+                                                 "Button2",    "CBSort",        "Button1", "Report",
+                                                 "ButtonFile", "ButtonSection", "CB1" };
 }
 
 void TestUMain::tabVisitsTheEnabledControlsInTheFixedOrderBothWays()
@@ -601,7 +606,8 @@ void TestUMain::modeSwitchEnablesExactlyTheModesFieldsAndKeepsEveryText()
         for (const QWidget *control :
              { static_cast<QWidget *>(FMorvalet->CBSort),
                static_cast<QWidget *>(FMorvalet->Button1),
-               static_cast<QWidget *>(FMorvalet->Button2), static_cast<QWidget *>(FMorvalet->CB1) })
+               static_cast<QWidget *>(FMorvalet->Button2), static_cast<QWidget *>(FMorvalet->CB1),
+               static_cast<QWidget *>(FMorvalet->ButtonSection) })
             if (!control->isEnabled())
                 return control->objectName() + " disabled";
         if (AllTexts() != texts)
@@ -802,17 +808,26 @@ void TestUMain::keysPressOnlyTheFocusedButton_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("calculates");
-    QTest::addColumn<bool>("opensAbout");
-    QTest::newRow("Enter on Расчет") << "Button1" << int(Qt::Key_Return) << true << false;
-    QTest::newRow("keypad Enter on Расчет") << "Button1" << int(Qt::Key_Enter) << true << false;
-    QTest::newRow("Space on Расчет") << "Button1" << int(Qt::Key_Space) << true << false;
-    QTest::newRow("Enter on О программе") << "Button2" << int(Qt::Key_Return) << false << true;
-    QTest::newRow("Space on О программе") << "Button2" << int(Qt::Key_Space) << false << true;
-    QTest::newRow("Escape on Расчет") << "Button1" << int(Qt::Key_Escape) << false << false;
-    QTest::newRow("Enter in a field") << "LEA" << int(Qt::Key_Return) << false << false;
-    QTest::newRow("Enter in a given load") << "LEqr" << int(Qt::Key_Return) << false << false;
-    QTest::newRow("Enter on the mode switch") << "CB1" << int(Qt::Key_Return) << false << false;
-    QTest::newRow("Escape in a field") << "LEA" << int(Qt::Key_Escape) << false << false;
+    QTest::addColumn<QString>("opens"); // the title of the window the key opens, if any
+    const QString none;
+    const QString about = "О программе";
+    const QString section = "Подбор сечения";
+    QTest::newRow("Enter on Расчет") << "Button1" << int(Qt::Key_Return) << true << none;
+    QTest::newRow("keypad Enter on Расчет") << "Button1" << int(Qt::Key_Enter) << true << none;
+    QTest::newRow("Space on Расчет") << "Button1" << int(Qt::Key_Space) << true << none;
+    QTest::newRow("Enter on О программе") << "Button2" << int(Qt::Key_Return) << false << about;
+    QTest::newRow("Space on О программе") << "Button2" << int(Qt::Key_Space) << false << about;
+    QTest::newRow("Enter on Подбор сечения")
+            << "ButtonSection" << int(Qt::Key_Return) << false << section;
+    QTest::newRow("Space on Подбор сечения")
+            << "ButtonSection" << int(Qt::Key_Space) << false << section;
+    QTest::newRow("Escape on Расчет") << "Button1" << int(Qt::Key_Escape) << false << none;
+    QTest::newRow("Escape on Подбор сечения")
+            << "ButtonSection" << int(Qt::Key_Escape) << false << none;
+    QTest::newRow("Enter in a field") << "LEA" << int(Qt::Key_Return) << false << none;
+    QTest::newRow("Enter in a given load") << "LEqr" << int(Qt::Key_Return) << false << none;
+    QTest::newRow("Enter on the mode switch") << "CB1" << int(Qt::Key_Return) << false << none;
+    QTest::newRow("Escape in a field") << "LEA" << int(Qt::Key_Escape) << false << none;
 }
 
 void TestUMain::keysPressOnlyTheFocusedButton()
@@ -820,15 +835,15 @@ void TestUMain::keysPressOnlyTheFocusedButton()
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(bool, calculates);
-    QFETCH(bool, opensAbout);
+    QFETCH(QString, opens);
     const TRunningProgram program;
     TModalWatcher watcher;
     if (focus == "LEqr")
         QTest::mouseClick(FMorvalet->CB1, Qt::LeftButton);
-    bool aboutShown = false;
-    if (opensAbout) {
-        watcher.Expect([&aboutShown](QWidget &modal) {
-            aboutShown = modal.windowTitle() == "О программе";
+    QString shown;
+    if (!opens.isEmpty()) {
+        watcher.Expect([&shown](QWidget &modal) {
+            shown = modal.windowTitle();
             modal.close();
         });
     }
@@ -837,7 +852,7 @@ void TestUMain::keysPressOnlyTheFocusedButton()
     QTest::keyClick(control, Qt::Key(key));
 
     QCOMPARE(!FMorvalet->Report->document()->isEmpty(), calculates);
-    QCOMPARE(aboutShown, opensAbout);
+    QCOMPARE(shown, opens);
     QCOMPARE(watcher.Pending(), 0);
     QCOMPARE(watcher.Unexpected(), 0);
 }

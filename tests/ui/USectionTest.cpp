@@ -1,0 +1,802 @@
+#include "TestSupport.h"
+
+#include "ui/LabeledEdit.h"
+#include "ui/UMain.h"
+#include "ui/USection.h"
+#include "ui/WindowStyle.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <functional>
+#include <optional>
+
+// The section window "Подбор сечения", opened from the main window with real keys, and what
+// choosing in it, or not, does to the main window. The lists and reports expected below were
+// worked out once and are written down; the test never asks the calculation it checks.
+
+namespace {
+
+QString FocusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        qFatal("no widget has the focus");
+    QTest::keyClick(focus, key, modifiers);
+}
+
+void Retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+// The fourteen edits' texts, the mode and the grade: what must not change when nothing is chosen.
+QStringList MainWindowState()
+{
+    QStringList state;
+    for (const TLabeledEdit *edit : FMorvalet->findChildren<TLabeledEdit *>())
+        state << edit->objectName() + '=' + edit->text();
+    state << QStringLiteral("CB1=%1").arg(FMorvalet->CB1->isChecked());
+    state << "CBSort=" + FMorvalet->CBSort->currentText();
+    return state;
+}
+
+// One row of the list as shown: its six cells joined by " | ".
+QString RowText(const QTreeWidgetItem &item)
+{
+    QStringList cells;
+    for (int column = 0; column < item.columnCount(); ++column)
+        cells << item.text(column);
+    return cells.join(QStringLiteral(" | "));
+}
+
+QList<QTreeWidgetItem *> VisibleItems(const TFSection &window)
+{
+    QList<QTreeWidgetItem *> items;
+    for (int index = 0; index < window.ListSections->topLevelItemCount(); ++index) {
+        QTreeWidgetItem *item = window.ListSections->topLevelItem(index);
+        if (!item->isHidden())
+            items << item;
+    }
+    return items;
+}
+
+QStringList VisibleRows(const TFSection &window)
+{
+    QStringList rows;
+    for (const QTreeWidgetItem *item : VisibleItems(window))
+        rows << RowText(*item);
+    return rows;
+}
+
+QString CurrentRow(const TFSection &window)
+{
+    const QTreeWidgetItem *item = window.ListSections->currentItem();
+    return item ? RowText(*item) : QString();
+}
+
+const QTreeWidgetItem *FindRow(const TFSection &window, const QString &size)
+{
+    const QList<QTreeWidgetItem *> found = window.ListSections->findItems(size, Qt::MatchExactly,
+                                                                          TFSection::colSize);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+// Every cell of the row is drawn in the colour of disabled text.
+bool IsGreyed(const TFSection &window, const QTreeWidgetItem &item)
+{
+    const QColor grey = window.ListSections->palette().color(QPalette::Disabled, QPalette::Text);
+    for (int column = 0; column < item.columnCount(); ++column)
+        if (item.foreground(column).color() != grey)
+            return false;
+    return true;
+}
+
+bool IsBold(const QTreeWidgetItem &item)
+{
+    for (int column = 0; column < item.columnCount(); ++column)
+        if (!item.font(column).bold())
+            return false;
+    return true;
+}
+
+// A double-click as the mouse gives it: a click, then the second press as a double-click.
+void DoubleClick(QTreeWidget &list, const QTreeWidgetItem &item)
+{
+    const QPoint centre = list.visualItemRect(&item).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+// Queues inside for the section window, once it is open and has the keyboard; anything else
+// that opens modally is recorded as unexpected. The watcher closes the window if inside does not.
+void ExpectSectionWindow(TModalWatcher &watcher, std::function<void(TFSection &)> inside)
+{
+    watcher.Expect([inside](QWidget &modal) {
+        auto *window = qobject_cast<TFSection *>(&modal);
+        if (!window) {
+            qWarning("a modal window other than the section window opened: %s",
+                     qPrintable(modal.windowTitle()));
+            return;
+        }
+        // Not qWaitForWindowActive: a window counts as active there while the main window, its
+        // transient parent, still has the keyboard.
+        if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; })) {
+            qWarning("the section window did not become active");
+            return;
+        }
+        inside(*window);
+    });
+}
+
+// Moves the focus to "Подбор сечения" and presses it with the Space bar.
+void PressSectionButton()
+{
+    FMorvalet->ButtonSection->setFocus();
+    QTest::keyClick(FMorvalet->ButtonSection, Qt::Key_Space);
+}
+
+// The window's own texts: 3 m and 2 m, 30 degrees, 120 kg/m2 of snow and so on, grade 2. 50 of
+// the 72 standard sections pass both checks; these are the first six and the last of them as the
+// window lists them, with a decimal comma.
+const QStringList kDefaultPassingHead = {
+    "40 × 200 | 80,0 | 87,3 | 43,9 | пролет А | самое легкое",
+    "50 × 175 | 87,5 | 91,4 | 52,6 | пролет А | проходит",
+    "44 × 200 | 88,0 | 79,5 | 40,1 | пролет А | проходит",
+    "40 × 225 | 90,0 | 69,1 | 31,0 | пролет А | проходит",
+    "44 × 225 | 99,0 | 63,0 | 28,3 | пролет А | проходит",
+    "40 × 250 | 100,0 | 56,2 | 22,7 | пролет А | проходит",
+};
+const QString kDefaultPassingLast = "250 × 250 | 625,0 | 8,9 | 4,3 | пролет А | проходит";
+
+const QString kDefaultSummary
+        = "Самое легкое стандартное сечение, которое проходит по прочности и по прогибу: "
+          "40 × 200 мм. Выберите сечение и нажмите «Принять»: его ширина и высота будут "
+          "записаны в исходные данные и рассчитаны.";
+
+const QString kNoPassSummary = "Ни одно стандартное сечение не проходит по прочности и по "
+                               "прогибу. В списке все сечения и то, что они не проходят.";
+
+TShownLine Green(const char *text)
+{
+    return { QString::fromUtf8(text), kGreen, true };
+}
+
+// The reports of three sections that pass with the window's other texts as they start.
+const QList<TShownLine> kReport40x200 = {
+    Green("Прочность обеспечена."),
+    Green("По прогибам сечение проходит."),
+    Green(""),
+    Green("Максимальный момент 242,0 кг*м. Несущая способность 277,3 кг*м. Запас 14,61%."),
+    Green("Максимальный прогиб 7,6 мм (пролет А). Допустимый прогиб 17,3 мм."),
+    Green(""),
+    Green("Расчетные параметры."),
+    Green("Момент сопротивления сечения W = 266,7 см3."),
+    Green("Момент инерции сечения I = 2666,7 см4."),
+    Green("Расчетное сопротивление на изгиб fmd = 10,4 МПа."),
+};
+
+const QList<TShownLine> kReport50x175 = {
+    Green("Прочность обеспечена."),
+    Green("По прогибам сечение проходит."),
+    Green(""),
+    Green("Максимальный момент 242,5 кг*м. Несущая способность 265,4 кг*м. Запас 9,46%."),
+    Green("Максимальный прогиб 9,1 мм (пролет А). Допустимый прогиб 17,3 мм."),
+    Green(""),
+    Green("Расчетные параметры."),
+    Green("Момент сопротивления сечения W = 255,2 см3."),
+    Green("Момент инерции сечения I = 2233,1 см4."),
+    Green("Расчетное сопротивление на изгиб fmd = 10,4 МПа."),
+};
+
+const QList<TShownLine> kReport44x200 = {
+    Green("Прочность обеспечена."),
+    Green("По прогибам сечение проходит."),
+    Green(""),
+    Green("Максимальный момент 242,5 кг*м. Несущая способность 305,1 кг*м. Запас 25,79%."),
+    Green("Максимальный прогиб 6,9 мм (пролет А). Допустимый прогиб 17,3 мм."),
+    Green(""),
+    Green("Расчетные параметры."),
+    Green("Момент сопротивления сечения W = 293,3 см3."),
+    Green("Момент инерции сечения I = 2933,3 см4."),
+    Green("Расчетное сопротивление на изгиб fmd = 10,4 МПа."),
+};
+
+// How a section is chosen once the window is open with the lightest row current.
+enum class TChoice { Enter, KeypadEnter, DownThenEnter, TabToAcceptThenSpace, DoubleClick };
+
+} // namespace
+
+Q_DECLARE_METATYPE(TChoice)
+
+class TestUSection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsThePassingSectionsLightestFirstInTheUsersNumbers_data();
+    void listsThePassingSectionsLightestFirstInTheUsersNumbers();
+    void choosingASectionWritesItAndShowsItsReport_data();
+    void choosingASectionWritesItAndShowsItsReport();
+    void escapeOrCancelChangesNothing_data();
+    void escapeOrCancelChangesNothing();
+    void switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail_data();
+    void switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail();
+    void withNoPassingSectionTheWindowSaysSoAndListsThemAll();
+    void stopsAsCalculateDoesAndOpensNoWindow_data();
+    void stopsAsCalculateDoesAndOpensNoWindow();
+    void failedRunIsListedWithItsErrorAndCannotBeChosen();
+    void everyControlIsNamedExplainedAndWhole_data();
+    void everyControlIsNamedExplainedAndWhole();
+};
+
+void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<int>("key");
+    QTest::newRow("decimal comma, Space") << RussianLocale() << QChar(',') << int(Qt::Key_Space);
+    QTest::newRow("decimal point, Enter") << QLocale::c() << QChar('.') << int(Qt::Key_Return);
+}
+
+void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QChar, separator);
+    QFETCH(int, key);
+    const TRunningProgram program(locale);
+    TModalWatcher watcher;
+    const QStringList state = MainWindowState();
+
+    QString title;
+    Qt::WindowModality modality = Qt::NonModal;
+    QString summary;
+    QStringList rows;
+    QString current;
+    QString focus;
+    bool acceptEnabled = false;
+    bool switchOffAndEnabled = false;
+    bool onlyTheLightestIsBold = false;
+    bool noneGreyed = false;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        title = window.windowTitle();
+        modality = window.windowModality();
+        summary = window.LabelSummary->text();
+        rows = VisibleRows(window);
+        current = CurrentRow(window);
+        focus = FocusName();
+        acceptEnabled = window.ButtonAccept->isEnabled();
+        switchOffAndEnabled = !window.CBFailing->isChecked() && window.CBFailing->isEnabled();
+        const QList<QTreeWidgetItem *> items = VisibleItems(window);
+        onlyTheLightestIsBold = !items.isEmpty() && IsBold(*items.front());
+        noneGreyed = true;
+        for (const QTreeWidgetItem *item : items) {
+            onlyTheLightestIsBold = onlyTheLightestIsBold
+                    && (item == items.front()) == IsBold(*item);
+            noneGreyed = noneGreyed && !IsGreyed(window, *item);
+        }
+        Press(Qt::Key_Escape);
+    });
+    FMorvalet->ButtonSection->setFocus();
+    QTest::keyClick(FMorvalet->ButtonSection, Qt::Key(key));
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(title, "Подбор сечения");
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QCOMPARE(summary, kDefaultSummary);
+    QCOMPARE(rows.size(), 50);
+    QStringList head = kDefaultPassingHead;
+    QCOMPARE(rows.mid(0, head.size()), head.replaceInStrings(",", separator));
+    QCOMPARE(rows.back(), QString(kDefaultPassingLast).replace(',', separator));
+    QCOMPARE(current, rows.front());
+    QCOMPARE(focus, "ListSections");
+    QVERIFY(acceptEnabled);
+    QVERIFY(switchOffAndEnabled);
+    QVERIFY(onlyTheLightestIsBold);
+    QVERIFY(noneGreyed);
+    QCOMPARE(MainWindowState(), state);
+    QVERIFY(FMorvalet->Report->document()->isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(FocusName(), "ButtonSection", 2000);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUSection::choosingASectionWritesItAndShowsItsReport_data()
+{
+    QTest::addColumn<TChoice>("choice");
+    QTest::addColumn<bool>("sectionTextsEmptied");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QList<TShownLine>>("report");
+    QTest::newRow("Enter on the lightest") << TChoice::Enter << false << "40"
+                                           << "200" << kReport40x200;
+    QTest::newRow("keypad Enter") << TChoice::KeypadEnter << false << "40"
+                                  << "200" << kReport40x200;
+    QTest::newRow("down arrow, then Enter") << TChoice::DownThenEnter << false << "50"
+                                            << "175" << kReport50x175;
+    QTest::newRow("Принять reached with Tab, pressed with Space")
+            << TChoice::TabToAcceptThenSpace << false << "40"
+            << "200" << kReport40x200;
+    QTest::newRow("double-click on the third row") << TChoice::DoubleClick << false << "44"
+                                                   << "200" << kReport44x200;
+    // The selection never reads the window's own section texts, nor would a missing one stop it.
+    QTest::newRow("the window's own width and height emptied") << TChoice::Enter << true << "40"
+                                                               << "200" << kReport40x200;
+}
+
+void TestUSection::choosingASectionWritesItAndShowsItsReport()
+{
+    QFETCH(TChoice, choice);
+    QFETCH(bool, sectionTextsEmptied);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QList<TShownLine>, report);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    // The worked example's report, which the chosen section's must replace.
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+    QCOMPARE(ShownReport().front().Text, "Прочность не обеспечена.");
+    if (sectionTextsEmptied) {
+        FMorvalet->LEStrB->clear();
+        FMorvalet->LEStrH->clear();
+    }
+
+    bool closed = false;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        switch (choice) {
+        case TChoice::Enter:
+            Press(Qt::Key_Return);
+            break;
+        case TChoice::KeypadEnter:
+            Press(Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        case TChoice::DownThenEnter:
+            Press(Qt::Key_Down);
+            Press(Qt::Key_Return);
+            break;
+        case TChoice::TabToAcceptThenSpace:
+            Press(Qt::Key_Tab);
+            Press(Qt::Key_Tab);
+            if (FocusName() != "ButtonAccept")
+                return;
+            Press(Qt::Key_Space);
+            break;
+        case TChoice::DoubleClick:
+            DoubleClick(*window.ListSections, *VisibleItems(window).at(2));
+            break;
+        }
+        closed = !window.isVisible();
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QVERIFY(closed);
+    QCOMPARE(FMorvalet->LEStrB->text(), width);
+    QCOMPARE(FMorvalet->LEStrH->text(), height);
+    QCOMPARE(ShownReport(), report);
+    QTRY_COMPARE_WITH_TIMEOUT(FocusName(), "ButtonSection", 2000);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUSection::escapeOrCancelChangesNothing_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("Escape in the list") << QList<int>{ Qt::Key_Escape };
+    QTest::newRow("Escape after moving down the list")
+            << QList<int>{ Qt::Key_Down, Qt::Key_Down, Qt::Key_Escape };
+    QTest::newRow("Escape on the switch, failing sections shown")
+            << QList<int>{ Qt::Key_Tab, Qt::Key_Space, Qt::Key_Escape };
+    QTest::newRow("Space on Отмена")
+            << QList<int>{ Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space };
+    QTest::newRow("Enter on Отмена") << QList<int>{ Qt::Key_Backtab, Qt::Key_Return };
+}
+
+void TestUSection::escapeOrCancelChangesNothing()
+{
+    QFETCH(QList<int>, keys);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+    QCOMPARE(ShownReport().size(), 10);
+    const QString report = FMorvalet->Report->toHtml();
+    const QStringList state = MainWindowState();
+
+    bool closed = false;
+    std::optional<TSectionSize> chosen;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        for (const int key : keys)
+            Press(Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        closed = !window.isVisible();
+        chosen = window.ChosenSection();
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QVERIFY(closed);
+    QVERIFY(!chosen);
+    QCOMPARE(MainWindowState(), state);
+    QCOMPARE(FMorvalet->Report->toHtml(), report);
+    QTRY_COMPARE_WITH_TIMEOUT(FocusName(), "ButtonSection", 2000);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUSection::switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail_data()
+{
+    QTest::addColumn<QString>("slope");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("lightest");
+    QTest::newRow("strength")
+            << "30"
+            << "44 × 150"
+            << "44 × 150 | 66,0 | 140,5 | 94,2 | пролет А | не проходит: прочность"
+            << "40 × 200";
+    QTest::newRow("both checks")
+            << "30"
+            << "40 × 75"
+            << "40 × 75 | 30,0 | 611,9 | 817,4 | пролет А | не проходит: прочность, прогиб"
+            << "40 × 200";
+    // On a steep roof 40 x 100 carries the load but bends too far.
+    QTest::newRow("deflection") << "55"
+                                << "40 × 100"
+                                << "40 × 100 | 40,0 | 92,3 | 167,4 | пролет А | не проходит: прогиб"
+                                << "40 × 125";
+}
+
+void TestUSection::switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail()
+{
+    QFETCH(QString, slope);
+    QFETCH(QString, failing);
+    QFETCH(QString, row);
+    QFETCH(QString, lightest);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Retype(FMorvalet->LEUgol, slope);
+
+    QString shownRow;
+    bool failingHiddenAtFirst = false;
+    bool greyed = false;
+    bool passingNotGreyed = false;
+    int rowsShown = 0;
+    QString firstRow;
+    bool acceptOnFailing = true;
+    bool stillOpenAfterEnter = false;
+    QString currentAfterHiding;
+    bool acceptAfterHiding = false;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        const QTreeWidgetItem *item = FindRow(window, failing);
+        if (!item)
+            return;
+        failingHiddenAtFirst = item->isHidden();
+        Press(Qt::Key_Tab);
+        if (FocusName() != "CBFailing")
+            return;
+        Press(Qt::Key_Space);
+        rowsShown = VisibleItems(window).size();
+        firstRow = VisibleRows(window).front();
+        shownRow = item->isHidden() ? QString() : RowText(*item);
+        greyed = IsGreyed(window, *item);
+        passingNotGreyed = !IsGreyed(window, *FindRow(window, lightest));
+
+        // Back in the list, the lightest section of all fails: it cannot be accepted.
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        Press(Qt::Key_Home);
+        acceptOnFailing = window.ButtonAccept->isEnabled();
+        Press(Qt::Key_Return);
+        stillOpenAfterEnter = window.isVisible() && !window.ChosenSection();
+
+        // Hidden again, the failing row gives way to the lightest that passes.
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Space);
+        currentAfterHiding = CurrentRow(window).section(" | ", 0, 0);
+        acceptAfterHiding = window.ButtonAccept->isEnabled();
+        Press(Qt::Key_Escape);
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QVERIFY(failingHiddenAtFirst);
+    QCOMPARE(rowsShown, 72);
+    QCOMPARE(firstRow.section(" | ", 0, 0), "40 × 75");
+    QCOMPARE(shownRow, row);
+    QVERIFY(greyed);
+    QVERIFY(passingNotGreyed);
+    QVERIFY(!acceptOnFailing);
+    QVERIFY(stillOpenAfterEnter);
+    QCOMPARE(currentAfterHiding, lightest);
+    QVERIFY(acceptAfterHiding);
+    QCOMPARE(FMorvalet->LEStrB->text(), "50");
+    QVERIFY(FMorvalet->Report->document()->isEmpty());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUSection::withNoPassingSectionTheWindowSaysSoAndListsThemAll()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Retype(FMorvalet->LEA, "12");
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+    const QString report = FMorvalet->Report->toHtml();
+    const QStringList state = MainWindowState();
+
+    QString summary;
+    bool switchOnAndFixed = false;
+    QStringList rows;
+    bool allGreyed = false;
+    bool acceptEnabled = true;
+    bool stillOpenAfterEnter = false;
+    QStringList tabStops;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        summary = window.LabelSummary->text();
+        switchOnAndFixed = window.CBFailing->isChecked() && !window.CBFailing->isEnabled();
+        rows = VisibleRows(window);
+        allGreyed = true;
+        for (const QTreeWidgetItem *item : VisibleItems(window))
+            allGreyed = allGreyed && IsGreyed(window, *item);
+        acceptEnabled = window.ButtonAccept->isEnabled();
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Return);
+        stillOpenAfterEnter = window.isVisible();
+        // Only the list and "Отмена" take the focus: the rest has nothing to offer.
+        tabStops << FocusName();
+        Press(Qt::Key_Tab);
+        tabStops << FocusName();
+        Press(Qt::Key_Tab);
+        tabStops << FocusName();
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        Press(Qt::Key_Return);
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(summary, kNoPassSummary);
+    QVERIFY(switchOnAndFixed);
+    QCOMPARE(rows.size(), 72);
+    QCOMPARE(rows.front(),
+             "40 × 75 | 30,0 | 10839,9 | 47724,3 | пролет А | не проходит: прочность, прогиб");
+    QCOMPARE(rows.back(),
+             "250 × 250 | 625,0 | 157,8 | 254,0 | пролет А | не проходит: прочность, прогиб");
+    QVERIFY(allGreyed);
+    QVERIFY(!acceptEnabled);
+    QVERIFY(stillOpenAfterEnter);
+    QCOMPARE(tabStops, (QStringList{ "ListSections", "ButtonCancel", "ListSections" }));
+    QCOMPARE(MainWindowState(), state);
+    QCOMPARE(FMorvalet->Report->toHtml(), report);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUSection::stopsAsCalculateDoesAndOpensNoWindow_data()
+{
+    QTest::addColumn<bool>("givenLoads");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<bool>("focusesField");
+    QTest::newRow("missing span") << false << "LEA"
+                                  << ""
+                                  << "Укажите длину пролета А." << QMessageBox::NoIcon << true;
+    QTest::newRow("missing normative load")
+            << true << "LEqn"
+            << ""
+            << "Укажите нормативную нагрузку." << QMessageBox::NoIcon << true;
+    QTest::newRow("not a number") << true << "LEqr"
+                                  << "12a"
+                                  << "'12a' is not a valid floating point value."
+                                  << QMessageBox::Critical << false;
+    QTest::newRow("two separators")
+            << false << "LEA"
+            << "1..5"
+            << "'1,,5' is not a valid floating point value." << QMessageBox::Critical << false;
+    QTest::newRow("zero span") << false << "LEA"
+                               << "0"
+                               << "Invalid floating point operation." << QMessageBox::Critical
+                               << false;
+}
+
+void TestUSection::stopsAsCalculateDoesAndOpensNoWindow()
+{
+    QFETCH(bool, givenLoads);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(bool, focusesField);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    if (givenLoads)
+        QTest::keyClick(FMorvalet->CB1, Qt::Key_Space);
+    auto *edit = FMorvalet->findChild<TLabeledEdit *>(field);
+    QVERIFY(edit);
+    Retype(edit, typed);
+    const QStringList state = MainWindowState();
+
+    // What "Расчет" shows for it, and then what "Подбор сечения" shows.
+    for (QPushButton *button : { FMorvalet->Button1, FMorvalet->ButtonSection }) {
+        watcher.ExpectMessageBox();
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(watcher.Pending(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(FocusName(), focusesField ? field : button->objectName(), 2000);
+    }
+
+    QCOMPARE(watcher.Boxes().size(), 2);
+    for (const TBoxRecord &box : watcher.Boxes()) {
+        QCOMPARE(box.Caption, "Морвалет 1.1");
+        QCOMPARE(box.Text, message);
+        QCOMPARE(box.Icon, icon);
+        QCOMPARE(box.Buttons, QStringList{ "OK" });
+        QCOMPARE(box.Modality, Qt::ApplicationModal);
+    }
+    QCOMPARE(watcher.Boxes()[1].FrameGeometry, watcher.Boxes()[0].FrameGeometry);
+    QCOMPARE(MainWindowState(), state);
+    QVERIFY(FMorvalet->Report->document()->isEmpty());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+// A run that fails for one section only is listed with its error, greyed, and cannot be chosen.
+// The selection is written by hand here: the window only writes out what it is given.
+void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
+{
+    TSectionCandidate failed;
+    failed.Size = { 0, 150 };
+    failed.AreaCm2 = 0;
+    failed.Completed = false;
+    failed.FailureKind = TErrorKind::ZeroDivide;
+    failed.FailureMessage = "Floating point division by zero";
+
+    TSectionCandidate noShare;
+    noShare.Size = { 40, 75 };
+    noShare.AreaCm2 = 30;
+    noShare.Completed = true;
+    noShare.DeflectionUtilisationPercent = Extended(12.34);
+    noShare.DeflectionOk = true;
+    noShare.Results.Beam.GoverningSpanLabel = "(пролет А)";
+
+    TSectionCandidate passing;
+    passing.Size = { 44, 275 };
+    passing.AreaCm2 = 121;
+    passing.Completed = true;
+    passing.StrengthOk = passing.DeflectionOk = passing.Passes = true;
+    passing.StrengthUtilisationPercent = Extended(42.44);
+    passing.DeflectionUtilisationPercent = Extended(15.56);
+    passing.Results.Beam.GoverningSpanLabel = "(пролет Б)";
+
+    TSectionSelection selection;
+    selection.Completed = true;
+    selection.Candidates = { failed, noShare, passing };
+    selection.LightestPassing = 2;
+
+    TFSection window(selection, '.');
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(VisibleRows(window),
+             QStringList{ "44 × 275 | 121.0 | 42.4 | 15.6 | пролет Б | самое легкое" });
+    QTest::keyClick(window.CBFailing, Qt::Key_Space);
+    QCOMPARE(VisibleRows(window),
+             (QStringList{
+                     "0 × 150 | 0.0 | — | — | — | ошибка расчета: Floating point division by zero.",
+                     "40 × 75 | 30.0 | — | 12.3 | пролет А | не проходит: прочность",
+                     "44 × 275 | 121.0 | 42.4 | 15.6 | пролет Б | самое легкое" }));
+    const QTreeWidgetItem *error = window.ListSections->topLevelItem(0);
+    QVERIFY(IsGreyed(window, *error));
+    QCOMPARE(error->toolTip(TFSection::colVerdict),
+             "Расчет с этим сечением заканчивается ошибкой: Floating point division by zero.");
+
+    window.ListSections->setFocus();
+    QTest::keyClick(window.ListSections, Qt::Key_Home);
+    QCOMPARE(window.ListSections->currentItem(), error);
+    QVERIFY(!window.ButtonAccept->isEnabled());
+    QTest::keyClick(window.ListSections, Qt::Key_Return);
+    QVERIFY(window.isVisible());
+    DoubleClick(*window.ListSections, *error);
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.ChosenSection());
+
+    QTest::keyClick(window.ListSections, Qt::Key_End);
+    QVERIFY(window.ButtonAccept->isEnabled());
+    QTest::keyClick(window.ListSections, Qt::Key_Return);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QVERIFY(window.ChosenSection());
+    QCOMPARE(window.ChosenSection()->WidthMm, 44);
+    QCOMPARE(window.ChosenSection()->HeightMm, 275);
+}
+
+void TestUSection::everyControlIsNamedExplainedAndWhole_data()
+{
+    QTest::addColumn<QString>("spanA");
+    QTest::newRow("sections pass") << "3";
+    QTest::newRow("no section passes") << "12";
+}
+
+void TestUSection::everyControlIsNamedExplainedAndWhole()
+{
+    QFETCH(QString, spanA);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Retype(FMorvalet->LEA, spanA);
+    QCOMPARE(FMorvalet->ButtonSection->accessibleName(), "Подбор сечения");
+    QVERIFY(!FMorvalet->ButtonSection->toolTip().isEmpty());
+
+    QStringList faults;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        const auto fault = [&faults](bool holds, const QString &what) {
+            if (!holds)
+                faults << what;
+        };
+        // Named for a screen reader, explained by a tooltip.
+        const QList<std::pair<QWidget *, QString>> named = {
+            { window.ListSections, "Сечения" },
+            { window.CBFailing, "Показать сечения, которые не проходят" },
+            { window.ButtonAccept, "Принять" },
+            { window.ButtonCancel, "Отмена" },
+        };
+        for (const auto &[control, name] : named) {
+            const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            fault(accessible && accessible->text(QAccessible::Name) == name,
+                  control->objectName() + " is not announced as " + name);
+            fault(!control->toolTip().isEmpty(), control->objectName() + " has no tooltip");
+        }
+        fault(window.ListSections->accessibleDescription() == window.LabelSummary->text(),
+              "the list is not described by the summary");
+        for (int column = 0; column < TFSection::kColumnCount; ++column)
+            fault(!window.ListSections->headerItem()->toolTip(column).isEmpty(),
+                  QString("column %1 has no tooltip").arg(column));
+
+        // In the windows' font, of a fixed size, with no maximise button.
+        const QFont expected = WindowFont(kWindowFontPixels);
+        fault(window.font().families() == expected.families()
+                      && window.font().pixelSize() == expected.pixelSize(),
+              "not in the windows' font");
+        fault(window.minimumSize() == window.maximumSize(), "not of a fixed size");
+        fault(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint), "can be maximised");
+
+        // Nothing cut off: every column as wide as its widest cell and its title, the failing
+        // rows' included, the list as wide as its columns, the summary as tall as its lines.
+        if (window.CBFailing->isEnabled())
+            window.CBFailing->setChecked(true);
+        QTreeWidget *list = window.ListSections;
+        // The view's own measure of a column's cells, public in its base class.
+        const QAbstractItemView *view = list;
+        for (int column = 0; column < TFSection::kColumnCount; ++column) {
+            fault(list->columnWidth(column) >= view->sizeHintForColumn(column)
+                          && list->columnWidth(column) >= list->header()->sectionSizeHint(column),
+                  QString("column %1 is too narrow").arg(column));
+        }
+        fault(list->viewport()->width() >= list->header()->length(), "the columns overflow");
+        fault(window.LabelSummary->height()
+                      >= window.LabelSummary->heightForWidth(window.LabelSummary->width()),
+              "the summary is cut off");
+        for (QWidget *control : QList<QWidget *>{ window.LabelSummary, list, window.CBFailing,
+                                                  window.ButtonAccept, window.ButtonCancel }) {
+            fault(control->width() >= control->minimumSizeHint().width()
+                          && window.rect().contains(control->geometry()),
+                  control->objectName() + " is cut off");
+        }
+        Press(Qt::Key_Escape);
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+QTEST_MAIN(TestUSection)
+#include "USectionTest.moc"
