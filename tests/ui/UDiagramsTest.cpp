@@ -250,8 +250,8 @@ void TestUDiagrams::tabReachesTheButtonRightAfterTheFileButton()
     QTest::keyClick(FMorvalet->ButtonFile, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), FMorvalet->ButtonDiagrams);
     QTest::keyClick(FMorvalet->ButtonDiagrams, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), FMorvalet->CB1);
-    QTest::keyClick(FMorvalet->CB1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), FMorvalet->ButtonSection);
+    QTest::keyClick(FMorvalet->ButtonSection, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), FMorvalet->ButtonDiagrams);
     QTest::keyClick(FMorvalet->ButtonDiagrams, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), FMorvalet->ButtonFile);
