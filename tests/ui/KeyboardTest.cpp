@@ -16,20 +16,6 @@
 
 namespace {
 
-QString FocusName()
-{
-    const QWidget *focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QString();
-}
-
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus)
-        qFatal("no widget has the focus");
-    QTest::keyClick(focus, key, modifiers);
-}
-
 void Type(const QString &text)
 {
     QTest::keyClicks(QApplication::focusWidget(), text);
@@ -65,17 +51,6 @@ const TKeyedField kGivenLoadsWalk[] = {
     { "LEB", "1", "1" },          { "LEUgol", "30", "30" }, { "LEStrB", "150", "150" },
     { "LEStrH", "150", "150" },
 };
-
-// Every report line is bold.
-TShownLine Green(const char *text)
-{
-    return { QString::fromUtf8(text), kGreen, true };
-}
-
-TShownLine Red(const char *text)
-{
-    return { QString::fromUtf8(text), kRed, true };
-}
 
 // The reports below were worked out once and are written down, so that the test never asks the
 // calculation it checks.

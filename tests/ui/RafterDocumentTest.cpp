@@ -178,11 +178,6 @@ QString ShownTitle()
     return FMorvalet->windowHandle()->title();
 }
 
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-}
-
 // Stands in for the file dialogs: answers with the names queued, an empty one for Cancel, and
 // records what it was asked.
 class TFakeChooser

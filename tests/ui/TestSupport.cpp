@@ -136,3 +136,27 @@ QList<TShownLine> ShownReport()
     }
     return lines;
 }
+
+TShownLine Green(const char *text)
+{
+    return { QString::fromUtf8(text), kGreen, true };
+}
+
+TShownLine Red(const char *text)
+{
+    return { QString::fromUtf8(text), kRed, true };
+}
+
+QString FocusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        qFatal("no widget has the focus");
+    QTest::keyClick(focus, key, modifiers);
+}

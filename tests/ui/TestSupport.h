@@ -85,8 +85,18 @@ char *toString(const TShownLine &line);
 inline const QColor kGreen(0, 128, 0);
 inline const QColor kRed(255, 0, 0);
 
+// A bold report line in the report's green or red; every line of a report is bold.
+TShownLine Green(const char *text);
+TShownLine Red(const char *text);
+
 // The lines of the main window's report box, top to bottom; an empty box has none.
 QList<TShownLine> ShownReport();
+
+// The object name of the widget that has the keyboard focus, empty when none has.
+QString FocusName();
+
+// Presses key, as the keyboard does, on the widget that has the focus; there must be one.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The locales the tests run under: one with a decimal comma and one with a decimal point.
 QLocale RussianLocale();

@@ -25,20 +25,6 @@
 
 namespace {
 
-QString FocusName()
-{
-    const QWidget *focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QString();
-}
-
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus)
-        qFatal("no widget has the focus");
-    QTest::keyClick(focus, key, modifiers);
-}
-
 void Retype(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
@@ -172,11 +158,6 @@ const QString kDefaultSummary
 
 const QString kNoPassSummary = "Ни одно стандартное сечение не проходит по прочности и по "
                                "прогибу. В списке все сечения и то, что они не проходят.";
-
-TShownLine Green(const char *text)
-{
-    return { QString::fromUtf8(text), kGreen, true };
-}
 
 // The reports of three sections that pass with the window's other texts as they start.
 const QList<TShownLine> kReport40x200 = {
