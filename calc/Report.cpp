@@ -26,6 +26,11 @@ private:
 
 } // namespace
 
+Extended ReservePercent(const TSectionCheck &check)
+{
+    return check.Reserve * kPercent;
+}
+
 std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamResult &beam,
                                        char separator)
 {
@@ -51,8 +56,7 @@ std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamRe
     std::string moment = "Максимальный момент " + oneDecimal(beam.DesignSupportMoment)
             + " кг*м. Несущая способность " + oneDecimal(check.BearingCapacity) + " кг*м.";
     if (check.StrengthOk)
-        moment += " Запас " + FloatToStrF(check.Reserve * kPercent, kPrecision, 2, separator)
-                + "%.";
+        moment += " Запас " + FloatToStrF(ReservePercent(check), kPrecision, 2, separator) + "%.";
     report.Add(std::move(moment));
 
     if (!check.DeflectionOk)

@@ -21,6 +21,10 @@ struct TReportLine {
     bool Bold = false;
 };
 
+// The strength reserve in per cent as the report writes it: the stored Reserve times 100,
+// unrounded, so that every place that shows it prints the report's very digits.
+Extended ReservePercent(const TSectionCheck &check);
+
 // Writes the report with the user's decimalSeparator in its numbers. Every line is bold; the
 // lines from the moment on are green only when both checks pass. Cannot fail.
 std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamResult &beam,

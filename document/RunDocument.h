@@ -17,11 +17,11 @@ class QString;
 
 // Everything the document shows: a completed run and what it is told about it.
 struct TRunDocumentSource {
-    TRafterInput Input;           // the texts, mode and grade the run was computed from
-    TCalculationResults Results;  // the run's records
-    char DecimalSeparator = ',';  // the user's, for every number
-    std::string FileName;         // the rafter file's name without its folder; empty for none
-    std::string Moment;           // when the document was made, as it is shown: "16.12.2026 11:30"
+    TRafterInput Input;          // the texts, mode and grade the run was computed from
+    TCalculationResults Results; // the run's records
+    char DecimalSeparator = ','; // the user's, for every number
+    std::string FileName;        // the rafter file's name without its folder; empty for none
+    std::string Moment;          // when the document was made, as it is shown: "16.12.2026 11:30"
 };
 
 // The moment as the header shows it, from its parts: "16.12.2026 11:30".

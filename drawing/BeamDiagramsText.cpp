@@ -130,3 +130,21 @@ std::vector<TDiagramTextLine> DescribeBeamDiagrams(const TBeamDiagrams &diagrams
     }
     return lines;
 }
+
+std::string CannotDrawDiagramsText(const ECalcError &error)
+{
+    const char *reason = "при их построении встретилась недопустимая операция";
+    switch (error.Kind()) {
+    case TErrorKind::Overflow:
+        reason = "их значения выходят за пределы чисел, с которыми работает расчет";
+        break;
+    case TErrorKind::ZeroDivide:
+        reason = "при их построении встретилось деление на ноль";
+        break;
+    case TErrorKind::InvalidOp:
+    case TErrorKind::ConvertError:
+        break;
+    }
+    return std::string("Эпюры этого расчета построить нельзя: ") + reason + " (" + error.Message()
+            + ").";
+}

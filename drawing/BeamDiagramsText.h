@@ -28,6 +28,11 @@ std::string LengthText(Extended metres, char decimalSeparator);
 // "L/200 = 17,3 мм": a span's allowable deflection.
 std::string LimitText(Extended millimetres, char decimalSeparator);
 
+// Why the diagrams of a completed run cannot be drawn, in the user's words, with the calculation's
+// own message in brackets for whoever looks further: "Эпюры этого расчета построить нельзя: их
+// значения выходят за пределы чисел, с которыми работает расчет (Floating point overflow)."
+std::string CannotDrawDiagramsText(const ECalcError &error);
+
 // One line of the description.
 struct TDiagramTextLine {
     std::string Text;

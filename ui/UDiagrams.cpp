@@ -26,25 +26,11 @@ constexpr int kMargin = 8;
 const QColor kPaper(255, 255, 255);
 const QColor kInk(0, 0, 0);
 
-// Why the diagrams of a completed run cannot be drawn, in the user's words, with the
-// calculation's own message for whoever looks further.
+// Why the diagrams of a completed run cannot be drawn, and that the report stands.
 QString CannotDrawMessage(const ECalcError &error)
 {
-    QString reason;
-    switch (error.Kind()) {
-    case TErrorKind::Overflow:
-        reason = QStringLiteral("их значения выходят за пределы чисел, с которыми работает расчет");
-        break;
-    case TErrorKind::ZeroDivide:
-        reason = QStringLiteral("при их построении встретилось деление на ноль");
-        break;
-    default:
-        reason = QStringLiteral("при их построении встретилась недопустимая операция");
-        break;
-    }
-    return QStringLiteral("Эпюры этого расчета построить нельзя: %1 (%2).\n"
-                          "Отчет в главном окне от этого не меняется.")
-            .arg(reason, QString::fromStdString(error.Message()));
+    return QString::fromStdString(CannotDrawDiagramsText(error))
+            + QStringLiteral("\nОтчет в главном окне от этого не меняется.");
 }
 
 // The picture is announced as a picture, its values as its description.

@@ -1,0 +1,72 @@
+#include "document/RunDocument.h"
+#include "document/RunDocumentContent.h"
+
+#include "calc/Calculation.h"
+#include "tests/calc/DefaultInput.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TRunDocumentSource DefaultSource()
+{
+    const TRafterInput input = DefaultInput();
+    return { input, RunCalculation(input, ',').Results, ',', "default-input.morvalet",
+             DocumentMoment(2026, 12, 16, 11, 30) };
+}
+
+// The document's texts: the tables, the report's lines and the diagrams they draw.
+void ComposeRunDocumentDefault(benchmark::State &state)
+{
+    const TRunDocumentSource source = DefaultSource();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComposeRunDocument(source));
+}
+BENCHMARK(ComposeRunDocumentDefault)->Unit(benchmark::kMicrosecond);
+
+// The whole PDF of the initial input in memory: both pages drawn, the fonts' subsets embedded.
+void WriteRunDocumentPdfToMemory(benchmark::State &state)
+{
+    const TRunDocumentSource source = DefaultSource();
+    qint64 size = 0;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WriteRunDocumentPdf(buffer, source);
+        size = buffer.size();
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(WriteRunDocumentPdfToMemory)->Unit(benchmark::kMillisecond);
+
+// The same PDF saved as "Экспорт в PDF…" and morvalet-check --pdf save it: to a new file beside
+// the old one, flushed, then renamed.
+void SaveRunDocumentPdfToFile(benchmark::State &state)
+{
+    const TRunDocumentSource source = DefaultSource();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("расчет.pdf"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveRunDocumentPdf(path, source));
+}
+BENCHMARK(SaveRunDocumentPdfToFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Fonts need the application object; the offscreen platform needs no display.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,267 @@
+#include "document/RunDocumentContent.h"
+
+#include "calc/NumberFormat.h"
+#include "drawing/BeamDiagramsText.h"
+
+#include <cstdio>
+#include <iterator>
+
+#ifndef MORVALET_VERSION
+#error "MORVALET_VERSION names the program's version"
+#endif
+
+namespace {
+
+constexpr int kPrecision = 7;
+// Decimals: as the report for its own quantities (kg·m, mm, cm3, cm4, MPa); loads in kg/m and
+// kg/m2 to the hundredth, so that the lighter components keep their size; lengths in m as the
+// diagrams label them; coefficients to the thousandth.
+constexpr int kReportDigits = 1;
+constexpr int kLoadDigits = 2;
+constexpr int kLengthDigits = 2;
+constexpr int kCoefficientDigits = 3;
+constexpr int kStressDigits = 2;
+constexpr int kPercentDigits = 2; // the report's reserve
+
+// The captions of the inputs as the window words them, without its units, and their units.
+struct TInputCaption {
+    TInputField Field;
+    const char *Caption;
+    const char *Unit;
+};
+
+constexpr TInputCaption kInputCaptions[] = {
+    { ifA, "Пролет А", "м" },
+    { ifB, "Пролет В", "м" },
+    { ifSlope, "Угол наклона", "град" },
+    { ifRafterWidth, "Ширина сечения ноги", "мм" },
+    { ifRafterHeight, "Высота сечения ноги", "мм" },
+    { ifRafterSpacing, "Шаг стропил", "мм" },
+    { ifBattenWidth, "Ширина обрешетки", "мм" },
+    { ifBattenHeight, "Высота обрешетки", "мм" },
+    { ifBattenSpacing, "Шаг обрешетки", "мм" },
+    { ifRoofing, "Покрытие", "кг/м2" },
+    { ifSnow, "Снеговая нагрузка", "кг/м2" },
+    { ifSnowFactor, "Коэф. запаса для снега", "" },
+    { ifGivenDesign, "q(расч)", "кг/м" },
+    { ifGivenNormative, "q(норм)", "кг/м" },
+};
+static_assert(std::size(kInputCaptions) == kInputFieldCount, "a caption for every input text");
+
+// Which of the ten report lines state a verdict, and of which check.
+enum class TVerdictOf { None, Strength, Deflection };
+constexpr TVerdictOf kLineVerdicts[] = {
+    TVerdictOf::Strength,   // "Прочность обеспечена."
+    TVerdictOf::Deflection, // "По прогибам сечение проходит."
+    TVerdictOf::None,       TVerdictOf::Strength, // the moment against the bearing capacity
+    TVerdictOf::Deflection,                       // the deflection against its limit
+};
+
+class TNumbers
+{
+public:
+    explicit TNumbers(char separator) : separator_(separator) { }
+
+    std::string operator()(Extended value, int digits) const
+    {
+        return FloatToStrF(value, kPrecision, digits, separator_);
+    }
+
+private:
+    char separator_;
+};
+
+TDocumentTable InputsTable(const TRafterInput &input)
+{
+    TDocumentTable table{ "Исходные данные", {}, {} };
+    for (const TInputCaption &row : kInputCaptions) {
+        if (!IsFieldRead(row.Field, input.UseGivenLoads))
+            continue;
+        table.Rows.push_back({ row.Caption, FieldText(input, row.Field), row.Unit });
+    }
+    table.Rows.push_back({ "Нагрузки",
+                           input.UseGivenLoads ? "заданы: q(расч), q(норм)" : "по составу кровли",
+                           "" });
+    table.Rows.push_back({ "Сорт древесины", input.GradeText, "" });
+    return table;
+}
+
+TDocumentTable LoadsTable(const TRafterInput &input, const TLoadSet &loads, const TNumbers &number)
+{
+    if (input.UseGivenLoads) {
+        return { "Нагрузки на стропильную ногу (заданы)",
+                 {},
+                 { { "Расчетная нагрузка q(расч)", number(loads.DesignLoad, kLoadDigits), "кг/м" },
+                   { "Нормативная нагрузка q(норм)", number(loads.NormativeLoad, kLoadDigits),
+                     "кг/м" } } };
+    }
+    const auto row = [&number](const char *caption, float normative, float design) {
+        return std::vector<std::string>{ caption, number(normative, kLoadDigits),
+                                         number(design, kLoadDigits) };
+    };
+    return { "Нагрузки на стропильную ногу, на 1 м горизонтальной проекции",
+             { "Нагрузка", "Нормативная, кг/м", "Расчетная, кг/м" },
+             { row("Собственный вес ноги", loads.NormativeRafter, loads.DesignRafter),
+               row("Обрешетка", loads.NormativeBattens, loads.DesignBattens),
+               row("Покрытие", loads.NormativeRoofing, loads.DesignRoofing),
+               row("Снег", loads.NormativeSnow, loads.DesignSnow),
+               row("Итого", loads.NormativeLoad, loads.DesignLoad) } };
+}
+
+TDocumentTable SnowTable(const TRafterInput &input, const TLoadSet &loads, const TNumbers &number)
+{
+    TDocumentTable table{ "Снеговая нагрузка", {}, {} };
+    if (input.UseGivenLoads)
+        return table;
+    table.Rows = {
+        { "Коэффициент μ по уклону", number(loads.SnowCoefficient, kCoefficientDigits), "" },
+        { "Снеговая нагрузка с множителем неравномерности",
+          number(loads.EffectiveSnowLoad, kLoadDigits), "кг/м2" },
+        { "cos угла наклона", number(loads.CosSlope, 4), "" },
+    };
+    return table;
+}
+
+// "(пролет А)" as the report names the span, without its brackets.
+std::string SpanName(const std::string &label)
+{
+    if (label.size() >= 2 && label.front() == '(' && label.back() == ')')
+        return label.substr(1, label.size() - 2);
+    return label;
+}
+
+TDocumentTable BeamTable(const TBeamResult &beam, const TSectionCheck &check,
+                         const TNumbers &number)
+{
+    return {
+        "Балка на трех опорах",
+        {},
+        { { "Длина пролета А по скату", number(beam.LengthA, kLengthDigits), "м" },
+          { "Длина пролета В по скату", number(beam.LengthB, kLengthDigits), "м" },
+          { "Расчетная нагрузка поперек ноги", number(beam.DesignPerpLoad, kLoadDigits), "кг/м" },
+          { "Нормативная нагрузка поперек ноги", number(beam.NormativePerpLoad, kLoadDigits),
+            "кг/м" },
+          { "Момент над средней опорой, расчетный", number(beam.DesignSupportMoment, kReportDigits),
+            "кг·м" },
+          { "Момент над средней опорой, нормативный",
+            number(beam.NormativeSupportMoment, kReportDigits), "кг·м" },
+          { "Пролет с наибольшим прогибом", SpanName(beam.GoverningSpanLabel), "" },
+          { "Длина этого пролета по скату", number(beam.GoverningSpanMm, kReportDigits), "мм" },
+          { "Прогиб этого пролета", number(check.DeflectionMm, kReportDigits), "мм" } }
+    };
+}
+
+TDocumentTable ReactionsTable(const std::optional<TBeamDiagrams> &diagrams, const TNumbers &number)
+{
+    TDocumentTable table{ "Опорные реакции, кг (минус — опора удерживает ногу от отрыва)",
+                          { "Нагрузка", "Крайняя опора А", "Средняя опора", "Крайняя опора В" },
+                          {} };
+    if (!diagrams)
+        return table;
+    const auto row = [&number](const char *caption, const TSupportReactions &reactions) {
+        return std::vector<std::string>{ caption, number(reactions.OuterA, kReportDigits),
+                                         number(reactions.Middle, kReportDigits),
+                                         number(reactions.OuterB, kReportDigits) };
+    };
+    table.Rows = { row("Расчетная", diagrams->DesignReactions),
+                   row("Нормативная", diagrams->NormativeReactions) };
+    return table;
+}
+
+TDocumentTable SectionTable(const TSectionCheck &check, const TNumbers &number)
+{
+    return { "Проверка сечения",
+             {},
+             { { "Сечение ноги b × h",
+                 std::to_string(check.WidthMm) + " × " + std::to_string(check.HeightMm), "мм" },
+               { "Момент сопротивления W", number(check.SectionModulus, kReportDigits), "см3" },
+               { "Момент инерции I", number(check.Inertia, kReportDigits), "см4" },
+               { "Табличное сопротивление изгибу fm", number(check.TableResistance, kReportDigits),
+                 "МПа" },
+               { "Расчетное сопротивление fmd = fm · kmod",
+                 number(check.DesignResistance, kReportDigits), "МПа" },
+               { "Напряжение над средней опорой σ", number(check.Stress, kStressDigits), "МПа" },
+               { "Запас прочности",
+                 check.StrengthOk ? number(ReservePercent(check), kPercentDigits)
+                                  : "нет: σ не меньше fmd",
+                 check.StrengthOk ? "%" : "" },
+               { "Несущая способность fmd · W", number(check.BearingCapacity, kReportDigits),
+                 "кг·м" },
+               { "Прогиб", number(check.DeflectionMm, kReportDigits), "мм" },
+               { "Допустимый прогиб, пролет/200",
+                 number(check.AllowableDeflectionMm, kReportDigits), "мм" } } };
+}
+
+std::vector<TDocumentVerdictLine> VerdictLines(const TCalculationResults &results, char separator)
+{
+    std::vector<TDocumentVerdictLine> verdicts;
+    const std::vector<TReportLine> lines = ComposeReport(results.Check, results.Beam, separator);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TVerdictOf of = i < std::size(kLineVerdicts) ? kLineVerdicts[i] : TVerdictOf::None;
+        std::string mark;
+        if (of != TVerdictOf::None) {
+            const bool ok = of == TVerdictOf::Strength ? results.Check.StrengthOk
+                                                       : results.Check.DeflectionOk;
+            mark = ok ? kPassMark : kFailMark;
+        }
+        verdicts.push_back({ lines[i], std::move(mark) });
+    }
+    return verdicts;
+}
+
+std::vector<std::string> Assumptions(const TNumbers &number)
+{
+    return {
+        "Древесина: сопротивление изгибу по сорту и размерам сечения, kmod = "
+                + number(static_cast<Extended>(0.8), 1)
+                + ", E = 8500 МПа · kmod = 6800 МПа, плотность 600 кг/м3; 1 кг·м принят равным "
+                  "10 Н·м.",
+        "Снег (при сборе нагрузок): коэффициент μ = 1 при уклоне до 25°, убывает линейно до 0 "
+        "при 60° и равен 0 при большем уклоне; при уклоне от 20° до 30° снеговая нагрузка "
+        "умножается на "
+                + number(static_cast<Extended>(1.25), 2) + " (неравномерное распределение снега).",
+        "Нога рассчитана как наклонная неразрезная балка на трех опорах под равномерной "
+        "нагрузкой; прогиб — наибольший в пролетах от нормативной нагрузки, допустимый — "
+        "пролет/200.",
+        "Прочность проверена только по изгибу над средней опорой. Не проверены: изгиб в "
+        "пролетах, скалывание, смятие на опорах, устойчивость, узлы и крепления.",
+    };
+}
+
+} // namespace
+
+TRunDocumentContent ComposeRunDocument(const TRunDocumentSource &source)
+{
+    const TNumbers number(source.DecimalSeparator);
+    const TCalculationResults &results = source.Results;
+
+    TRunDocumentContent content;
+    content.Title = "Расчет стропильной ноги на двух пролетах";
+    content.Program = std::string("Морвалет ") + MORVALET_VERSION;
+    content.Moment = source.Moment;
+    if (!source.FileName.empty())
+        content.FileName = "Файл: " + source.FileName;
+    content.Verdicts = VerdictLines(results, source.DecimalSeparator);
+    content.Inputs = InputsTable(source.Input);
+    content.Loads = LoadsTable(source.Input, results.Loads, number);
+    content.Snow = SnowTable(source.Input, results.Loads, number);
+    content.Beam = BeamTable(results.Beam, results.Check, number);
+    try {
+        content.Diagrams = ComputeBeamDiagrams(results);
+    } catch (const ECalcError &error) {
+        // The report stands regardless; the document says why its pictures are missing.
+        content.DiagramsFailure = CannotDrawDiagramsText(error);
+    }
+    content.Reactions = ReactionsTable(content.Diagrams, number);
+    content.Section = SectionTable(results.Check, number);
+    content.AssumptionsTitle = "Допущения и границы расчета";
+    content.Assumptions = Assumptions(number);
+    return content;
+}
+
+std::string DocumentMoment(int year, int month, int day, int hour, int minute)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", day, month, year, hour, minute);
+    return text;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "calc/BeamDiagrams.h"
+#include "calc/Report.h"
+#include "document/RunDocument.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the run document says, as texts, before anything is drawn: plain C++, so that the
+// document's words and numbers can be read and tested without a page. Every number has the
+// report's format, FloatToStrF(value, 7, digits, separator); a value the report also writes is
+// written with the report's digits, so both show the same string.
+
+// A table: an optional row of column titles, then rows of cells, the first cell of a row its
+// caption.
+struct TDocumentTable {
+    std::string Title;
+    std::vector<std::string> Header;
+    std::vector<std::vector<std::string>> Rows;
+};
+
+// One of the ten report lines with the mark that tells its verdict without colour: "✓" where
+// the check it states passes, "✗" where it fails, nothing for the lines that state no verdict.
+struct TDocumentVerdictLine {
+    TReportLine Line;
+    std::string Mark;
+};
+
+struct TRunDocumentContent {
+    std::string Title; // "Расчет стропильной ноги на двух пролетах"
+    std::string Program;  // "Морвалет 1.1"
+    std::string Moment;   // as given
+    std::string FileName; // "Файл: крыша.morvalet", or empty with no file
+    std::vector<TDocumentVerdictLine> Verdicts; // the report, line for line
+    TDocumentTable Inputs;    // caption, text as typed, unit; then the mode and grade
+    TDocumentTable Loads;     // per component (computed) or the two given loads
+    TDocumentTable Snow;      // the snow coefficient and load; no rows for given loads
+    TDocumentTable Beam;      // lengths, perpendicular loads, moments, governing span
+    TDocumentTable Reactions; // design and normative, per support; no rows without diagrams
+    TDocumentTable Section;   // the section check
+    std::optional<TBeamDiagrams> Diagrams; // none when they cannot be computed
+    std::string DiagramsFailure;           // why not, when there are none
+    std::string AssumptionsTitle;
+    std::vector<std::string> Assumptions; // the footer: what was assumed and what was checked
+};
+
+// The verdict mark for a passed and a failed check.
+inline constexpr const char *kPassMark = "✓";
+inline constexpr const char *kFailMark = "✗";
+
+// The document's content for source. The diagrams are computed from the run's records; a run whose
+// diagrams leave the number range has none and says why. Cannot fail otherwise.
+TRunDocumentContent ComposeRunDocument(const TRunDocumentSource &source);

@@ -1,0 +1,472 @@
+#include "document/RunDocument.h"
+#include "document/RunDocumentContent.h"
+
+#include "calc/Calculation.h"
+#include "calc/NumberFormat.h"
+#include "tests/calc/DefaultInput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+// The document of a completed run: first its content as texts, then the PDF it becomes, read back
+// with poppler's tools as a reader's PDF viewer would.
+
+namespace {
+
+constexpr char kMoment[] = "16.12.2026 11:30";
+
+TRafterInput GivenLoads(char separator = ',')
+{
+    TRafterInput input = DefaultInput(separator);
+    input.UseGivenLoads = true;
+    return input;
+}
+
+// The default roof with the 75 × 200 rafter: both checks pass.
+TRafterInput PassingRoof(char separator = ',')
+{
+    TRafterInput input = DefaultInput(separator);
+    input.TextRafterWidth = "75";
+    input.TextRafterHeight = "200";
+    return input;
+}
+
+// Given loads of 10^37 kg/m on spans of 1 m and 1 mm: the run completes, its diagrams leave the
+// single range.
+TRafterInput BeyondTheDiagramsRange()
+{
+    TRafterInput input = GivenLoads('.');
+    input.TextGivenDesign = "1e37";
+    input.TextGivenNormative = "1";
+    input.TextA = "1";
+    input.TextB = "0.001";
+    return input;
+}
+
+TRunDocumentSource SourceOf(const TRafterInput &input, char separator = ',',
+                            std::string fileName = "крыша.morvalet")
+{
+    const TCalculationOutcome outcome = RunCalculation(input, separator);
+    if (!outcome.Completed)
+        qFatal("the fixture's input does not calculate: %s", outcome.FieldMessage.c_str());
+    return { input, outcome.Results, separator, std::move(fileName), kMoment };
+}
+
+QString Q(const std::string &utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+// The cell of the row whose caption is caption; fails the test when there is none.
+std::string Cell(const TDocumentTable &table, const std::string &caption, std::size_t column = 1)
+{
+    for (const std::vector<std::string> &row : table.Rows)
+        if (!row.empty() && row[0] == caption && column < row.size())
+            return row[column];
+    qWarning("no row \"%s\" in \"%s\"", caption.c_str(), table.Title.c_str());
+    return "<none>";
+}
+
+QString Tool(const char *name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// What a poppler tool prints about a PDF (or its text, for pdftotext).
+QString RunTool(const char *name, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(Tool(name), arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>")
+                .arg(QLatin1String(name), QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct TWrittenPdf {
+    QString Text;  // pdftotext -layout
+    int Pages = 0; // pdfinfo
+    QString Fonts; // pdffonts
+};
+
+TWrittenPdf WritePdf(const TRunDocumentSource &source)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("расчет.pdf"));
+    const QString failure = SaveRunDocumentPdf(path, source);
+    if (!failure.isEmpty())
+        qWarning("SaveRunDocumentPdf: %s", qPrintable(failure));
+    TWrittenPdf pdf;
+    pdf.Text = RunTool("pdftotext", { QStringLiteral("-layout"), path, QStringLiteral("-") });
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                                             QRegularExpression::MultilineOption)
+                                                  .match(RunTool("pdfinfo", { path }));
+    pdf.Pages = pages.hasMatch() ? pages.captured(1).toInt() : 0;
+    pdf.Fonts = RunTool("pdffonts", { path });
+    return pdf;
+}
+
+// The lines of the PDF's text, each without the blanks around it.
+QStringList TextLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        lines.append(line.trimmed());
+    return lines;
+}
+
+} // namespace
+
+class TestRunDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void verdictsAreTheReportLinesWithTheirMarks_data();
+    void verdictsAreTheReportLinesWithTheirMarks();
+    void numbersTheReportAlsoShowsAreTheSameStrings_data();
+    void numbersTheReportAlsoShowsAreTheSameStrings();
+    void inputsAreTheTextsTheModeReadsAsTyped();
+    void loadsPerComponentOrTheTwoGivenLoads();
+    void theHeaderNamesProgramMomentAndFile();
+    void diagramsBeyondTheNumberRangeAreExplained();
+
+    void thePdfHoldsTheWholeDocumentOnTwoPages_data();
+    void thePdfHoldsTheWholeDocumentOnTwoPages();
+    void aVeryLongTextIsShortenedAndSaysItsLength();
+    void savingRefusesWhatItCannotWriteAndReplacesWhole();
+};
+
+void TestRunDocument::initTestCase()
+{
+    for (const char *tool : { "pdftotext", "pdfinfo", "pdffonts" })
+        QVERIFY2(!Tool(tool).isEmpty(), "poppler-utils is missing; the test script installs it");
+}
+
+void TestRunDocument::verdictsAreTheReportLinesWithTheirMarks_data()
+{
+    QTest::addColumn<TRafterInput>("input");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QStringList>("marks");
+    const QStringList strengthFails{ "✗", "✓", "", "✗", "✓", "", "", "", "", "" };
+    QTest::newRow("default, strength fails") << DefaultInput() << ',' << strengthFails;
+    QTest::newRow("decimal point") << DefaultInput('.') << '.' << strengthFails;
+    QTest::newRow("both pass") << PassingRoof() << ','
+                               << QStringList{ "✓", "✓", "", "✓", "✓", "", "", "", "", "" };
+    TRafterInput sagging = DefaultInput();
+    sagging.TextRafterWidth = "150";
+    sagging.TextA = "4,5";
+    QTest::newRow("deflection fails")
+            << sagging << ',' << QStringList{ "✓", "✗", "", "✓", "✗", "", "", "", "", "" };
+}
+
+void TestRunDocument::verdictsAreTheReportLinesWithTheirMarks()
+{
+    QFETCH(TRafterInput, input);
+    QFETCH(char, separator);
+    QFETCH(QStringList, marks);
+    const TCalculationOutcome outcome = RunCalculation(input, separator);
+    QVERIFY(outcome.Completed);
+    const TRunDocumentContent content = ComposeRunDocument(SourceOf(input, separator));
+
+    QCOMPARE(content.Verdicts.size(), outcome.ReportLines.size());
+    QStringList shownMarks;
+    for (std::size_t i = 0; i < content.Verdicts.size(); ++i) {
+        const TReportLine &shown = content.Verdicts[i].Line;
+        QCOMPARE(shown.Text, outcome.ReportLines[i].Text);
+        QCOMPARE(shown.Colour, outcome.ReportLines[i].Colour);
+        QCOMPARE(shown.Bold, outcome.ReportLines[i].Bold);
+        shownMarks.append(Q(content.Verdicts[i].Mark));
+    }
+    QCOMPARE(shownMarks, marks);
+}
+
+void TestRunDocument::numbersTheReportAlsoShowsAreTheSameStrings_data()
+{
+    QTest::addColumn<TRafterInput>("input");
+    QTest::addColumn<char>("separator");
+    QTest::newRow("comma") << PassingRoof() << ',';
+    QTest::newRow("point") << PassingRoof('.') << '.';
+    QTest::newRow("given loads, strength fails") << GivenLoads() << ',';
+}
+
+void TestRunDocument::numbersTheReportAlsoShowsAreTheSameStrings()
+{
+    QFETCH(TRafterInput, input);
+    QFETCH(char, separator);
+    const TRunDocumentSource source = SourceOf(input, separator);
+    const TRunDocumentContent content = ComposeRunDocument(source);
+    const std::vector<TReportLine> report = RunCalculation(input, separator).ReportLines;
+    const TSectionCheck &check = source.Results.Check;
+
+    // Each number stands in its report line, between a blank and its unit.
+    const auto inLine = [&report](std::size_t line, const std::string &number) {
+        return report[line].Text.find(" " + number + " ") != std::string::npos;
+    };
+    QVERIFY(inLine(3, Cell(content.Beam, "Момент над средней опорой, расчетный")));
+    QVERIFY(inLine(3, Cell(content.Section, "Несущая способность fmd · W")));
+    QVERIFY(inLine(4, Cell(content.Beam, "Прогиб этого пролета")));
+    QVERIFY(inLine(4, Cell(content.Section, "Прогиб")));
+    QVERIFY(inLine(4, Cell(content.Section, "Допустимый прогиб, пролет/200")));
+    QVERIFY(inLine(7, Cell(content.Section, "Момент сопротивления W")));
+    QVERIFY(inLine(8, Cell(content.Section, "Момент инерции I")));
+    QVERIFY(inLine(9, Cell(content.Section, "Расчетное сопротивление fmd = fm · kmod")));
+    if (check.StrengthOk)
+        QVERIFY(report[3].Text.find("Запас " + Cell(content.Section, "Запас прочности") + "%.")
+                != std::string::npos);
+    else
+        QCOMPARE(Cell(content.Section, "Запас прочности"), std::string("нет: σ не меньше fmd"));
+    // The governing span as the report names it, without its brackets.
+    QVERIFY(report[4].Text.find("(" + Cell(content.Beam, "Пролет с наибольшим прогибом") + ")")
+            != std::string::npos);
+    // And no number written with the other separator.
+    const char other = separator == ',' ? '.' : ',';
+    for (const TDocumentTable *table : { &content.Loads, &content.Beam, &content.Section })
+        for (const auto &row : table->Rows)
+            for (std::size_t i = 1; i < row.size(); ++i)
+                QVERIFY2(row[i].find(other) == std::string::npos, row[i].c_str());
+}
+
+void TestRunDocument::inputsAreTheTextsTheModeReadsAsTyped()
+{
+    // Texts as typed: blanks, leading zeros and an exponent stay as they stand.
+    TRafterInput computed = DefaultInput();
+    computed.TextA = "03";
+    computed.TextSnow = "1,2E2";
+    computed.TextGivenDesign = "не читается";
+    const TRunDocumentContent content = ComposeRunDocument(SourceOf(computed));
+    const std::vector<std::vector<std::string>> expected{
+        { "Пролет А", "03", "м" },
+        { "Пролет В", "2", "м" },
+        { "Угол наклона", "30", "град" },
+        { "Ширина сечения ноги", "50", "мм" },
+        { "Высота сечения ноги", "150", "мм" },
+        { "Шаг стропил", "1200", "мм" },
+        { "Ширина обрешетки", "100", "мм" },
+        { "Высота обрешетки", "32", "мм" },
+        { "Шаг обрешетки", "350", "мм" },
+        { "Покрытие", "10", "кг/м2" },
+        { "Снеговая нагрузка", "1,2E2", "кг/м2" },
+        { "Коэф. запаса для снега", "1,6", "" },
+        { "Нагрузки", "по составу кровли", "" },
+        { "Сорт древесины", "2", "" },
+    };
+    QVERIFY(content.Inputs.Rows == expected);
+
+    TRafterInput given = GivenLoads();
+    given.TextSnow = "";
+    given.GradeText = "3";
+    const TRunDocumentContent givenContent = ComposeRunDocument(SourceOf(given));
+    const std::vector<std::vector<std::string>> givenExpected{
+        { "Пролет А", "3", "м" },
+        { "Пролет В", "2", "м" },
+        { "Угол наклона", "30", "град" },
+        { "Ширина сечения ноги", "50", "мм" },
+        { "Высота сечения ноги", "150", "мм" },
+        { "q(расч)", "200", "кг/м" },
+        { "q(норм)", "130", "кг/м" },
+        { "Нагрузки", "заданы: q(расч), q(норм)", "" },
+        { "Сорт древесины", "3", "" },
+    };
+    QVERIFY(givenContent.Inputs.Rows == givenExpected);
+}
+
+void TestRunDocument::loadsPerComponentOrTheTwoGivenLoads()
+{
+    const TRunDocumentSource source = SourceOf(DefaultInput());
+    const TRunDocumentContent content = ComposeRunDocument(source);
+    const TLoadSet &loads = source.Results.Loads;
+    const auto twoDecimals = [](float value) { return FloatToStrF(value, 7, 2, ','); };
+    const std::vector<std::vector<std::string>> expected{
+        { "Собственный вес ноги", twoDecimals(loads.NormativeRafter),
+          twoDecimals(loads.DesignRafter) },
+        { "Обрешетка", twoDecimals(loads.NormativeBattens), twoDecimals(loads.DesignBattens) },
+        { "Покрытие", twoDecimals(loads.NormativeRoofing), twoDecimals(loads.DesignRoofing) },
+        { "Снег", twoDecimals(loads.NormativeSnow), twoDecimals(loads.DesignSnow) },
+        { "Итого", twoDecimals(loads.NormativeLoad), twoDecimals(loads.DesignLoad) },
+    };
+    QVERIFY(content.Loads.Rows == expected);
+    // The worked totals of the default roof.
+    QCOMPARE(expected.back()[1], std::string("180,94"));
+    QCOMPARE(expected.back()[2], std::string("276,18"));
+    // 30°: the coefficient falls from 1 at 25°, and the snow takes the factor 1.25 of 20–30°.
+    QCOMPARE(Cell(content.Snow, "Коэффициент μ по уклону"), std::string("0,857"));
+    QCOMPARE(Cell(content.Snow, "Снеговая нагрузка с множителем неравномерности"),
+             std::string("150,00"));
+
+    const TRunDocumentContent given = ComposeRunDocument(SourceOf(GivenLoads()));
+    const std::vector<std::vector<std::string>> givenExpected{
+        { "Расчетная нагрузка q(расч)", "200,00", "кг/м" },
+        { "Нормативная нагрузка q(норм)", "130,00", "кг/м" },
+    };
+    QVERIFY(given.Loads.Rows == givenExpected);
+    QVERIFY(given.Snow.Rows.empty());
+}
+
+void TestRunDocument::theHeaderNamesProgramMomentAndFile()
+{
+    QCOMPARE(DocumentMoment(2026, 1, 2, 3, 4), std::string("02.01.2026 03:04"));
+    QCOMPARE(DocumentMoment(1999, 12, 31, 23, 59), std::string("31.12.1999 23:59"));
+
+    const TRunDocumentContent named = ComposeRunDocument(SourceOf(DefaultInput()));
+    QCOMPARE(named.Program, std::string("Морвалет ") + MORVALET_VERSION);
+    QCOMPARE(named.Moment, std::string(kMoment));
+    QCOMPARE(named.FileName, std::string("Файл: крыша.morvalet"));
+    const TRunDocumentContent unnamed = ComposeRunDocument(SourceOf(DefaultInput(), ',', ""));
+    QVERIFY(unnamed.FileName.empty());
+}
+
+void TestRunDocument::diagramsBeyondTheNumberRangeAreExplained()
+{
+    const TRunDocumentSource source = SourceOf(BeyondTheDiagramsRange(), '.');
+    const TRunDocumentContent content = ComposeRunDocument(source);
+    QVERIFY(!content.Diagrams);
+    QCOMPARE(content.DiagramsFailure,
+             std::string("Эпюры этого расчета построить нельзя: их значения выходят за пределы "
+                         "чисел, с которыми работает расчет (Floating point overflow)."));
+    QVERIFY(content.Reactions.Rows.empty());
+    // The rest of the document stands, the report first.
+    QCOMPARE(content.Verdicts.front().Line.Text, std::string("Прочность не обеспечена."));
+
+    const TWrittenPdf pdf = WritePdf(source);
+    QCOMPARE(pdf.Pages, 2);
+    QVERIFY(pdf.Text.simplified().contains(
+            QStringLiteral("Эпюры этого расчета построить нельзя: их значения выходят за пределы "
+                           "чисел, с которыми работает расчет (Floating point overflow).")));
+}
+
+void TestRunDocument::thePdfHoldsTheWholeDocumentOnTwoPages_data()
+{
+    QTest::addColumn<TRafterInput>("input");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QStringList>("loads");
+    QTest::newRow("default input") << DefaultInput() << ',' << QStringList{ "Итого 180,94 276,18" };
+    QTest::newRow("given loads") << GivenLoads('.') << '.'
+                                 << QStringList{ "Расчетная нагрузка q(расч) 200.00 кг/м",
+                                                 "Нормативная нагрузка q(норм) 130.00 кг/м" };
+    TRafterInput failing = DefaultInput();
+    QTest::newRow("both checks fail") << failing << ',' << QStringList{ "Итого" };
+}
+
+void TestRunDocument::thePdfHoldsTheWholeDocumentOnTwoPages()
+{
+    QFETCH(TRafterInput, input);
+    QFETCH(char, separator);
+    QFETCH(QStringList, loads);
+    const TRunDocumentSource source = SourceOf(input, separator);
+    const TWrittenPdf pdf = WritePdf(source);
+    QCOMPARE(pdf.Pages, 2);
+
+    // Every font the pages use travels with the file.
+    const QStringList fonts = pdf.Fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString &font : fonts)
+        QVERIFY2(font.contains(QRegularExpression(QStringLiteral(" yes +(yes|no) +yes +\\d"))),
+                 qPrintable(font));
+
+    const QStringList lines = TextLines(pdf.Text);
+    const QString flat = pdf.Text.simplified();
+    QVERIFY(flat.contains(QStringLiteral("Морвалет " MORVALET_VERSION ", 16.12.2026 11:30")));
+    QVERIFY(lines.contains(QStringLiteral("Файл: крыша.morvalet")));
+
+    // The ten lines, each a line of its own, with its mark where it states a verdict.
+    const TRunDocumentContent content = ComposeRunDocument(source);
+    for (const TDocumentVerdictLine &verdict : content.Verdicts) {
+        if (verdict.Line.Text.empty())
+            continue;
+        const QString line = verdict.Mark.empty()
+                ? Q(verdict.Line.Text)
+                : Q(verdict.Mark) + QLatin1Char(' ') + Q(verdict.Line.Text);
+        QVERIFY2(lines.contains(line), qPrintable(line));
+    }
+    QVERIFY(flat.contains(content.Verdicts[0].Mark == kPassMark
+                                  ? QStringLiteral("✓ Прочность обеспечена.")
+                                  : QStringLiteral("✗ Прочность не обеспечена.")));
+
+    // Every text the mode reads, beside its caption.
+    for (int field = 0; field < kInputFieldCount; ++field) {
+        const TInputField f = static_cast<TInputField>(field);
+        if (!IsFieldRead(f, input.UseGivenLoads))
+            continue;
+        const QString text = Q(FieldText(input, f));
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&text](const QString &line) {
+                                 return line.split(QRegularExpression(QStringLiteral("\\s{2,}")))
+                                         .contains(text);
+                             }),
+                 qPrintable(text));
+    }
+    for (const QString &load : loads)
+        QVERIFY2(flat.contains(load), qPrintable(load));
+
+    // What was assumed, and what was not checked.
+    const QString point = separator == ',' ? QStringLiteral(",") : QStringLiteral(".");
+    for (const QString &assumption :
+         { QStringLiteral("kmod = 0") + point + QStringLiteral("8"),
+           QStringLiteral("E = 8500 МПа · kmod = 6800 МПа"), QStringLiteral("пролет/200"),
+           QStringLiteral("μ = 1 при уклоне до 25°"), QStringLiteral("до 0 при 60°"),
+           QStringLiteral("от 20° до 30° снеговая нагрузка умножается на 1") + point
+                   + QStringLiteral("25"),
+           QStringLiteral("Прочность проверена только по изгибу над средней опорой") })
+        QVERIFY2(flat.contains(assumption), qPrintable(assumption));
+    QVERIFY(flat.contains(QStringLiteral("Страница 1 из 2")));
+    QVERIFY(flat.contains(QStringLiteral("Страница 2 из 2")));
+    // The diagrams' picture, with its band titles.
+    QVERIFY(flat.contains(QStringLiteral("Эпюра изгибающих моментов от расчетной нагрузки")));
+}
+
+void TestRunDocument::aVeryLongTextIsShortenedAndSaysItsLength()
+{
+    TRafterInput input = DefaultInput();
+    input.TextA = std::string(20000, '0') + "3";
+    const TWrittenPdf pdf = WritePdf(SourceOf(input));
+    QCOMPARE(pdf.Pages, 2);
+    QVERIFY(pdf.Text.contains(QStringLiteral("(20001 симв.)")));
+    // The report still reads as for a span of 3 m.
+    QVERIFY(pdf.Text.contains(QStringLiteral("Максимальный момент 241,7 кг*м.")));
+}
+
+void TestRunDocument::savingRefusesWhatItCannotWriteAndReplacesWhole()
+{
+    const TRunDocumentSource source = SourceOf(DefaultInput());
+    QTemporaryDir folder;
+    QCOMPARE(SaveRunDocumentPdf(folder.path(), source), QStringLiteral("Это папка, а не файл."));
+    QCOMPARE(SaveRunDocumentPdf(folder.filePath(QStringLiteral("нет/такой.pdf")), source),
+             QStringLiteral("Папка не найдена."));
+
+    const QString path = folder.filePath(QStringLiteral("крыша.pdf"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    QCOMPARE(SaveRunDocumentPdf(path, source), QString());
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(bytes.startsWith("%PDF-1.4"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    // Nothing of the writing is left beside it.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{ QStringLiteral("крыша.pdf") });
+}
+
+// Fonts need the application object; the offscreen platform needs no display.
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    TestRunDocument test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "RunDocumentTest.moc"
