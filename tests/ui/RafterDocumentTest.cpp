@@ -896,8 +896,8 @@ void TestRafterDocument::recentEntryOpensItsFile()
     QVERIFY(FMorvalet->Document->Open(Path("second.morvalet")));
     QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
 
-    // Through the menu with the keyboard: Space on "Файл", then down past the three commands to
-    // the second recent file.
+    // Through the menu with the keyboard: Space on "Файл", then down past the three file commands
+    // and the two document commands (enabled by the calculation) to the second recent file.
     FMorvalet->ButtonFile->setFocus();
     bool menuShown = false;
     QTimer::singleShot(0, FMorvalet, [&menuShown] {
@@ -905,7 +905,7 @@ void TestRafterDocument::recentEntryOpensItsFile()
         menuShown = popup == FMorvalet->MenuFile;
         if (!popup)
             return;
-        for (int step = 0; step < 5; ++step)
+        for (int step = 0; step < 7; ++step)
             QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
     });

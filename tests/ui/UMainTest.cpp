@@ -940,7 +940,7 @@ void TestUMain::fileButtonDropsDownTheFileCommands()
     QList<QStringList> groups{ {} };
     for (const QAction *action : FMorvalet->MenuFile->actions()) {
         if (action->isSeparator()) {
-            groups.append({});
+            groups.append(QStringList());
             continue;
         }
         groups.back() << action->text() + " " + action->shortcut().toString();
