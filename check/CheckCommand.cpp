@@ -21,8 +21,9 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 // memory however many there are.
 constexpr std::size_t kOutputChunk = 64 * 1024;
 
-const char *const kUsage = "Использование: morvalet-check [--json] [--separator , | .] [--pdf "
-                           "ДОКУМЕНТ.pdf] ФАЙЛ...\n";
+const char *const kUsage
+        = "Использование: morvalet-check [--json] [--separator , | .] [--pdf ДОКУМЕНТ.pdf] "
+          "ФАЙЛ...\n";
 
 const char *const kHelp
         = "Проверяет стропильные ноги, сохраненные программой Морвалет (файлы *.morvalet), тем же\n"
@@ -320,6 +321,12 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> argument
         UsageError(err,
                    "с --pdf проверяется ровно один файл, а указано "
                            + std::to_string(options.Files.size()));
+        return ceUsage;
+    }
+    // A slip of the command line must not replace the rafter file by its document.
+    std::error_code ignored;
+    if (options.Pdf && std::filesystem::equivalent(*options.Pdf, options.Files.front(), ignored)) {
+        UsageError(err, "документ «" + std::string(*options.Pdf) + "» заменил бы проверяемый файл");
         return ceUsage;
     }
     return std::nullopt;

@@ -623,6 +623,15 @@ TEST_F(CheckFiles, UsageErrorsWithPdfWriteNothing)
                       .Exit,
               64);
     EXPECT_FALSE(fs::exists(pdf));
+
+    // The document never takes the place of the file it is made of, however it is named.
+    const std::string file = Write("roof.morvalet", DefaultInput(','));
+    const std::string content = ReadBytes(file);
+    const TRun run = RunCheck({ "--pdf", (folder_ / "." / "roof.morvalet").string(), file });
+    EXPECT_EQ(run.Exit, 64);
+    EXPECT_TRUE(run.Err.starts_with("morvalet-check: документ «")) << run.Err;
+    EXPECT_NE(run.Err.find("» заменил бы проверяемый файл\n"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadBytes(file), content);
 }
 
 #else
