@@ -34,9 +34,10 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # clang-format-14 checks that every C++ file is formatted by the root .clang-format; Qt's Russian
 # translations are loaded under a Russian locale; appstream validates the AppStream metadata,
 # man-db checks the manual page and lintian the Debian package; xmllint (libxml2-utils) and
-# update-mime-database (shared-mime-info) check the MIME type's XML.
+# update-mime-database (shared-mime-info) check the MIME type's XML; poppler's pdftotext, pdfinfo
+# and pdffonts read the printed document's PDF back.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev locales desktop-file-utils clang-format-14
-    qt6-translations-l10n appstream man-db lintian libxml2-utils shared-mime-info)
+    qt6-translations-l10n appstream man-db lintian libxml2-utils shared-mime-info poppler-utils)
 # What measuring the start-up needs: GNU time and an X server without a screen.
 STARTUP_PACKAGES=(time xvfb xauth)
 # The fuzzing of the calculation: clang with libFuzzer and its sanitizers, and the symbolizer
