@@ -3,10 +3,12 @@
 #include "calc/Calculation.h"
 #include "calc/Conversions.h"
 #include "calc/Numbers.h"
+#include "document/RunDocument.h"
 #include "rafterfile/Json.h"
 #include "rafterfile/RafterStorage.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -19,7 +21,9 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 // memory however many there are.
 constexpr std::size_t kOutputChunk = 64 * 1024;
 
-const char *const kUsage = "Использование: morvalet-check [--json] [--separator , | .] ФАЙЛ...\n";
+const char *const kUsage
+        = "Использование: morvalet-check [--json] [--separator , | .] [--pdf ДОКУМЕНТ.pdf] "
+          "ФАЙЛ...\n";
 
 const char *const kHelp
         = "Проверяет стропильные ноги, сохраненные программой Морвалет (файлы *.morvalet), тем же\n"
@@ -30,17 +34,20 @@ const char *const kHelp
           "  --json            по одному объекту JSON на файл, каждый в своей строке\n"
           "  --separator С     разделитель дробной части чисел, например «,» или «.»;\n"
           "                    без этого ключа — тот, с которым сохранен файл\n"
+          "  --pdf ДОКУМЕНТ    записать документ расчета (две страницы A4) в файл PDF;\n"
+          "                    только для одного файла, и только если он рассчитан\n"
           "  --help            эта справка\n"
           "  --version         версия программы\n"
           "\n"
           "Код завершения: 0 — во всех файлах обе проверки пройдены; 1 — в каком-то файле\n"
           "проверка не пройдена; 2 — какой-то файл не удалось рассчитать; 3 — какой-то файл\n"
-          "не удалось прочитать; 64 — ошибка в командной строке. Из нескольких кодов\n"
-          "выдается наибольший.\n";
+          "не удалось прочитать; 64 — ошибка в командной строке; 74 — не удалось записать\n"
+          "результат или документ. Из нескольких кодов выдается наибольший.\n";
 
 struct TOptions {
     bool Json = false;
     std::optional<char> Separator;       // --separator, else each file's own
+    std::optional<std::string_view> Pdf; // --pdf: where the document goes
     std::vector<std::string_view> Files; // views of the arguments
 };
 
@@ -174,8 +181,28 @@ private:
     }
 };
 
-// Checks one file and writes its result; returns its exit code.
-TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWriter &writer)
+// Writes the document of file's completed run where --pdf says; false, with the reason on err, when
+// it could not be written.
+bool WriteDocument(std::string_view file, const TRafterInput &input,
+                   const TCalculationResults &results, char separator, const TOptions &options,
+                   const TPdfWriter &writePdf, std::FILE *err)
+{
+    TRunDocumentSource source{ input, results, separator, {}, {} };
+    // The header names the file as the window does: without its folder.
+    source.FileName = ShownText(std::filesystem::path(file).filename().string());
+    const std::string failure = writePdf(*options.Pdf, std::move(source));
+    if (failure.empty())
+        return true;
+    const std::string text = std::string(kProgram) + ": не удалось записать документ «"
+            + ShownText(*options.Pdf) + "». " + ShownText(failure) + "\n";
+    std::fputs(text.c_str(), err);
+    return false;
+}
+
+// Checks one file and writes its result, and its document when --pdf asks for one; returns its
+// exit code.
+TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWriter &writer,
+                     const TPdfWriter &writePdf, std::FILE *err)
 {
     const TRafterFileReading reading = LoadRafterFile(file);
     if (!reading.Accepted) {
@@ -184,13 +211,14 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
     }
     const TRafterFile &saved = reading.File;
     const char separator = options.Separator.value_or(saved.DecimalSeparator);
+    // The texts as calculated, which the document shows.
+    TRafterInput rewritten;
+    const TRafterInput &input = separator == saved.DecimalSeparator
+            ? saved.Input
+            : (rewritten = RewriteDecimalSeparator(saved.Input, saved.DecimalSeparator, separator));
     TCalculationOutcome outcome;
     try {
-        outcome = separator == saved.DecimalSeparator
-                ? RunCalculation(saved.Input, separator)
-                : RunCalculation(
-                        RewriteDecimalSeparator(saved.Input, saved.DecimalSeparator, separator),
-                        separator);
+        outcome = RunCalculation(input, separator);
     } catch (const ECalcError &error) {
         // As the window's error display shows it: with the final point.
         writer.Message(file, "error", WithFinalPoint(error.Message()));
@@ -201,6 +229,9 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
         return ceNotCalculated;
     }
     writer.Report(file, outcome.ReportLines);
+    if (options.Pdf
+        && !WriteDocument(file, input, outcome.Results, separator, options, writePdf, err))
+        return ceOutputFailed;
     const TSectionCheck &check = outcome.Results.Check;
     return check.StrengthOk && check.DeflectionOk ? ceAllPass : ceCheckFails;
 }
@@ -212,9 +243,22 @@ void UsageError(std::FILE *err, const std::string &what)
     std::fputs(text.c_str(), err);
 }
 
+// The value of the option name: the next argument, or what follows "=" in argument; none when
+// there is none to take.
+std::optional<std::string_view>
+OptionValue(std::string_view name, std::span<const std::string_view> arguments, std::size_t &i)
+{
+    const std::string_view argument = arguments[i];
+    if (argument == name)
+        return i + 1 == arguments.size() ? std::nullopt : std::optional(arguments[++i]);
+    return argument.substr(name.size() + 1);
+}
+
 // The options, or the exit code that ends the command at once (--help, --version, a usage error).
+// writesPdf: whether this build can write the documents --pdf asks for.
 std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> arguments,
-                                      TOptions &options, std::FILE *out, std::FILE *err)
+                                      TOptions &options, bool writesPdf, std::FILE *out,
+                                      std::FILE *err)
 {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -234,16 +278,12 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> argument
             std::fputs("morvalet-check (Морвалет) " MORVALET_VERSION "\n", out);
             return ceAllPass;
         } else if (argument == "--separator" || argument.starts_with("--separator=")) {
-            std::string_view value;
-            if (argument == "--separator") {
-                if (i + 1 == arguments.size()) {
-                    UsageError(err, "после --separator нужен разделитель, например «,» или «.»");
-                    return ceUsage;
-                }
-                value = arguments[++i];
-            } else {
-                value = argument.substr(std::string_view("--separator=").size());
+            const std::optional<std::string_view> given = OptionValue("--separator", arguments, i);
+            if (!given) {
+                UsageError(err, "после --separator нужен разделитель, например «,» или «.»");
+                return ceUsage;
             }
+            const std::string_view value = *given;
             if (value.size() != 1
                 || !IsUsableDecimalSeparator(static_cast<unsigned char>(value[0]))) {
                 UsageError(err,
@@ -252,6 +292,22 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> argument
                 return ceUsage;
             }
             options.Separator = value[0];
+        } else if (argument == "--pdf" || argument.starts_with("--pdf=")) {
+            if (!writesPdf) {
+                std::fputs("morvalet-check: эта сборка не записывает документы PDF (ключ --pdf).\n",
+                           err);
+                return ceUsage;
+            }
+            const std::optional<std::string_view> value = OptionValue("--pdf", arguments, i);
+            if (!value || value->empty()) {
+                UsageError(err, "после --pdf нужно имя файла документа, например «расчет.pdf»");
+                return ceUsage;
+            }
+            if (options.Pdf) {
+                UsageError(err, "ключ --pdf указан дважды");
+                return ceUsage;
+            }
+            options.Pdf = value;
         } else {
             UsageError(err, "неизвестный ключ «" + std::string(argument) + "»");
             return ceUsage;
@@ -259,6 +315,18 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> argument
     }
     if (options.Files.empty()) {
         UsageError(err, "не указан ни один файл");
+        return ceUsage;
+    }
+    if (options.Pdf && options.Files.size() > 1) {
+        UsageError(err,
+                   "с --pdf проверяется ровно один файл, а указано "
+                           + std::to_string(options.Files.size()));
+        return ceUsage;
+    }
+    // A slip of the command line must not replace the rafter file by its document.
+    std::error_code ignored;
+    if (options.Pdf && std::filesystem::equivalent(*options.Pdf, options.Files.front(), ignored)) {
+        UsageError(err, "документ «" + std::string(*options.Pdf) + "» заменил бы проверяемый файл");
         return ceUsage;
     }
     return std::nullopt;
@@ -287,15 +355,17 @@ std::string ShownText(std::string_view text)
     return shown;
 }
 
-int RunCheckCommand(std::span<const std::string_view> arguments, std::FILE *out, std::FILE *err)
+int RunCheckCommand(std::span<const std::string_view> arguments, std::FILE *out, std::FILE *err,
+                    const TPdfWriter &writePdf)
 {
     TOptions options;
-    if (const std::optional<TCheckExit> done = ReadOptions(arguments, options, out, err))
+    if (const std::optional<TCheckExit> done = ReadOptions(arguments, options,
+                                                           static_cast<bool>(writePdf), out, err))
         return *done;
     TResultWriter writer(options, out);
     TCheckExit code = ceAllPass;
     for (std::string_view file : options.Files)
-        code = std::max(code, CheckFile(file, options, writer));
+        code = std::max(code, CheckFile(file, options, writer, writePdf, err));
     if (!writer.Finish()) {
         std::fputs("morvalet-check: не удалось записать результат\n", err);
         return ceOutputFailed;

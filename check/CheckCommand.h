@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,10 +9,13 @@
 // morvalet-check: checks the rafters of many files at once, from a script or a terminal, with the
 // window's calculation and the window's messages.
 //
-//   morvalet-check [--json] [--separator SEP] FILE...
+//   morvalet-check [--json] [--separator SEP] [--pdf OUT.pdf] FILE...
 //
 // For each file, in the order given, it writes the file's name and then the ten report lines or
-// the message the window would show (text form), or one JSON object on one line (--json).
+// the message the window would show (text form), or one JSON object on one line (--json). With
+// --pdf, the one file's completed run is also written as the run's document.
+
+struct TRunDocumentSource;
 
 // The exit codes. Where several files end differently, the highest code is the command's.
 enum TCheckExit {
@@ -21,13 +25,20 @@ enum TCheckExit {
     ceRefused = 3,       // a file that could not be read or is not a valid rafter file
     ceUsage = 64,        // the command line itself is wrong (nothing is checked)
     ceInternal = 70,     // the command itself failed (out of memory)
-    ceOutputFailed = 74, // the results could not be written
+    ceOutputFailed = 74, // the results or the document could not be written
 };
+
+// Writes the document of source as PDF into the file path (as the command line names it), made
+// now: source comes without its moment. Returns an empty text when the file was written, else the
+// reason in Russian (UTF-8); a failure leaves whatever stood at path.
+using TPdfWriter = std::function<std::string(std::string_view path, TRunDocumentSource source)>;
 
 // Runs the command with its arguments (without the program's name): options and file names in
 // any order, "--" ending the options. Results go to out, usage errors to err; both are UTF-8.
-// Returns the exit code.
-int RunCheckCommand(std::span<const std::string_view> arguments, std::FILE *out, std::FILE *err);
+// Returns the exit code. The PDF documents are written by writePdf; without one, --pdf is refused
+// (the command itself needs no Qt, the documents do).
+int RunCheckCommand(std::span<const std::string_view> arguments, std::FILE *out, std::FILE *err,
+                    const TPdfWriter &writePdf = nullptr);
 
 // text as it may be written to a terminal: each byte that is not part of valid UTF-8 and each
 // control character (U+0000–U+001F, U+007F–U+009F) becomes U+FFFD, so that neither a file name

@@ -54,6 +54,20 @@ bool HasRafterExtension(const QString &path)
     return path.endsWith(kExtension, Qt::CaseInsensitive);
 }
 
+// The dialog of each kind: its title, the files it shows and their extension without the point.
+struct TDialogRow {
+    TFileDialogKind Kind;
+    const char *Title;
+    const char *Filter;
+    const char *Suffix;
+};
+
+const TDialogRow kDialogs[] = {
+    { TFileDialogKind::Open, "Открыть", "Файлы Морвалет (*.morvalet)", "morvalet" },
+    { TFileDialogKind::Save, "Сохранить как", "Файлы Морвалет (*.morvalet)", "morvalet" },
+    { TFileDialogKind::ExportPdf, "Экспорт в PDF", "Документы PDF (*.pdf)", "pdf" },
+};
+
 bool SameInput(const TRafterInput &left, const TRafterInput &right)
 {
     for (int index = 0; index < kInputFieldCount; ++index) {
@@ -119,16 +133,18 @@ QAction *NewAction(QObject &owner, const char *name, const QString &text,
 
 QString ChooseFileNameByDialog(QWidget &window, TFileDialogKind kind, const QString &proposal)
 {
+    const TDialogRow &row = *std::find_if(
+            std::begin(kDialogs), std::end(kDialogs),
+            [kind](const TDialogRow &row) { return row.Kind == kind; });
     const bool opening = kind == TFileDialogKind::Open;
-    QFileDialog dialog(&window,
-                       opening ? QStringLiteral("Открыть") : QStringLiteral("Сохранить как"));
-    dialog.setNameFilter(QStringLiteral("Файлы Морвалет (*%1)").arg(kExtension));
+    QFileDialog dialog(&window, QString::fromUtf8(row.Title));
+    dialog.setNameFilter(QString::fromUtf8(row.Filter));
     dialog.setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(opening ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The dialog adds it before it asks whether to replace a file, so that it asks about the right
-    // one; SaveAs adds it for a dialog that does not.
+    // one; FileNameToWrite adds it for a dialog that does not.
     if (!opening)
-        dialog.setDefaultSuffix(kExtension.mid(1));
+        dialog.setDefaultSuffix(QLatin1String(row.Suffix));
     if (const QFileInfo start(proposal); !proposal.isEmpty()) {
         if (start.isDir()) {
             dialog.setDirectory(start.absoluteFilePath());
@@ -140,6 +156,20 @@ QString ChooseFileNameByDialog(QWidget &window, TFileDialogKind kind, const QStr
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().front();
+}
+
+QString FileNameToWrite(const QString &path, const QString &extension)
+{
+    if (path.endsWith(extension, Qt::CaseInsensitive))
+        return path;
+    const QString lengthened = path + extension;
+    if (QFileInfo::exists(lengthened)
+        && AskQuestion(QStringLiteral("Файл «%1» уже существует. Заменить его?")
+                               .arg(ShownName(lengthened)),
+                       { QStringLiteral("Заменить"), QStringLiteral("Отмена") }, 1)
+                != 0)
+        return QString();
+    return lengthened;
 }
 
 TRafterDocument::TRafterDocument(QWidget &window, TInputReader readInput, TInputWriter showInput)
@@ -247,19 +277,9 @@ bool TRafterDocument::SaveAs()
     if (const QStringList recent = RecentFiles(); proposal.isEmpty() && !recent.isEmpty())
         proposal = QFileInfo(recent.front()).absolutePath();
     QString path = chooseFileName_(window_, TFileDialogKind::Save, proposal);
-    if (path.isEmpty())
-        return false;
-    if (!HasRafterExtension(path)) {
-        path += kExtension;
-        // The dialog asked about the name as typed, not about this one.
-        if (QFileInfo::exists(path)
-            && AskQuestion(QStringLiteral("Файл «%1» уже существует. Заменить его?")
-                                   .arg(ShownName(path)),
-                           { QStringLiteral("Заменить"), QStringLiteral("Отмена") }, 1)
-                    != 0)
-            return false;
-    }
-    return SaveTo(path);
+    if (!path.isEmpty())
+        path = FileNameToWrite(path, kExtension);
+    return !path.isEmpty() && SaveTo(path);
 }
 
 bool TRafterDocument::SaveTo(const QString &path)

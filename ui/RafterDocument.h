@@ -20,11 +20,13 @@ class QWidget;
 // files and the window's title. Reading and writing files is the rafterfile module's; this module
 // only asks for names, shows what comes back and keeps track.
 
-// The dialog a file command needs: one to pick an existing file to open, or one to name the file to
-// save into (which asks before it replaces a file).
+// The dialog a file command needs: one to pick an existing file to open, one to name the file to
+// save into, or one to name the PDF file a run's document is exported to (both of which ask before
+// they replace a file).
 enum class TFileDialogKind {
     Open,
     Save,
+    ExportPdf,
 };
 
 // Asks the user for a file name with a dialog of the given kind over window, starting at proposal
@@ -33,9 +35,17 @@ enum class TFileDialogKind {
 using TFileNameChooser
         = std::function<QString(QWidget &window, TFileDialogKind kind, const QString &proposal)>;
 
-// The standard file dialog: titled "Открыть" or "Сохранить как", filtered to "Файлы Морвалет
-// (*.morvalet)", adding the extension to a name typed without one.
+// The standard file dialog: titled "Открыть" or "Сохранить как" and filtered to "Файлы Морвалет
+// (*.morvalet)", or titled "Экспорт в PDF" and filtered to "Документы PDF (*.pdf)"; a save dialog
+// adds the extension to a name typed without one.
 QString ChooseFileNameByDialog(QWidget &window, TFileDialogKind kind, const QString &proposal);
+
+// The file a save dialog's answer path names: path with extension (".morvalet", ".pdf") appended
+// when it does not end in it, in any case. The dialog asked before the name as typed replaced a
+// file, not before this one: when the extension was appended and that names a file that exists,
+// this asks "Файл «крыша.pdf» уже существует. Заменить его?". Returns an empty text when the user
+// keeps that file.
+QString FileNameToWrite(const QString &path, const QString &extension);
 
 // How many recently used files the "Файл" menu lists.
 inline constexpr int kRecentFileCount = 5;

@@ -4,6 +4,7 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
 #include "ui/RafterDocument.h"
+#include "ui/RunDocumentCommands.h"
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
 #include "ui/USection.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -337,6 +339,19 @@ void TFMorvalet::CreateFileMenu()
     MenuFile->addAction(Document->ActionSave);
     MenuFile->addAction(Document->ActionSaveAs);
     // Further commands on files go here, above the recent files.
+    DocumentCommands = new TRunDocumentCommands(*this, [this]() -> std::optional<TRunToPrint> {
+        if (!lastRun_)
+            return std::nullopt;
+        return TRunToPrint{ TRunDocumentSource{ lastRun_->Input,
+                                                lastRun_->Results,
+                                                UserDecimalSeparator(),
+                                                lastRun_->FileName,
+                                                {} },
+                            lastRun_->FilePath };
+    });
+    MenuFile->addSeparator();
+    MenuFile->addAction(DocumentCommands->ActionPrint);
+    MenuFile->addAction(DocumentCommands->ActionExportPdf);
     Document->AddRecentFiles(*MenuFile);
     ButtonFile->setMenu(MenuFile);
     // The menu's shortcuts work wherever the focus is in the window, whoever owns the menu.
@@ -529,8 +544,11 @@ void TFMorvalet::ButtonDiagramsClick()
 
 void TFMorvalet::KeepCompletedRun(const TRafterInput &input, const TCalculationResults &results)
 {
-    lastRun_ = TCompletedRun{ input, results };
+    const QString filePath = Document->FilePath();
+    lastRun_ = TCompletedRun{ input, results, QFileInfo(filePath).fileName().toStdString(),
+                              filePath };
     ButtonDiagrams->setEnabled(true);
+    DocumentCommands->RunCompleted();
     // A hidden window is brought up to date when it is opened again.
     if (diagramsWindow_ && diagramsWindow_->isVisible())
         diagramsWindow_->ShowResults(lastRun_->Results);

@@ -3,6 +3,7 @@
 #include "calc/Calculation.h"
 #include "calc/Report.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -21,12 +22,16 @@ class QTextEdit;
 class TFDiagrams;
 class TLabeledEdit;
 class TRafterDocument;
+class TRunDocumentCommands;
 
-// The last calculation that ended in a report: the texts it was computed from and the records the
-// report was made of, for the windows that show more of the same run than the report does.
+// The last calculation that ended in a report: the texts it was computed from, the records the
+// report was made of and the rafter file open then, for the windows and the document that show
+// more of the same run than the report does.
 struct TCompletedRun {
     TRafterInput Input;
     TCalculationResults Results;
+    std::string FileName; // the rafter file's own name, without its folder; empty for none
+    QString FilePath;     // the same file's absolute path; empty for none
 };
 
 // The main window: the fourteen input fields, the load mode switch, the timber grade, the scheme
@@ -52,12 +57,16 @@ public:
     QLabel *Label1;
     QPushButton *Button1;
     QTextEdit *Report;
-    // "Файл" and its drop-down menu: the document's file commands and recent files.
+    // "Файл" and its drop-down menu: the document's file commands, the commands on the last run's
+    // document and the recent files.
     QPushButton *ButtonFile;
     QMenu *MenuFile;
 
     // The rafter file the window's input is kept in; it sets the window's title.
     TRafterDocument *Document;
+    // "Печать…" and "Экспорт в PDF…" of the last completed run; disabled until a calculation has
+    // completed.
+    TRunDocumentCommands *DocumentCommands;
     // "Эпюры": opens the diagrams window; disabled until a calculation has completed.
     QPushButton *ButtonDiagrams;
     // "Подбор сечения": the standard sections that pass, in a window of their own.
@@ -138,8 +147,8 @@ private:
     void ShowMissingText(const std::string &message, TInputField field);
     // Replaces the report box's content by lines, each a paragraph in its colour and weight.
     void ShowReport(const std::vector<TReportLine> &lines);
-    // Keeps a completed run as the last one, enables "Эпюры" and brings an open diagrams window
-    // up to date.
+    // Keeps a completed run as the last one, with the rafter file open now, enables "Эпюры" and the
+    // document commands and brings an open diagrams window up to date.
     void KeepCompletedRun(const TRafterInput &input, const TCalculationResults &results);
 
     std::optional<TCompletedRun> lastRun_;

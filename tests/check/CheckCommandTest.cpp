@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -27,8 +29,9 @@ struct TRun {
     std::string Err;
 };
 
-// Runs morvalet-check with arguments, its output and errors caught in files.
-TRun RunCheck(const std::vector<std::string> &arguments)
+// Runs program (a path, or a name looked up in PATH) with arguments, its output and errors caught
+// in files. Exit is 127 when the program could not be started.
+TRun RunProgram(const std::string &program, const std::vector<std::string> &arguments)
 {
     TTempFolder folder;
     const fs::path out = folder / "out";
@@ -38,23 +41,34 @@ TRun RunCheck(const std::vector<std::string> &arguments)
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char *> argv{ const_cast<char *>(MORVALET_CHECK) };
+    std::vector<char *> argv{ const_cast<char *>(program.c_str()) };
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
     TRun run;
     pid_t child;
-    if (posix_spawn(&child, MORVALET_CHECK, &actions, nullptr, argv.data(), environ) != 0) {
-        ADD_FAILURE() << "cannot start " << MORVALET_CHECK;
+    const int started = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(),
+                                     environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+        run.Exit = 127;
         return run;
     }
-    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal: " << status;
     run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.Out = ReadBytes(out);
     run.Err = ReadBytes(err);
+    return run;
+}
+
+// Runs morvalet-check with arguments.
+TRun RunCheck(const std::vector<std::string> &arguments)
+{
+    const TRun run = RunProgram(MORVALET_CHECK, arguments);
+    if (run.Exit == 127)
+        ADD_FAILURE() << "cannot start " << MORVALET_CHECK;
     return run;
 }
 
@@ -385,7 +399,9 @@ TEST_P(UsageError, ChecksNothingAndExitsWith64)
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err,
               "morvalet-check: " + GetParam().Error + "\n"
-                      + "Использование: morvalet-check [--json] [--separator , | .] ФАЙЛ...\n"
+                      + "Использование: morvalet-check [--json] [--separator , | .] [--pdf "
+                        "ДОКУМЕНТ.pdf] "
+                        "ФАЙЛ...\n"
                         "Справка: morvalet-check --help\n");
 }
 
@@ -412,7 +428,24 @@ INSTANTIATE_TEST_SUITE_P(
                             "разделитель «5» не годится: нужен один символ, например «,» или «.»" },
                 TUsageCase{ "SeparatorEmpty",
                             { "--separator=", Example("passing-roof.morvalet") },
-                            "разделитель «» не годится: нужен один символ, например «,» или «.»" }),
+                            "разделитель «» не годится: нужен один символ, например «,» или «.»" }
+#ifdef MORVALET_CHECK_WRITES_PDF
+                ,
+                TUsageCase{ "PdfWithoutValue",
+                            { Example("passing-roof.morvalet"), "--pdf" },
+                            "после --pdf нужно имя файла документа, например «расчет.pdf»" },
+                TUsageCase{ "PdfEmpty",
+                            { "--pdf=", Example("passing-roof.morvalet") },
+                            "после --pdf нужно имя файла документа, например «расчет.pdf»" },
+                TUsageCase{ "PdfOfTwoFiles",
+                            { "--pdf", "out.pdf", Example("passing-roof.morvalet"),
+                              Example("default-input.morvalet") },
+                            "с --pdf проверяется ровно один файл, а указано 2" },
+                TUsageCase{ "PdfTwice",
+                            { "--pdf=a.pdf", "--pdf=b.pdf", Example("passing-roof.morvalet") },
+                            "ключ --pdf указан дважды" }
+#endif
+                ),
         [](const testing::TestParamInfo<TUsageCase> &info) { return info.param.Name; });
 
 TEST(CheckCommand, PrintsHelpAndVersion)
@@ -420,12 +453,199 @@ TEST(CheckCommand, PrintsHelpAndVersion)
     TRun run = RunCheck({ "--help" });
     EXPECT_EQ(run.Exit, 0);
     EXPECT_TRUE(run.Out.starts_with(
-            "Использование: morvalet-check [--json] [--separator , | .] ФАЙЛ...\n"))
+            "Использование: morvalet-check [--json] [--separator , | .] [--pdf ДОКУМЕНТ.pdf] "
+            "ФАЙЛ...\n"))
             << run.Out;
     EXPECT_NE(run.Out.find("--separator С"), std::string::npos);
     run = RunCheck({ "--version" });
     EXPECT_EQ(run.Exit, 0);
     EXPECT_EQ(run.Out, "morvalet-check (Морвалет) " MORVALET_VERSION "\n");
 }
+
+// The run's document (--pdf). Where the program is built without the document library, the option
+// is refused; elsewhere the documents are read back with poppler's pdftotext and pdfinfo.
+#ifdef MORVALET_CHECK_WRITES_PDF
+
+// The text of a PDF in its layout, and its page count; the test is skipped without poppler.
+struct TPdfText {
+    std::string Text;
+    int Pages = 0;
+};
+
+std::optional<TPdfText> ReadPdf(const fs::path &pdf)
+{
+    const TRun text = RunProgram("pdftotext", { "-layout", pdf.string(), "-" });
+    const TRun info = RunProgram("pdfinfo", { pdf.string() });
+    if (text.Exit == 127 || info.Exit == 127)
+        return std::nullopt;
+    EXPECT_EQ(text.Exit, 0) << text.Err;
+    EXPECT_EQ(info.Exit, 0) << info.Err;
+    TPdfText read{ text.Out, 0 };
+    const std::size_t pages = info.Out.find("Pages:");
+    if (pages != std::string::npos)
+        read.Pages = std::atoi(info.Out.c_str() + pages + 6);
+    return read;
+}
+
+// Each line of lines that is not empty, as a line of its own or a part of one.
+void ExpectLinesIn(const std::string &lines, const std::string &text)
+{
+    std::size_t begin = 0;
+    int found = 0;
+    for (std::size_t end; (end = lines.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        const std::string line = lines.substr(begin, end - begin);
+        if (line.empty())
+            continue;
+        EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << text;
+        ++found;
+    }
+    EXPECT_EQ(found, 8); // the ten lines but the two empty ones
+}
+
+class PdfEnd;
+
+// How a file ends with --pdf: its exit code, and whether the document is written.
+struct TPdfCase {
+    const char *Name;
+    std::string (PdfEnd::*Make)(); // writes or names the file
+    int Exit;
+    bool Written;
+};
+
+void PrintTo(const TPdfCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+class PdfEnd : public CheckFiles, public testing::WithParamInterface<TPdfCase>
+{
+public:
+    std::string Passing() { return Example("passing-roof.morvalet"); }
+    std::string Failing() { return Example("default-input.morvalet"); }
+};
+
+TEST_P(PdfEnd, WritesTheDocumentOfACompletedRunOnlyAndPrintsAsAlways)
+{
+    const TPdfCase &c = GetParam();
+    const std::string file = (this->*c.Make)();
+    const fs::path pdf = folder_ / "документ.pdf";
+    for (const bool json : { false, true }) {
+        std::vector<std::string> arguments{ "--pdf", pdf.string(), file };
+        if (json)
+            arguments.insert(arguments.begin(), "--json");
+        const TRun run = RunCheck(arguments);
+        EXPECT_EQ(run.Exit, c.Exit);
+        EXPECT_EQ(run.Err, "");
+        arguments.erase(arguments.end() - 3, arguments.end() - 1);
+        EXPECT_EQ(run.Out, RunCheck(arguments).Out) << "the output differs with --pdf";
+        EXPECT_EQ(fs::exists(pdf), c.Written);
+        if (c.Written) {
+            EXPECT_TRUE(ReadBytes(pdf).starts_with("%PDF-"));
+            fs::remove(pdf);
+        }
+    }
+    // Nothing but the document is left in the folder (no temporary file).
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()),
+              fs::exists(file) && fs::path(file).parent_path() == folder_.Path() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Ends, PdfEnd,
+        testing::Values(TPdfCase{ "Passes", &PdfEnd::Passing, 0, true },
+                        TPdfCase{ "CheckFails", &PdfEnd::Failing, 1, true },
+                        TPdfCase{ "MissingText", &CheckFiles::MissingSpanA, 2, false },
+                        TPdfCase{ "NotANumber", &CheckFiles::NotANumber, 2, false },
+                        TPdfCase{ "ArithmeticError", &CheckFiles::ZeroSpans, 2, false },
+                        TPdfCase{ "NotJson", &CheckFiles::NotJson, 3, false },
+                        TPdfCase{ "NotFound", &CheckFiles::NoFile, 3, false }),
+        [](const testing::TestParamInfo<TPdfCase> &info) { return info.param.Name; });
+
+TEST_F(CheckFiles, DocumentShowsTheFileTheReportAndTheTextsAsCalculated)
+{
+    const fs::path pdf = folder_ / "out.pdf";
+    TRun run = RunCheck({ "--pdf=" + pdf.string(), Example("default-input.morvalet") });
+    EXPECT_EQ(run.Exit, 1);
+    std::optional<TPdfText> read = ReadPdf(pdf);
+    if (!read)
+        GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are needed to read the document";
+    EXPECT_NE(read->Text.find("default-input.morvalet"), std::string::npos) << read->Text;
+    EXPECT_EQ(read->Text.find(kExamples), std::string::npos) << "the folder is not shown";
+    ExpectLinesIn(kDefaultReport, read->Text);
+    EXPECT_GE(read->Pages, 1);
+    EXPECT_LE(read->Pages, 2);
+
+    // Under another separator the document shows the rewritten texts and numbers it calculated.
+    TRafterInput input = DefaultInput(',');
+    input.TextSnowFactor = "1,45";
+    const std::string file = Write("крыша 2.morvalet", input);
+    run = RunCheck({ "--separator", ".", "--pdf", pdf.string(), file });
+    EXPECT_EQ(run.Exit, 1);
+    read = ReadPdf(pdf);
+    ASSERT_TRUE(read);
+    EXPECT_NE(read->Text.find("крыша 2.morvalet"), std::string::npos) << read->Text;
+    EXPECT_NE(read->Text.find("1.45"), std::string::npos) << read->Text;
+    EXPECT_EQ(read->Text.find("1,45"), std::string::npos) << read->Text;
+    const std::string report = run.Out.substr(run.Out.find('\n') + 1);
+    EXPECT_NE(report.find("10.4 МПа."), std::string::npos) << report;
+    ExpectLinesIn(report, read->Text);
+}
+
+TEST_F(CheckFiles, DocumentThatCannotBeWrittenExitsWith74AndLeavesNothing)
+{
+    const std::string notAFolder = Write("roof.morvalet", DefaultInput(','));
+    for (const fs::path &pdf :
+         { folder_ / "missing" / "out.pdf", fs::path(notAFolder) / "out.pdf" }) {
+        const TRun run = RunCheck({ "--pdf", pdf.string(), Example("passing-roof.morvalet") });
+        EXPECT_EQ(run.Exit, 74);
+        EXPECT_EQ(run.Out, RunCheck({ Example("passing-roof.morvalet") }).Out);
+        EXPECT_TRUE(run.Err.starts_with("morvalet-check: не удалось записать документ «"
+                                        + pdf.string() + "». "))
+                << run.Err;
+        // The reason follows, one sentence on the same line.
+        EXPECT_TRUE(run.Err.ends_with(".\n")) << run.Err;
+        EXPECT_GT(run.Err.size(),
+                  ("morvalet-check: не удалось записать документ «" + pdf.string() + "». .\n")
+                          .size());
+        EXPECT_FALSE(fs::exists(pdf));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(CheckFiles, UsageErrorsWithPdfWriteNothing)
+{
+    const fs::path pdf = folder_ / "out.pdf";
+    EXPECT_EQ(RunCheck({ "--pdf", pdf.string(), Example("passing-roof.morvalet"),
+                         Example("given-loads.morvalet") })
+                      .Exit,
+              64);
+    EXPECT_EQ(RunCheck({ "--pdf", pdf.string(), "--pdf", pdf.string(),
+                         Example("passing-roof.morvalet") })
+                      .Exit,
+              64);
+    EXPECT_FALSE(fs::exists(pdf));
+
+    // The document never takes the place of the file it is made of, however it is named.
+    const std::string file = Write("roof.morvalet", DefaultInput(','));
+    const std::string content = ReadBytes(file);
+    const TRun run = RunCheck({ "--pdf", (folder_ / "." / "roof.morvalet").string(), file });
+    EXPECT_EQ(run.Exit, 64);
+    EXPECT_TRUE(run.Err.starts_with("morvalet-check: документ «")) << run.Err;
+    EXPECT_NE(run.Err.find("» заменил бы проверяемый файл\n"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadBytes(file), content);
+}
+
+#else
+
+TEST_F(CheckFiles, RefusesPdfWithoutTheDocumentLibrary)
+{
+    const fs::path pdf = folder_ / "out.pdf";
+    const TRun run = RunCheck({ "--pdf", pdf.string(), Example("passing-roof.morvalet") });
+    EXPECT_EQ(run.Exit, 64);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "morvalet-check: эта сборка не записывает документы PDF (ключ --pdf).\n");
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+#endif
 
 } // namespace

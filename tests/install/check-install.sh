@@ -12,7 +12,8 @@
 # must pass appstreamcli validate, the manual page man's checks, and the program its Exec line
 # starts must show its main window on the offscreen platform and end with exit code 0, with no file
 # and with a rafter file in place of %f. The command-line check and its manual page must be there
-# too, and the check must run without Qt. The package must also pass lintian without an error
+# too, and the check must run without a display, its document (--pdf) included, and without Qt's
+# widgets. The package must also pass lintian without an error
 # where lintian is installed (the test script installs it). PLUGINS is the folder of the
 # shown-window probe (ShownProbe.cpp), which Qt loads into the program.
 set -euo pipefail
@@ -210,8 +211,9 @@ check_command() {
     if readelf -d "$check" | grep -E 'RPATH|RUNPATH'; then
         fail "the installed morvalet-check keeps a library search path"
     fi
-    if readelf -d "$check" | grep NEEDED | grep -i qt; then
-        fail "morvalet-check needs Qt"
+    # Qt draws the document of --pdf; the windows' library has no place in a command-line tool.
+    if readelf -d "$check" | grep NEEDED | grep -i -E 'qt6(widgets|printsupport)'; then
+        fail "morvalet-check needs Qt's widgets"
     fi
     [ "$("$check" --version)" = "morvalet-check (Морвалет) $version" ] \
         || fail "morvalet-check --version: $("$check" --version)"
@@ -242,6 +244,18 @@ EOF
     [ "$status" -eq 1 ] || fail "morvalet-check ended with $status, expected 1: $output"
     [ "$(sed -n 2p <<<"$output")" = "Прочность не обеспечена." ] \
         || fail "morvalet-check printed: $output"
+
+    # The document, without a display and without being told the platform; only the results on
+    # the standard output, nothing on the error output.
+    local errors
+    status=0
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$check" \
+        --pdf roof.pdf roof.morvalet >"$work/check.out" 2>"$work/check.err") || status=$?
+    errors=$(cat "$work/check.err")
+    [ "$status" -eq 1 ] || fail "morvalet-check --pdf ended with $status, expected 1: $errors"
+    [ -z "$errors" ] || fail "morvalet-check --pdf wrote errors: $errors"
+    [ "$(head -c 5 "$work/roof.pdf")" = "%PDF-" ] || fail "morvalet-check --pdf wrote no PDF"
+    rm "$work/roof.pdf"
 }
 
 # check_tree PREFIX: everything a desktop finds under an installation prefix.
@@ -294,7 +308,8 @@ deb)
     names_of() {
         dpkg-deb -f "$deb" "$1" | tr ',|' '\n' | sed -E 's/\(.*\)//; s/:any//; s/^ +| +$//g'
     }
-    for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libstdc++6 libc6; do
+    for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6printsupport6 libstdc++6 \
+        libc6; do
         names_of Depends | grep -qx "$needed" || fail "Depends lacks $needed"
     done
     for recommended in fonts-liberation2 fonts-dejavu-extra qt6-translations-l10n; do

@@ -219,13 +219,23 @@ void ExpectAnswer(TModalWatcher &watcher, TBoxRecord &record, const QString &ans
     });
 }
 
-// The texts of the visible entries of the "Файл" menu after its three commands and the separator.
+// The entries of the "Файл" menu after its last separator, brought up to date as they are before
+// the menu opens.
+QList<QAction *> RecentActions()
+{
+    emit FMorvalet->MenuFile->aboutToShow();
+    const QList<QAction *> actions = FMorvalet->MenuFile->actions();
+    qsizetype first = actions.size();
+    while (first > 0 && !actions.at(first - 1)->isSeparator())
+        --first;
+    return actions.mid(first);
+}
+
+// The texts of the visible entries of the recent files.
 QStringList RecentEntries()
 {
-    emit FMorvalet->MenuFile->aboutToShow(); // as it does before it opens
     QStringList entries;
-    const QList<QAction *> actions = FMorvalet->MenuFile->actions();
-    for (QAction *action : actions.mid(4))
+    for (QAction *action : RecentActions())
         if (action->isVisible())
             entries << action->text();
     return entries;
@@ -233,8 +243,7 @@ QStringList RecentEntries()
 
 QAction *RecentEntry(int index)
 {
-    emit FMorvalet->MenuFile->aboutToShow();
-    return FMorvalet->MenuFile->actions().at(4 + index);
+    return RecentActions().at(index);
 }
 
 // Drags a list of URLs over target and drops them there, as a file manager would, offering the
@@ -887,8 +896,8 @@ void TestRafterDocument::recentEntryOpensItsFile()
     QVERIFY(FMorvalet->Document->Open(Path("second.morvalet")));
     QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
 
-    // Through the menu with the keyboard: Space on "Файл", then down past the three commands to
-    // the second recent file.
+    // Through the menu with the keyboard: Space on "Файл", then down past the three file commands
+    // and the two document commands (enabled by the calculation) to the second recent file.
     FMorvalet->ButtonFile->setFocus();
     bool menuShown = false;
     QTimer::singleShot(0, FMorvalet, [&menuShown] {
@@ -896,7 +905,7 @@ void TestRafterDocument::recentEntryOpensItsFile()
         menuShown = popup == FMorvalet->MenuFile;
         if (!popup)
             return;
-        for (int step = 0; step < 5; ++step)
+        for (int step = 0; step < 7; ++step)
             QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
     });

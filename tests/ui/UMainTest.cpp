@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "ui/LabeledEdit.h"
+#include "ui/RafterDocument.h"
 #include "ui/UMain.h"
 
 #include <QAccessible>
@@ -935,14 +936,20 @@ void TestUMain::fileButtonDropsDownTheFileCommands()
     QCOMPARE(FMorvalet->ButtonFile->text(), "Файл");
     QVERIFY(!FMorvalet->ButtonFile->isDefault());
     QCOMPARE(FMorvalet->ButtonFile->menu(), FMorvalet->MenuFile);
-    QStringList commands;
+    // The commands in groups, parted by separators, up to the recent files.
+    QList<QStringList> groups{ {} };
     for (const QAction *action : FMorvalet->MenuFile->actions()) {
-        if (action->isSeparator())
-            break;
-        commands << action->text() + " " + action->shortcut().toString();
+        if (action->isSeparator()) {
+            groups.append(QStringList());
+            continue;
+        }
+        groups.back() << action->text() + " " + action->shortcut().toString();
     }
-    QCOMPARE(commands,
+    QCOMPARE(groups.size(), 3);
+    QCOMPARE(groups.at(0),
              (QStringList{ "Открыть… Ctrl+O", "Сохранить Ctrl+S", "Сохранить как… Ctrl+Shift+S" }));
+    QCOMPARE(groups.at(1), (QStringList{ "Печать… Ctrl+P", "Экспорт в PDF… " }));
+    QCOMPARE(groups.at(2).size(), kRecentFileCount);
 }
 
 QTEST_MAIN(TestUMain)

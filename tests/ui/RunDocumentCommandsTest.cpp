@@ -1,0 +1,516 @@
+#include "TestSupport.h"
+
+#include "ui/LabeledEdit.h"
+#include "ui/RafterDocument.h"
+#include "ui/RunDocumentCommands.h"
+#include "ui/UMain.h"
+
+#include "rafterfile/RafterFormat.h"
+#include "tests/calc/DefaultInput.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+// "Печать…" and "Экспорт в PDF…" of the "Файл" menu, driven as the user drives them: the shortcut
+// pressed where the focus is, the menu's command, the file dialog (replaced by a chooser that
+// answers with names given in advance, except where the standard dialog itself is checked), the
+// question before replacing and the warning. The PDF files written are read back with poppler's
+// pdftotext.
+
+namespace {
+
+void Retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void Calculate()
+{
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A rafter file of the window's initial input with span A as given, saved under a decimal comma.
+QByteArray RafterFile(const char *spanA)
+{
+    TRafterInput input = DefaultInput(',');
+    input.TextA = spanA;
+    return QByteArray::fromStdString(FormatRafterFile(TRafterFile{ input, ',' }));
+}
+
+// The text of a PDF file as pdftotext lays it out; empty when it cannot be read.
+QString PdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, "-" });
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool HasPdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The report's lines that are not empty, as the report box shows them.
+QStringList ReportTexts()
+{
+    QStringList texts;
+    for (const TShownLine &line : ShownReport())
+        if (!line.Text.isEmpty())
+            texts << line.Text;
+    return texts;
+}
+
+// Stands in for the file dialog of the export: answers with the names queued, an empty one for
+// Cancel, and records what it was asked.
+class TFakeChooser
+{
+public:
+    TFakeChooser()
+    {
+        FMorvalet->DocumentCommands->SetFileNameChooser(
+                [this](QWidget &window, TFileDialogKind kind, const QString &proposal) {
+                    Windows << &window;
+                    PdfKinds << (kind == TFileDialogKind::ExportPdf);
+                    Proposals << proposal;
+                    return Answers.isEmpty() ? QString() : Answers.takeFirst();
+                });
+    }
+
+    QStringList Answers;
+    QList<QWidget *> Windows;
+    QList<bool> PdfKinds;
+    QStringList Proposals;
+};
+
+// Queues the answer to the next question box: clicks the button with the text answer, or presses
+// Escape when answer is empty, and records the box.
+void ExpectAnswer(TModalWatcher &watcher, TBoxRecord &record, const QString &answer)
+{
+    watcher.Expect([&record, answer](QWidget &modal) {
+        record = TModalWatcher::Record(modal);
+        auto *box = qobject_cast<QMessageBox *>(&modal);
+        if (!box)
+            return;
+        if (answer.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == answer)
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+}
+
+// What the print preview showed when it opened.
+struct TPreviewRecord {
+    bool IsPreview = false;
+    QString Title;
+    int Pages = -1;
+    QPageSize::PageSizeId PageSize = QPageSize::Custom;
+    QPageLayout::Orientation Orientation = QPageLayout::Landscape;
+};
+
+// Queues the handler of the print preview: records it and closes it.
+void ExpectPreview(TModalWatcher &watcher, TPreviewRecord &record)
+{
+    watcher.Expect([&record](QWidget &modal) {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(&modal);
+        record.IsPreview = dialog != nullptr;
+        record.Title = modal.windowTitle();
+        if (!dialog)
+            return;
+        if (auto *preview = dialog->findChild<QPrintPreviewWidget *>())
+            record.Pages = preview->pageCount();
+        record.PageSize = dialog->printer()->pageLayout().pageSize().id();
+        record.Orientation = dialog->printer()->pageLayout().orientation();
+        dialog->reject();
+    });
+}
+
+} // namespace
+
+class TestRunDocumentCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void commandsWaitForACompletedCalculation();
+    void ctrlPShowsThePrintPreviewWhereverTheFocusIs_data();
+    void ctrlPShowsThePrintPreviewWhereverTheFocusIs();
+    void exportShowsTheCalculatedRunNotTheWindowsTexts();
+    void exportAddsTheExtensionAndAsksBeforeReplacing_data();
+    void exportAddsTheExtensionAndAsksBeforeReplacing();
+    void failedExportIsNamedWithTheReasonAndLeavesNothing_data();
+    void failedExportIsNamedWithTheReasonAndLeavesNothing();
+    void proposedNameFollowsTheRafterFile_data();
+    void proposedNameFollowsTheRafterFile();
+    void standardDialogIsFilteredToPdfFiles();
+
+private:
+    // The path of name in this test's folder.
+    QString Path(const QString &name) const { return QDir(folder_->path()).filePath(name); }
+    // The files in this test's folder, hidden ones included, by name.
+    QStringList Files() const
+    {
+        return QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+};
+
+void TestRunDocumentCommands::init()
+{
+    // Each test has its own folder for files and for the settings, so no recent list is left from
+    // another test or from the user.
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    QVERIFY(QDir(folder_->path()).mkdir("settings"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Path("settings"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path("settings"));
+}
+
+void TestRunDocumentCommands::cleanup()
+{
+    folder_.reset();
+}
+
+void TestRunDocumentCommands::commandsWaitForACompletedCalculation()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    TFakeChooser chooser;
+    QAction *print = FMorvalet->DocumentCommands->ActionPrint;
+    QAction *exportPdf = FMorvalet->DocumentCommands->ActionExportPdf;
+    const auto enabled = [&] { return QList<bool>{ print->isEnabled(), exportPdf->isEnabled() }; };
+    QCOMPARE(enabled(), (QList<bool>{ false, false }));
+
+    // Nothing to show: the shortcut and the command do nothing.
+    FMorvalet->LEA->setFocus();
+    Press(Qt::Key_P, Qt::ControlModifier);
+    exportPdf->trigger();
+    QCOMPARE(chooser.Proposals.size(), 0);
+
+    // A calculation that ends in a message leaves them disabled.
+    Retype(FMorvalet->LEA, QString());
+    watcher.ExpectMessageBox();
+    Calculate();
+    QCOMPARE(watcher.Boxes().size(), 1);
+    QCOMPARE(enabled(), (QList<bool>{ false, false }));
+
+    Retype(FMorvalet->LEA, "3");
+    Calculate();
+    QCOMPARE(enabled(), (QList<bool>{ true, true }));
+
+    // From then on they stay enabled, whatever the next calculation says.
+    Retype(FMorvalet->LEA, QString());
+    watcher.ExpectMessageBox();
+    Calculate();
+    QCOMPARE(watcher.Boxes().size(), 2);
+    QCOMPARE(enabled(), (QList<bool>{ true, true }));
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestRunDocumentCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("edit") << "LEStrH";
+    QTest::newRow("report") << "Report";
+    QTest::newRow("grade") << "CBSort";
+    QTest::newRow("Файл") << "ButtonFile";
+}
+
+void TestRunDocumentCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    auto *widget = FMorvalet->findChild<QWidget *>(focus);
+    QVERIFY(widget);
+    widget->setFocus();
+    QCOMPARE(FocusName(), focus);
+
+    TPreviewRecord preview;
+    ExpectPreview(watcher, preview);
+    Press(Qt::Key_P, Qt::ControlModifier);
+
+    QCOMPARE(watcher.Pending(), 0);
+    QVERIFY(preview.IsPreview);
+    QCOMPARE(preview.Title, "Печать — Морвалет 1.1");
+    QCOMPARE(preview.Pages, 2);
+    QCOMPARE(preview.PageSize, QPageSize::A4);
+    QCOMPARE(preview.Orientation, QPageLayout::Portrait);
+    // The keyboard comes back to the window, where it was.
+    QTRY_COMPARE(FocusName(), focus);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestRunDocumentCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
+{
+    if (!HasPdfToText())
+        QSKIP("pdftotext (poppler-utils) is needed to read the document");
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    TFakeChooser chooser;
+    WriteFile(Path("крыша первая.morvalet"), RafterFile("3,25"));
+    WriteFile(Path("крыша вторая.morvalet"), RafterFile("2,75"));
+    QVERIFY(FMorvalet->Document->Open(Path("крыша первая.morvalet")));
+    Calculate();
+    const QStringList report = ReportTexts();
+    QCOMPARE(report.size(), 8);
+
+    // Changed after the calculation: the span, the grade, and then the file itself.
+    Retype(FMorvalet->LEA, "4,75");
+    FMorvalet->CBSort->setCurrentIndex(2);
+    chooser.Answers << Path("после правки.pdf");
+    FMorvalet->DocumentCommands->ActionExportPdf->trigger();
+    TBoxRecord question;
+    ExpectAnswer(watcher, question, "Не сохранять");
+    QVERIFY(FMorvalet->Document->Open(Path("крыша вторая.morvalet")));
+    chooser.Answers << Path("после открытия.pdf");
+    FMorvalet->DocumentCommands->ActionExportPdf->trigger();
+
+    QCOMPARE(chooser.PdfKinds, (QList<bool>{ true, true }));
+    QCOMPARE(chooser.Windows, (QList<QWidget *>{ FMorvalet, FMorvalet }));
+    // Named after the file the run was calculated in, in its folder.
+    QCOMPARE(chooser.Proposals, QStringList(2, Path("крыша первая.pdf")));
+    for (const char *name : { "после правки.pdf", "после открытия.pdf" }) {
+        const QString text = PdfText(Path(name));
+        QVERIFY2(text.contains("крыша первая.morvalet"), qPrintable(text));
+        QVERIFY2(!text.contains("крыша вторая.morvalet"), qPrintable(text));
+        QVERIFY2(text.contains("3,25"), qPrintable(text));
+        QVERIFY2(!text.contains("4,75") && !text.contains("2,75"), qPrintable(text));
+        for (const QString &line : report)
+            QVERIFY2(text.contains(line), qPrintable(line + "\n" + text));
+    }
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestRunDocumentCommands::exportAddsTheExtensionAndAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("typed");    // the dialog's answer; empty: cancelled
+    QTest::addColumn<QString>("existing"); // a file there before, or none
+    QTest::addColumn<QString>("answer");   // to the question whether to replace it, or none asked
+    QTest::addColumn<QString>("written");  // the file written, or none
+    QTest::newRow("cancelled") << "" << QString() << QString() << QString();
+    QTest::newRow("no extension") << "doc" << QString() << QString() << "doc.pdf";
+    QTest::newRow("another extension") << "doc.txt" << QString() << QString() << "doc.txt.pdf";
+    QTest::newRow("the extension in capitals") << "DOC.PDF" << QString() << QString() << "DOC.PDF";
+    // The dialog confirmed the name as typed: replacing it is the dialog's question, not ours.
+    QTest::newRow("typed name exists") << "doc.pdf"
+                                       << "doc.pdf" << QString() << "doc.pdf";
+    QTest::newRow("name with the extension exists, replaced") << "doc"
+                                                              << "doc.pdf"
+                                                              << "Заменить"
+                                                              << "doc.pdf";
+    QTest::newRow("name with the extension exists, kept") << "doc"
+                                                          << "doc.pdf"
+                                                          << "Отмена" << QString();
+    QTest::newRow("name with the extension exists, Escape") << "doc"
+                                                            << "doc.pdf"
+                                                            << "" << QString();
+}
+
+void TestRunDocumentCommands::exportAddsTheExtensionAndAsksBeforeReplacing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    TFakeChooser chooser;
+    Calculate();
+    const QByteArray before = "не PDF";
+    if (!existing.isEmpty())
+        WriteFile(Path(existing), before);
+    TBoxRecord question;
+    if (!answer.isNull())
+        ExpectAnswer(watcher, question, answer);
+    if (!typed.isEmpty())
+        chooser.Answers << Path(typed);
+
+    QCOMPARE(FMorvalet->DocumentCommands->ExportPdf(), !written.isEmpty());
+
+    QCOMPARE(watcher.Pending(), 0);
+    if (!answer.isNull()) {
+        QCOMPARE(question.Caption, "Морвалет 1.1");
+        QCOMPARE(question.Text, "Файл «doc.pdf» уже существует. Заменить его?");
+        QCOMPARE(question.Buttons, (QStringList{ "Заменить", "Отмена" }));
+        QCOMPARE(question.Icon, QMessageBox::Warning);
+    }
+    if (!existing.isEmpty() && written.isEmpty())
+        QCOMPARE(ReadFile(Path(existing)), before);
+    if (!written.isEmpty())
+        QVERIFY(ReadFile(Path(written)).startsWith("%PDF-"));
+    QStringList expectedFiles;
+    if (!written.isEmpty())
+        expectedFiles << written;
+    if (!existing.isEmpty() && existing != written)
+        expectedFiles << existing;
+    expectedFiles.sort();
+    QCOMPARE(Files(), expectedFiles);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestRunDocumentCommands::failedExportIsNamedWithTheReasonAndLeavesNothing_data()
+{
+    QTest::addColumn<QString>("target");
+    // Neither can be written, not even by root.
+    QTest::newRow("missing folder") << "missing/out.pdf";
+    QTest::newRow("a file for a folder") << "roof.morvalet/out.pdf";
+}
+
+void TestRunDocumentCommands::failedExportIsNamedWithTheReasonAndLeavesNothing()
+{
+    QFETCH(QString, target);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    TFakeChooser chooser;
+    WriteFile(Path("roof.morvalet"), RafterFile("3"));
+    QVERIFY(FMorvalet->Document->Open(Path("roof.morvalet")));
+    Calculate();
+    const QString report = FMorvalet->Report->toHtml();
+    const QString title = FMorvalet->windowTitle();
+
+    chooser.Answers << Path(target);
+    watcher.ExpectMessageBox();
+    QVERIFY(!FMorvalet->DocumentCommands->ExportPdf());
+
+    QCOMPARE(watcher.Boxes().size(), 1);
+    const TBoxRecord &box = watcher.Boxes().front();
+    QCOMPARE(box.Caption, "Морвалет 1.1");
+    const QStringList lines = box.Text.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.front(), "Не удалось экспортировать документ «out.pdf».");
+    // The reason is a sentence of its own.
+    QVERIFY2(lines.back().size() > 1 && lines.back().endsWith('.'), qPrintable(box.Text));
+    QCOMPARE(box.Icon, QMessageBox::Warning);
+    QCOMPARE(box.Buttons, QStringList{ "OK" });
+    QCOMPARE(box.TextFormat, Qt::PlainText);
+    QCOMPARE(Files(), QStringList{ "roof.morvalet" });
+    QCOMPARE(ReadFile(Path("roof.morvalet")), RafterFile("3"));
+    QCOMPARE(FMorvalet->Report->toHtml(), report);
+    QCOMPARE(FMorvalet->windowTitle(), title);
+    QCOMPARE(FMorvalet->Document->FilePath(), Path("roof.morvalet"));
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestRunDocumentCommands::proposedNameFollowsTheRafterFile_data()
+{
+    QTest::addColumn<QString>("rafterFile");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("none") << "" << QDir::home().filePath("Расчет стропила.pdf");
+    QTest::newRow("rafter file") << "/дом/крыша.morvalet"
+                                 << "/дом/крыша.pdf";
+    QTest::newRow("in capitals") << "/home/ROOF.MORVALET"
+                                 << "/home/ROOF.pdf";
+    QTest::newRow("points in the name") << "/a.b/roof.v2.morvalet"
+                                        << "/a.b/roof.v2.pdf";
+    // A file opened from the command line may be named anyhow.
+    QTest::newRow("another extension") << "/home/roof.json"
+                                       << "/home/roof.json.pdf";
+}
+
+void TestRunDocumentCommands::proposedNameFollowsTheRafterFile()
+{
+    QFETCH(QString, rafterFile);
+    QFETCH(QString, proposed);
+    QCOMPARE(ProposedPdfName(rafterFile), proposed);
+}
+
+void TestRunDocumentCommands::standardDialogIsFilteredToPdfFiles()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    WriteFile(Path("roof.morvalet"), RafterFile("3"));
+    QVERIFY(FMorvalet->Document->Open(Path("roof.morvalet")));
+    Calculate();
+
+    QString title;
+    QStringList filters;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    QFileDialog::FileMode fileMode = QFileDialog::Directory;
+    QString suffix;
+    QString proposedFolder;
+    QString proposedName;
+    bool nameTyped = false;
+    watcher.Expect([&](QWidget &modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(&modal);
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        acceptMode = dialog->acceptMode();
+        fileMode = dialog->fileMode();
+        suffix = dialog->defaultSuffix();
+        proposedFolder = dialog->directory().absolutePath();
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        if (!name)
+            return;
+        proposedName = name->text();
+        nameTyped = true;
+        // Typed without the extension, which the dialog adds.
+        name->setText(Path("документ"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    FMorvalet->LEA->setFocus();
+    FMorvalet->DocumentCommands->ActionExportPdf->trigger();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QVERIFY(nameTyped);
+    QCOMPARE(title, "Экспорт в PDF");
+    QCOMPARE(filters, QStringList{ "Документы PDF (*.pdf)" });
+    QCOMPARE(acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(fileMode, QFileDialog::AnyFile);
+    QCOMPARE(suffix, "pdf");
+    QCOMPARE(proposedFolder, folder_->path());
+    QCOMPARE(proposedName, "roof.pdf");
+    QVERIFY(ReadFile(Path("документ.pdf")).startsWith("%PDF-"));
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+QTEST_MAIN(TestRunDocumentCommands)
+#include "RunDocumentCommandsTest.moc"
