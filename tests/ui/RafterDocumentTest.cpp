@@ -139,20 +139,6 @@ TInputTexts InitialTexts(QChar separator)
              "2" };
 }
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void WriteFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 QByteArray RafterFileContent(const TInputTexts &texts, char separator)
 {
     return QByteArray::fromStdString(FormatRafterFile(TRafterFile{ ToInput(texts), separator }));
@@ -199,25 +185,6 @@ public:
     QList<TFileDialogKind> Kinds;
     QStringList Proposals;
 };
-
-// Queues the answer to the next question box: clicks the button with the text answer, or presses
-// Escape when answer is empty, and records the box.
-void ExpectAnswer(TModalWatcher &watcher, TBoxRecord &record, const QString &answer)
-{
-    watcher.Expect([&record, answer](QWidget &modal) {
-        record = TModalWatcher::Record(modal);
-        auto *box = qobject_cast<QMessageBox *>(&modal);
-        if (!box)
-            return;
-        if (answer.isEmpty()) {
-            QTest::keyClick(box, Qt::Key_Escape);
-            return;
-        }
-        for (QAbstractButton *button : box->buttons())
-            if (button->text() == answer)
-                QTest::mouseClick(button, Qt::LeftButton);
-    });
-}
 
 // The entries of the "Файл" menu after its last separator, brought up to date as they are before
 // the menu opens.

@@ -37,33 +37,6 @@
 
 namespace {
 
-void Retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
-void Calculate()
-{
-    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void WriteFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // A rafter file of the window's initial input with span A as given, saved under a decimal comma.
 QByteArray RafterFile(const char *spanA)
 {
@@ -118,25 +91,6 @@ public:
     QList<bool> PdfKinds;
     QStringList Proposals;
 };
-
-// Queues the answer to the next question box: clicks the button with the text answer, or presses
-// Escape when answer is empty, and records the box.
-void ExpectAnswer(TModalWatcher &watcher, TBoxRecord &record, const QString &answer)
-{
-    watcher.Expect([&record, answer](QWidget &modal) {
-        record = TModalWatcher::Record(modal);
-        auto *box = qobject_cast<QMessageBox *>(&modal);
-        if (!box)
-            return;
-        if (answer.isEmpty()) {
-            QTest::keyClick(box, Qt::Key_Escape);
-            return;
-        }
-        for (QAbstractButton *button : box->buttons())
-            if (button->text() == answer)
-                QTest::mouseClick(button, Qt::LeftButton);
-    });
-}
 
 // What the print preview showed when it opened.
 struct TPreviewRecord {

@@ -6,6 +6,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
@@ -159,4 +162,48 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     if (!focus)
         qFatal("no widget has the focus");
     QTest::keyClick(focus, key, modifiers);
+}
+
+void Retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void Calculate()
+{
+    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void ExpectAnswer(TModalWatcher &watcher, TBoxRecord &record, const QString &answer)
+{
+    watcher.Expect([&record, answer](QWidget &modal) {
+        record = TModalWatcher::Record(modal);
+        auto *box = qobject_cast<QMessageBox *>(&modal);
+        if (!box)
+            return;
+        if (answer.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == answer)
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
 }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <queue>
 
+class QLineEdit;
+
 class TApplicationForms;
 
 // What a modal window showed when the watcher met it.
@@ -100,6 +102,22 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The locales the tests run under: one with a decimal comma and one with a decimal point.
 QLocale RussianLocale();
+
+// Replaces the text of edit as the user does: the focus on it, everything selected and deleted,
+// then text typed key by key.
+void Retype(QLineEdit *edit, const QString &text);
+
+// Presses "Расчет".
+void Calculate();
+
+// The content of a file, or "(unreadable)".
+QByteArray ReadFile(const QString &path);
+// Writes content into a file; a test that cannot prepare its file stops.
+void WriteFile(const QString &path, const QByteArray &content);
+
+// Queues the answer to the next question box: clicks the button with the text answer, or presses
+// Escape when answer is empty, and records the box.
+void ExpectAnswer(TModalWatcher &watcher, TBoxRecord &record, const QString &answer);
 
 // The centre of the screen a widget stands on.
 QPoint ScreenCentre(const QWidget &widget);

@@ -28,19 +28,6 @@ TFDiagrams *Window()
     return FMorvalet->DiagramsWindow();
 }
 
-void Retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
-void Calculate()
-{
-    QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
-}
-
 // Presses "Эпюры" and waits until the window can be seen.
 bool OpenDiagrams()
 {

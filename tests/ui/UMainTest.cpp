@@ -93,13 +93,6 @@ QStringList InitialReport(QChar separator)
             .replaceInStrings(",", separator);
 }
 
-void Retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->clear();
-    QTest::keyClicks(edit, text);
-}
-
 } // namespace
 
 class TestUMain : public QObject

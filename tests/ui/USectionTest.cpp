@@ -25,13 +25,6 @@
 
 namespace {
 
-void Retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->clear();
-    QTest::keyClicks(edit, text);
-}
-
 // The fourteen edits' texts, the mode and the grade: what must not change when nothing is chosen.
 QStringList MainWindowState()
 {
