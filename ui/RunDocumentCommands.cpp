@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -84,6 +85,10 @@ void TRunDocumentCommands::Print()
                                                     : QString::fromStdString(run->Source.FileName));
     QPrintPreviewDialog preview(&printer, &window_);
     preview.setWindowTitle(QStringLiteral("Печать — %1").arg(kApplicationTitle));
+    // Its own size shows a page at a quarter of its size on a scaled screen and leaves its tools
+    // hidden; three quarters of the screen show a page whole and legible.
+    if (const QScreen *screen = window_.screen())
+        preview.resize(screen->availableGeometry().size() * 3 / 4);
     // Drawn for the preview's pages and again for the printer when its button prints them.
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&run](QPrinter *device) {
         RunGuarded([&] {

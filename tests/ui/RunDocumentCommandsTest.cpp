@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -99,6 +100,7 @@ struct TPreviewRecord {
     int Pages = -1;
     QPageSize::PageSizeId PageSize = QPageSize::Custom;
     QPageLayout::Orientation Orientation = QPageLayout::Landscape;
+    QSize Size;
 };
 
 // Queues the handler of the print preview: records it and closes it.
@@ -108,6 +110,7 @@ void ExpectPreview(TModalWatcher &watcher, TPreviewRecord &record)
         auto *dialog = qobject_cast<QPrintPreviewDialog *>(&modal);
         record.IsPreview = dialog != nullptr;
         record.Title = modal.windowTitle();
+        record.Size = modal.size();
         if (!dialog)
             return;
         if (auto *preview = dialog->findChild<QPrintPreviewWidget *>())
@@ -235,6 +238,8 @@ void TestRunDocumentCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs()
     QCOMPARE(preview.Pages, 2);
     QCOMPARE(preview.PageSize, QPageSize::A4);
     QCOMPARE(preview.Orientation, QPageLayout::Portrait);
+    // Large enough to read a page at any screen scale: three quarters of the screen.
+    QCOMPARE(preview.Size, FMorvalet->screen()->availableGeometry().size() * 3 / 4);
     // The keyboard comes back to the window, where it was.
     QTRY_COMPARE(FocusName(), focus);
     QCOMPARE(watcher.Unexpected(), 0);
