@@ -729,8 +729,9 @@ TEST_F(CheckFiles, DocumentIsNeverWrittenIntoASpecialFile)
     const fs::path fifo = Fifo();
     const fs::path device = folder_ / "null.pdf";
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
     struct TNode {
         fs::path Path;
         std::string Reason;
@@ -749,8 +750,9 @@ TEST_F(CheckFiles, DocumentIsNeverWrittenIntoASpecialFile)
         struct stat status;
         ASSERT_EQ(::lstat(node.Path.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & S_IFMT, node.Kind) << node.Path;
-        if (node.Kind == S_IFCHR)
+        if (node.Kind == S_IFCHR) {
             EXPECT_EQ(status.st_rdev, makedev(1, 3));
+        }
     }
     // Nothing else was left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()),
