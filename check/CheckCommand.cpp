@@ -236,6 +236,22 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
     return check.StrengthOk && check.DeflectionOk ? ceAllPass : ceCheckFails;
 }
 
+void OutputFailed(std::FILE *err)
+{
+    std::fputs("morvalet-check: не удалось записать результат\n", err);
+}
+
+// Writes text to out as the command's whole output: ceAllPass once it is written, ceOutputFailed
+// (said on err) when it could not be, as for any other output.
+TCheckExit WriteWhole(const std::string &text, std::FILE *out, std::FILE *err)
+{
+    std::fputs(text.c_str(), out);
+    if (std::fflush(out) == 0 && !std::ferror(out))
+        return ceAllPass;
+    OutputFailed(err);
+    return ceOutputFailed;
+}
+
 void UsageError(std::FILE *err, const std::string &what)
 {
     const std::string text = std::string(kProgram) + ": " + ShownText(what) + "\n" + kUsage
@@ -272,11 +288,9 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> argument
         } else if (argument == "--json") {
             options.Json = true;
         } else if (argument == "--help") {
-            std::fputs((std::string(kUsage) + kHelp).c_str(), out);
-            return ceAllPass;
+            return WriteWhole(std::string(kUsage) + kHelp, out, err);
         } else if (argument == "--version") {
-            std::fputs("morvalet-check (Морвалет) " MORVALET_VERSION "\n", out);
-            return ceAllPass;
+            return WriteWhole("morvalet-check (Морвалет) " MORVALET_VERSION "\n", out, err);
         } else if (argument == "--separator" || argument.starts_with("--separator=")) {
             const std::optional<std::string_view> given = OptionValue("--separator", arguments, i);
             if (!given) {
@@ -367,7 +381,7 @@ int RunCheckCommand(std::span<const std::string_view> arguments, std::FILE *out,
     for (std::string_view file : options.Files)
         code = std::max(code, CheckFile(file, options, writer, writePdf, err));
     if (!writer.Finish()) {
-        std::fputs("morvalet-check: не удалось записать результат\n", err);
+        OutputFailed(err);
         return ceOutputFailed;
     }
     return code;

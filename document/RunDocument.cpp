@@ -3,8 +3,11 @@
 #include "document/RunDocumentContent.h"
 #include "drawing/BeamDiagramsPainter.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "storage/AtomicFile.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QIODevice>
@@ -14,11 +17,12 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
 #include <algorithm>
-#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The scheme is the main window's own picture, compiled into this library as well; a static
@@ -371,23 +375,16 @@ bool WriteRunDocumentPdf(QIODevice &output, const TRunDocumentSource &source)
 
 QString SaveRunDocumentPdf(const QString &path, const TRunDocumentSource &source)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return QStringLiteral("Это папка, а не файл.");
-    if (!info.dir().exists())
-        return QStringLiteral("Папка не найдена.");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.error() == QFileDevice::PermissionsError
-                ? QStringLiteral("Нет прав на запись в папку.")
-                : file.errorString();
-    if (!WriteRunDocumentPdf(file, source)) {
-        file.cancelWriting();
+    // Drawn whole into memory first, then written as a rafter file is: the same rules for the
+    // target and the same Russian reasons.
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    if (!WriteRunDocumentPdf(buffer, source))
         return QStringLiteral("Не удалось нарисовать документ.");
-    }
-    if (!file.commit())
-        return file.error() == QFileDevice::PermissionsError
-                ? QStringLiteral("Файл защищён от записи.")
-                : file.errorString();
-    return {};
+    buffer.close();
+    const std::string failure = ReplaceFileAtomically(
+            std::filesystem::path(QFile::encodeName(path).toStdString()),
+            std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    return QString::fromStdString(failure);
 }

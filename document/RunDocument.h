@@ -36,7 +36,9 @@ bool PaintRunDocument(QPagedPaintDevice &device, const TRunDocumentSource &sourc
 // Returns false when it could not be written.
 bool WriteRunDocumentPdf(QIODevice &output, const TRunDocumentSource &source);
 
-// Writes the PDF to the file path atomically: into a new file beside it, renamed over it only
-// when complete, so that a failure leaves whatever stood there. Returns an empty text on success,
-// else the reason in Russian ("Нет прав на запись в папку.", ...).
+// Draws the PDF into memory and writes it to the file path (a name that QFile::encodeName gives
+// the system's bytes of) by the rules of ReplaceFileAtomically: atomically, through symbolic links,
+// never into a file that is not a regular one, so that a failure leaves whatever stood there.
+// Returns an empty text on success, else the reason in Russian ("Нет прав на запись в папку.",
+// "Это устройство, а не файл.", ...).
 QString SaveRunDocumentPdf(const QString &path, const TRunDocumentSource &source);

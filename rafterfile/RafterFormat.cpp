@@ -240,18 +240,45 @@ std::string ReadGrade(const TDocument &document)
     return grade.Text;
 }
 
+// The length of valid UTF-8 text in UTF-16 units, as an edit counts it: one per character, two for
+// one beyond U+FFFF.
+std::size_t Utf16Length(std::string_view text)
+{
+    std::size_t length = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            length += byte >= 0xF0 ? 2 : 1;
+    }
+    return length;
+}
+
+// Why the text of field key is too long for the window's edit, or an empty text.
+std::string CheckTextLength(std::string_view text, const char *key)
+{
+    // Most texts are far shorter than the limit in any count.
+    if (text.size() <= kMaxRafterTextLength || Utf16Length(text) <= kMaxRafterTextLength)
+        return {};
+    return "Текст поля " + Quote(key) + " длиннее " + std::to_string(kMaxRafterTextLength)
+            + " символов: столько поле окна не вмещает.";
+}
+
 void CheckTexts(const TDocument &document)
 {
     const TKeyValue &fields = RequiredKey(document, kKeys[5]);
     if (fields.Kind != TJsonKind::Object)
         throw TRefusal{ "Значение «fields» должно быть объектом JSON." };
     for (int i = 0; i < kInputFieldCount; ++i) {
-        const char *key = InputFieldRow(static_cast<TInputField>(i)).Key;
+        const TInputFieldRow &row = InputFieldRow(static_cast<TInputField>(i));
+        const char *key = row.Key;
         if (document.TextCount[i] > 1)
             throw TRefusal{ "Поле " + Quote(key) + " встречается в «fields» несколько раз." };
         if (document.TextNotString[i])
             throw TRefusal{ "Текст поля " + Quote(key) + " должен быть строкой JSON." };
         // A missing field stays an empty text.
+        if (std::string reason = CheckTextLength(document.File.Input.*row.Text, key);
+            !reason.empty())
+            throw TRefusal{ std::move(reason) };
     }
 }
 
@@ -317,6 +344,8 @@ std::string CheckRafterFileContent(const TRafterFile &file)
         const std::string &text = file.Input.*row.Text;
         if (FindInvalidUtf8(text) != text.size())
             return "Текст поля " + Quote(row.Key) + " не в кодировке UTF-8.";
+        if (std::string reason = CheckTextLength(text, row.Key); !reason.empty())
+            return reason;
     }
     if (FormatRafterFile(file).size() > kMaxRafterFileSize)
         return "Файл получился бы больше 1 МиБ: тексты полей слишком длинные.";

@@ -38,6 +38,10 @@ inline constexpr int kRafterFileVersion = 1;
 // enough to read whole.
 inline constexpr std::size_t kMaxRafterFileSize = 1024 * 1024;
 
+// The longest text of a field, in UTF-16 units: what the window's edits hold (a character beyond
+// U+FFFF counts twice). A longer text could not be shown whole, so no file gives or takes one.
+inline constexpr std::size_t kMaxRafterTextLength = 32767;
+
 // What a file holds: the input as the window hands it to the calculation, and the separator its
 // texts were typed with.
 struct TRafterFile {
@@ -59,14 +63,16 @@ struct TRafterFileReading {
 // whose "version" is not a whole number from 1 or is newer than kRafterFileVersion, whose
 // "decimalSeparator" is not one usable separator character, whose "givenLoads" is not true or
 // false, whose "grade" is not "1", "2" or "3", whose "fields" is not an object or holds a text
-// that is not a string. A key of the format given twice in its object is refused too. The checks
-// run in the order of that list, each key's own (twice, then its value) at its place in it, so a
-// file that is not ours is called so before anything else is said of it.
+// that is not a string or is longer than kMaxRafterTextLength. A key of the format given twice in
+// its object is refused too. The checks run in the order of that list, each key's own (twice, then
+// its value) at its place in it, so a file that is not ours is called so before anything else is
+// said of it.
 TRafterFileReading ParseRafterFile(std::string_view content);
 
 // Why file cannot be written as a rafter file that ParseRafterFile reads back unchanged, or an
 // empty text when it can: a grade other than "1", "2" or "3", an unusable separator, a text that
-// is not valid UTF-8, or content over kMaxRafterFileSize bytes.
+// is not valid UTF-8 or is longer than kMaxRafterTextLength, or content over kMaxRafterFileSize
+// bytes.
 std::string CheckRafterFileContent(const TRafterFile &file);
 
 // The content of the rafter file in the layout above: two-blank indents, the keys in that order,

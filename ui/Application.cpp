@@ -30,19 +30,19 @@ TApplicationForms::~TApplicationForms()
     mainForm_.reset();
 }
 
-QString FileToOpen(const QStringList &arguments)
+QByteArray FileToOpen(const QByteArrayList &arguments)
 {
     bool options = true;
-    for (const QString &argument : arguments) {
-        if (options && argument == QLatin1String("--"))
+    for (const QByteArray &argument : arguments) {
+        if (options && argument == "--")
             options = false;
-        else if (!options || !argument.startsWith(u'-'))
+        else if (!options || !argument.startsWith('-'))
             return argument;
     }
-    return QString();
+    return QByteArray();
 }
 
-int RunApplication(const QStringList &arguments)
+int RunApplication(const QByteArrayList &arguments)
 {
     RunGuarded([&arguments] {
         const TQtTranslation qtTexts;
@@ -50,8 +50,8 @@ int RunApplication(const QStringList &arguments)
         const TApplicationForms forms;
         // Opened before the window is shown, so that it first shows the file, or the message
         // about it first.
-        if (const QString file = FileToOpen(arguments); !file.isEmpty())
-            FMorvalet->Document->Open(file);
+        if (const QByteArray file = FileToOpen(arguments); !file.isEmpty())
+            FMorvalet->Document->OpenSystemPath(file);
         FMorvalet->show();
         QApplication::exec();
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include <QByteArrayList>
 
 #include <memory>
 
@@ -25,11 +25,12 @@ private:
     std::unique_ptr<TFAbout> aboutForm_;
 };
 
-// The file named on the command line (arguments without the program's name, Qt's own options
-// already taken out by the application object): the first argument, where arguments starting
-// with "-" are options, none of which the program has, and are passed over, except after "--".
-// Empty when no file is named; further files are passed over too.
-QString FileToOpen(const QStringList &arguments);
+// The file named on the command line (arguments without the program's name, as the bytes the
+// system passed, Qt's own options already taken out by the application object): the first
+// argument, where arguments starting with "-" are options, none of which the program has, and are
+// passed over, except after "--". Empty when no file is named; further files are passed over too.
+// The name stays those bytes, so that a name that is not UTF-8 still names its file.
+QByteArray FileToOpen(const QByteArrayList &arguments);
 
 // Start-up after the application object exists: installs Qt's own texts in Russian under a Russian
 // locale, sets the icon, creates the windows, opens the file
@@ -37,4 +38,4 @@ QString FileToOpen(const QStringList &arguments);
 // initial input), shows the main window and runs the event loop until it is closed. An error
 // escaping these steps is shown by the error display and ends the run. Always returns the exit
 // code 0.
-int RunApplication(const QStringList &arguments = {});
+int RunApplication(const QByteArrayList &arguments = {});

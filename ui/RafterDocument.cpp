@@ -31,10 +31,16 @@ QString Utf8(const std::string &text)
     return QString::fromStdString(text);
 }
 
-// The rafter file module takes names in the system's encoding.
-std::filesystem::path SystemPath(const QString &path)
+// The rafter file module takes names as the system's bytes.
+std::filesystem::path SystemPath(const QByteArray &path)
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return std::filesystem::path(path.toStdString());
+}
+
+// A name as the user sees it: bytes that are not UTF-8 show as U+FFFD.
+QString ShownPath(const QByteArray &path)
+{
+    return QFile::decodeName(path);
 }
 
 // A file as the user knows it in a message or a title: its name without the folder.
@@ -44,9 +50,35 @@ QString ShownName(const QString &path)
     return name.isEmpty() ? path : name;
 }
 
-QString AbsolutePath(const QString &path)
+QString ShownName(const QByteArray &path)
 {
-    return QFileInfo(path).absoluteFilePath();
+    const std::string name = SystemPath(path).filename().string();
+    return ShownPath(name.empty() ? path : QByteArray::fromStdString(name));
+}
+
+// The absolute path, still in the system's bytes, so that a name that is not UTF-8 names the same
+// file when it is saved.
+QByteArray AbsolutePath(const QByteArray &path)
+{
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(SystemPath(path), ignored);
+    return QByteArray::fromStdString(absolute.lexically_normal().string());
+}
+
+bool Exists(const QByteArray &path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(SystemPath(path), ignored));
+}
+
+// The name the recent list keeps for path, or none for a name that is not UTF-8: the list holds
+// texts, and such a name would come back naming another file.
+std::optional<QString> RecentName(const QByteArray &path)
+{
+    const QString shown = ShownPath(path);
+    if (QFile::encodeName(shown) != path)
+        return std::nullopt;
+    return shown;
 }
 
 bool HasRafterExtension(const QString &path)
@@ -76,19 +108,6 @@ bool SameInput(const TRafterInput &left, const TRafterInput &right)
             return false;
     }
     return left.UseGivenLoads == right.UseGivenLoads && left.GradeText == right.GradeText;
-}
-
-// Why the window cannot show input as the file holds it, or an empty text.
-std::string CheckShownLengths(const TRafterInput &input)
-{
-    for (int index = 0; index < kInputFieldCount; ++index) {
-        const auto field = static_cast<TInputField>(index);
-        if (Utf8(FieldText(input, field)).size() > kLongestFieldText)
-            return std::string("Текст поля «") + InputFieldRow(field).Key + "» длиннее "
-                    + std::to_string(kLongestFieldText)
-                    + " символов: столько поле окна не вмещает.";
-    }
-    return {};
 }
 
 // The settings are opened for each use, so that two copies of the program running at once see each
@@ -217,20 +236,24 @@ void TRafterDocument::AcceptFileDrops(QWidget &area)
 
 bool TRafterDocument::Open(const QString &path)
 {
+    return OpenSystemPath(QFile::encodeName(path));
+}
+
+bool TRafterDocument::OpenSystemPath(const QByteArray &path)
+{
     return AskAboutUnsavedChanges() && OpenFile(path);
 }
 
-bool TRafterDocument::OpenFile(const QString &path)
+bool TRafterDocument::OpenFile(const QByteArray &path)
 {
+    // The reader refuses a text longer than an edit holds, so none is cut short here.
     const TRafterFileReading reading = LoadRafterFile(SystemPath(path));
-    const std::string refusal = reading.Accepted ? CheckShownLengths(reading.File.Input)
-                                                 : reading.Refusal;
-    if (!refusal.empty()) {
+    if (!reading.Accepted) {
         // A file that is gone has no place in the recent list; one that is refused may be put
         // right and stays.
-        if (!QFileInfo::exists(path))
+        if (!Exists(path))
             ForgetRecentFile(AbsolutePath(path));
-        ShowWarning(Utf8(OpenFailureText(ShownName(path).toStdString(), refusal)));
+        ShowWarning(Utf8(OpenFailureText(ShownName(path).toStdString(), reading.Refusal)));
         return false;
     }
 
@@ -271,18 +294,23 @@ bool TRafterDocument::Save()
     return filePath_.isEmpty() ? SaveAs() : SaveTo(filePath_);
 }
 
+QString TRafterDocument::FilePath() const
+{
+    return ShownPath(filePath_);
+}
+
 bool TRafterDocument::SaveAs()
 {
-    QString proposal = filePath_;
+    QString proposal = FilePath();
     if (const QStringList recent = RecentFiles(); proposal.isEmpty() && !recent.isEmpty())
         proposal = QFileInfo(recent.front()).absolutePath();
     QString path = chooseFileName_(window_, TFileDialogKind::Save, proposal);
     if (!path.isEmpty())
         path = FileNameToWrite(path, kExtension);
-    return !path.isEmpty() && SaveTo(path);
+    return !path.isEmpty() && SaveTo(QFile::encodeName(path));
 }
 
-bool TRafterDocument::SaveTo(const QString &path)
+bool TRafterDocument::SaveTo(const QByteArray &path)
 {
     const TRafterInput input = readInput_();
     const std::string failure = SaveRafterFile(SystemPath(path),
@@ -302,12 +330,12 @@ void TRafterDocument::ActionOpenExecute()
 {
     if (!AskAboutUnsavedChanges())
         return;
-    QString proposal = filePath_;
+    QString proposal = FilePath();
     if (const QStringList recent = RecentFiles(); proposal.isEmpty() && !recent.isEmpty())
         proposal = QFileInfo(recent.front()).absolutePath();
     const QString path = chooseFileName_(window_, TFileDialogKind::Open, proposal);
     if (!path.isEmpty())
-        OpenFile(path);
+        OpenFile(QFile::encodeName(path));
 }
 
 void TRafterDocument::ActionSaveExecute()
@@ -341,19 +369,23 @@ QStringList TRafterDocument::RecentFiles() const
     return files;
 }
 
-void TRafterDocument::RememberRecentFile(const QString &path)
+void TRafterDocument::RememberRecentFile(const QByteArray &path)
 {
+    const std::optional<QString> name = RecentName(path);
+    if (!name)
+        return;
     QStringList files = RecentFiles();
-    files.removeAll(path);
-    files.prepend(path);
+    files.removeAll(*name);
+    files.prepend(*name);
     StoreRecentFiles(files.mid(0, kRecentFileCount));
     ShowRecentFiles();
 }
 
-void TRafterDocument::ForgetRecentFile(const QString &path)
+void TRafterDocument::ForgetRecentFile(const QByteArray &path)
 {
+    const std::optional<QString> name = RecentName(path);
     QStringList files = RecentFiles();
-    if (files.removeAll(path) == 0)
+    if (!name || files.removeAll(*name) == 0)
         return;
     StoreRecentFiles(files);
     ShowRecentFiles();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "calc/Input.h"
+#include "rafterfile/RafterFormat.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -51,8 +53,9 @@ QString FileNameToWrite(const QString &path, const QString &extension);
 inline constexpr int kRecentFileCount = 5;
 
 // The longest text a file may give an edit: the length, in UTF-16 units, QLineEdit keeps by
-// default and the main window's edits keep. A longer text would be cut short without a word.
-inline constexpr int kLongestFieldText = 32767;
+// default and the main window's edits keep. The file's reader refuses a longer text, which would
+// be cut short without a word.
+inline constexpr int kLongestFieldText = static_cast<int>(kMaxRafterTextLength);
 
 // The settings that keep the list of recently used files: the organisation and application names
 // of QSettings (a file morvalet/morvalet.conf in the user's configuration folder), and the key.
@@ -95,10 +98,13 @@ public:
 
     // Opens the rafter file at path: asks about unsaved changes first (AskAboutUnsavedChanges),
     // then reads the file, rewrites its numeric texts to the user's decimal separator where the
-    // file was saved with another, and shows its input. A file that cannot be read, is refused or
-    // holds a text longer than kLongestFieldText is named in a warning with the reason, and the
-    // window stays as it was. Returns whether the file was opened.
+    // file was saved with another, and shows its input. A file that cannot be read or is refused
+    // (anything but a regular file, a text longer than kLongestFieldText, ...) is named in a
+    // warning with the reason, and the window stays as it was. Returns whether the file was opened.
     bool Open(const QString &path);
+    // The same for a path given as the system's bytes (from the command line): a name that is not
+    // UTF-8 opens too, and "Сохранить" writes the same file.
+    bool OpenSystemPath(const QByteArray &path);
 
     // Asks whether to save the changes when the window's input differs from the open file:
     // "Сохранить" saves (Save, so with a dialog when needed), "Не сохранять" drops them, "Отмена"
@@ -118,8 +124,9 @@ public:
     // To be called whenever the window's input may have changed: the title's marker follows.
     void InputChanged();
 
-    // The open file's absolute path, empty while none is open.
-    QString FilePath() const { return filePath_; }
+    // The open file's absolute path as the user sees it (bytes that are not UTF-8 as U+FFFD), empty
+    // while none is open.
+    QString FilePath() const;
     // Whether a file is open and the window's input differs from it (any text, the mode or the
     // grade).
     bool IsModified() const;
@@ -140,16 +147,17 @@ protected:
 
 private:
     // Reads and shows the file at path without asking first.
-    bool OpenFile(const QString &path);
+    bool OpenFile(const QByteArray &path);
     // Writes the window's input to path and makes it the open file.
-    bool SaveTo(const QString &path);
+    bool SaveTo(const QByteArray &path);
     // The file command handlers.
     void ActionOpenExecute();
     void ActionSaveExecute();
     void ActionSaveAsExecute();
-    // Puts path at the top of the recent list, or takes it off.
-    void RememberRecentFile(const QString &path);
-    void ForgetRecentFile(const QString &path);
+    // Puts path at the top of the recent list, or takes it off (a name that is not UTF-8 is not
+    // kept there).
+    void RememberRecentFile(const QByteArray &path);
+    void ForgetRecentFile(const QByteArray &path);
     void ShowRecentFiles();
     // The title for the open file and the marker for the input's state.
     void ShowTitle();
@@ -158,7 +166,7 @@ private:
     TInputReader readInput_;
     TInputWriter showInput_;
     TFileNameChooser chooseFileName_ = ChooseFileNameByDialog;
-    QString filePath_;
+    QByteArray filePath_;     // absolute, in the system's bytes
     TRafterInput savedInput_; // as the window showed it after opening or saving
     QAction *recentSeparator_ = nullptr;
     std::array<QAction *, kRecentFileCount> recentActions_{};

@@ -8,12 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,9 +36,16 @@ struct TRun {
     std::string Err;
 };
 
+// How long a run may take before it counts as hung: far more than any document takes, even under
+// the sanitizers.
+constexpr auto kRunLimit = std::chrono::seconds(60);
+
 // Runs program (a path, or a name looked up in PATH) with arguments, its output and errors caught
-// in files. Exit is 127 when the program could not be started.
-TRun RunProgram(const std::string &program, const std::vector<std::string> &arguments)
+// in files (or the output sent to outTo, such as /dev/full). Exit is 127 when the program could
+// not be started. A run that outlasts kRunLimit is killed and fails the test, so that a hang
+// cannot stop the suite.
+TRun RunProgram(const std::string &program, const std::vector<std::string> &arguments,
+                const std::string &outTo = {})
 {
     TTempFolder folder;
     const fs::path out = folder / "out";
@@ -39,7 +53,11 @@ TRun RunProgram(const std::string &program, const std::vector<std::string> &argu
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (outTo.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, outTo.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char *> argv{ const_cast<char *>(program.c_str()) };
     for (const std::string &argument : arguments)
@@ -55,7 +73,16 @@ TRun RunProgram(const std::string &program, const std::vector<std::string> &argu
         return run;
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << program << " hung and was killed";
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal: " << status;
     run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.Out = ReadBytes(out);
@@ -64,9 +91,9 @@ TRun RunProgram(const std::string &program, const std::vector<std::string> &argu
 }
 
 // Runs morvalet-check with arguments.
-TRun RunCheck(const std::vector<std::string> &arguments)
+TRun RunCheck(const std::vector<std::string> &arguments, const std::string &outTo = {})
 {
-    const TRun run = RunProgram(MORVALET_CHECK, arguments);
+    const TRun run = RunProgram(MORVALET_CHECK, arguments, outTo);
     if (run.Exit == 127)
         ADD_FAILURE() << "cannot start " << MORVALET_CHECK;
     return run;
@@ -167,6 +194,61 @@ public:
     std::string NotJson() { return WriteBytesFile("invalid.morvalet", "не JSON"); }
 
     std::string NoFile() { return (folder_ / "missing.morvalet").string(); }
+
+    // What is not a regular file is refused at once, and nothing waits for a writer.
+    std::string Fifo()
+    {
+        const fs::path path = folder_ / "pipe.morvalet";
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        return path.string();
+    }
+
+    std::string Socket()
+    {
+        const fs::path path = folder_ / "socket.morvalet";
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+        return path.string();
+    }
+
+    std::string Folder()
+    {
+        const fs::path path = folder_ / "folder.morvalet";
+        fs::create_directory(path);
+        return path.string();
+    }
+
+    // The window's edits hold 32767 characters: the window refuses this file with the same
+    // reason. Written by hand, as the program's own writer refuses such a text.
+    std::string LongSpan()
+    {
+        return WriteBytesFile(
+                "long.morvalet",
+                DefaultWith("\"spanA\": \"3\"", "\"spanA\": \"" + std::string(40001, '3') + "\""));
+    }
+
+    // A text of almost a mebibyte is refused in one line, not printed.
+    std::string MebibyteText()
+    {
+        const std::size_t room = kMaxRafterFileSize
+                - FormatRafterFile({ DefaultInput(',') }).size();
+        return WriteBytesFile("large.morvalet",
+                              DefaultWith("\"snowFactor\": \"1,6\"",
+                                          "\"snowFactor\": \"" + std::string(room, 'x') + "\""));
+    }
+
+    // The window's initial input as a file, with one piece of its text replaced.
+    static std::string DefaultWith(const std::string &from, const std::string &to)
+    {
+        std::string content = FormatRafterFile({ DefaultInput(',') });
+        const std::size_t at = content.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? content : content.replace(at, from.size(), to);
+    }
 };
 
 TEST(CheckCommand, PrintsEachFilesNameAndReport)
@@ -289,7 +371,26 @@ INSTANTIATE_TEST_SUITE_P(
                         R"("outcome": "invalid-file", "message": "Файл не является документом JSON: неожиданный символ «н» (строка 1, столбец 1).")",
                         3 },
                 TEndCase{ "NotFound", &CheckFiles::NoFile, "Файл не найден.",
-                          R"("outcome": "invalid-file", "message": "Файл не найден.")", 3 }),
+                          R"("outcome": "invalid-file", "message": "Файл не найден.")", 3 },
+                TEndCase{
+                        "Fifo", &CheckFiles::Fifo, "Это именованный канал, а не файл.",
+                        R"("outcome": "invalid-file", "message": "Это именованный канал, а не файл.")",
+                        3 },
+                TEndCase{ "Socket", &CheckFiles::Socket, "Это сокет, а не файл.",
+                          R"("outcome": "invalid-file", "message": "Это сокет, а не файл.")", 3 },
+                TEndCase{ "Folder", &CheckFiles::Folder, "Это папка, а не файл.",
+                          R"("outcome": "invalid-file", "message": "Это папка, а не файл.")", 3 },
+                TEndCase{
+                        "TextLongerThanAnEditHolds", &CheckFiles::LongSpan,
+                        "Текст поля «spanA» длиннее 32767 символов: столько поле окна не вмещает.",
+                        R"("outcome": "invalid-file", "message": "Текст поля «spanA» длиннее 32767 символов: столько поле окна не вмещает.")",
+                        3 },
+                TEndCase{
+                        "MebibyteOfText", &CheckFiles::MebibyteText,
+                        "Текст поля «snowFactor» длиннее 32767 символов: столько поле окна не "
+                        "вмещает.",
+                        R"("outcome": "invalid-file", "message": "Текст поля «snowFactor» длиннее 32767 символов: столько поле окна не вмещает.")",
+                        3 }),
         [](const testing::TestParamInfo<TEndCase> &info) { return info.param.Name; });
 
 TEST_F(CheckFiles, TheHighestExitCodeWinsWhateverTheOrder)
@@ -462,6 +563,15 @@ TEST(CheckCommand, PrintsHelpAndVersion)
     EXPECT_EQ(run.Out, "morvalet-check (Морвалет) " MORVALET_VERSION "\n");
 }
 
+TEST(CheckCommand, HelpAndVersionThatCannotBeWrittenExitWith74)
+{
+    for (const std::string option : { "--help", "--version" }) {
+        const TRun run = RunCheck({ option }, "/dev/full");
+        EXPECT_EQ(run.Exit, 74) << option;
+        EXPECT_EQ(run.Err, "morvalet-check: не удалось записать результат\n") << option;
+    }
+}
+
 // The run's document (--pdf). Where the program is built without the document library, the option
 // is refused; elsewhere the documents are read back with poppler's pdftotext and pdfinfo.
 #ifdef MORVALET_CHECK_WRITES_PDF
@@ -609,6 +719,71 @@ TEST_F(CheckFiles, DocumentThatCannotBeWrittenExitsWith74AndLeavesNothing)
         EXPECT_FALSE(fs::exists(pdf));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+}
+
+// A document never goes into a special file: it is refused with its reason, exit 74, and the node
+// stays as it was.
+TEST_F(CheckFiles, DocumentIsNeverWrittenIntoASpecialFile)
+{
+    const std::string file = Example("passing-roof.morvalet");
+    const fs::path fifo = Fifo();
+    const fs::path device = folder_ / "null.pdf";
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    struct TNode {
+        fs::path Path;
+        std::string Reason;
+        mode_t Kind;
+    };
+    std::vector<TNode> nodes{ { fifo, "Это именованный канал, а не файл.", S_IFIFO },
+                              { Folder(), "Это папка, а не файл.", S_IFDIR } };
+    if (root)
+        nodes.push_back({ device, "Это устройство, а не файл.", S_IFCHR });
+    for (const TNode &node : nodes) {
+        const TRun run = RunCheck({ "--pdf", node.Path.string(), file });
+        EXPECT_EQ(run.Exit, 74) << node.Path;
+        EXPECT_EQ(run.Err,
+                  "morvalet-check: не удалось записать документ «" + node.Path.string() + "». "
+                          + node.Reason + "\n");
+        struct stat status;
+        ASSERT_EQ(::lstat(node.Path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, node.Kind) << node.Path;
+        if (node.Kind == S_IFCHR) {
+            EXPECT_EQ(status.st_rdev, makedev(1, 3));
+        }
+    }
+    // Nothing else was left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(nodes.size()));
+    if (!root)
+        GTEST_SKIP() << "the device node needs root to be made (mknod); the FIFO and the folder "
+                        "were checked";
+}
+
+// A link is followed to its end: a dangling one makes its target, a loop is refused.
+TEST_F(CheckFiles, DocumentFollowsLinksToTheirTarget)
+{
+    const std::string file = Example("passing-roof.morvalet");
+    fs::create_directory(folder_ / "real");
+    fs::create_symlink("real/none.pdf", folder_ / "dangling.pdf");
+    EXPECT_EQ(RunCheck({ "--pdf", (folder_ / "dangling.pdf").string(), file }).Exit, 0);
+    EXPECT_TRUE(fs::is_symlink(folder_ / "dangling.pdf"));
+    EXPECT_TRUE(ReadBytes(folder_ / "real" / "none.pdf").starts_with("%PDF-1.4"));
+
+    fs::create_symlink("missing/none.pdf", folder_ / "nowhere.pdf");
+    TRun run = RunCheck({ "--pdf", (folder_ / "nowhere.pdf").string(), file });
+    EXPECT_EQ(run.Exit, 74);
+    EXPECT_TRUE(run.Err.ends_with("». Папка не найдена.\n")) << run.Err;
+
+    fs::create_symlink("loop-b.pdf", folder_ / "loop-a.pdf");
+    fs::create_symlink("loop-a.pdf", folder_ / "loop-b.pdf");
+    run = RunCheck({ "--pdf", (folder_ / "loop-a.pdf").string(), file });
+    EXPECT_EQ(run.Exit, 74);
+    EXPECT_TRUE(run.Err.ends_with("». Символические ссылки на файл образуют петлю.\n")) << run.Err;
+    EXPECT_TRUE(fs::is_symlink(folder_ / "nowhere.pdf"));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "loop-a.pdf"));
 }
 
 TEST_F(CheckFiles, UsageErrorsWithPdfWriteNothing)

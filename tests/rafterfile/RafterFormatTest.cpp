@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -440,15 +441,81 @@ TEST(CheckRafterFileContent, RefusesContentOverTheLargestSizeAndTakesContentOfEx
     EXPECT_EQ(CheckRafterFileContent(file),
               "Файл получился бы больше 1 МиБ: тексты полей слишком длинные.");
 
+    // Exactly 1 MiB within the length of an edit: controls of six bytes in the texts, in as many
+    // fields as needed, and the rest of a control's length in digits.
     file = DefaultFile();
-    const std::size_t size = FormatRafterFile(file).size();
-    file.Input.TextRoofing += std::string(kMaxRafterFileSize - size, '0');
+    std::size_t missing = kMaxRafterFileSize - FormatRafterFile(file).size();
+    file.Input.TextRoofing += std::string(missing % 6, '0');
+    missing -= missing % 6;
+    for (int i = 0; i < kInputFieldCount; ++i) {
+        std::string &text = FieldText(file.Input, static_cast<TInputField>(i));
+        const std::size_t controls = std::min(kMaxRafterTextLength - text.size(), missing / 6);
+        text += std::string(controls, '\x01');
+        missing -= controls * 6;
+    }
     ASSERT_EQ(FormatRafterFile(file).size(), kMaxRafterFileSize);
     EXPECT_EQ(CheckRafterFileContent(file), "");
     EXPECT_TRUE(ParseRafterFile(FormatRafterFile(file)).Accepted);
     file.Input.TextRoofing += '0';
     EXPECT_NE(CheckRafterFileContent(file), "");
 }
+
+// The longest text is counted as the window's edit counts it, in UTF-16 units: the reader and the
+// writer hold the same line, so the window and the command-line check refuse the same files.
+struct TLengthCase {
+    const char *Name;
+    std::string Text;
+    bool Accepted;
+};
+
+void PrintTo(const TLengthCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+std::string Repeated(std::string_view character, std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += character;
+    return text;
+}
+
+class TextLength : public testing::TestWithParam<TLengthCase>
+{
+};
+
+TEST_P(TextLength, IsJudgedInUtf16UnitsByTheReaderAndTheWriterAlike)
+{
+    TRafterFile file = DefaultFile();
+    file.Input.TextA = GetParam().Text;
+    const std::string refusal
+            = "Текст поля «spanA» длиннее 32767 символов: столько поле окна не вмещает.";
+    EXPECT_EQ(CheckRafterFileContent(file), GetParam().Accepted ? "" : refusal);
+    // The same text in a file written by another program.
+    TRafterFile accepted = file;
+    accepted.Input.TextA.clear();
+    std::string content = FormatRafterFile(accepted);
+    const std::string empty = "\"spanA\": \"\"";
+    content.replace(content.find(empty), empty.size(), "\"spanA\": \"" + GetParam().Text + "\"");
+    const TRafterFileReading reading = ParseRafterFile(content);
+    EXPECT_EQ(reading.Accepted, GetParam().Accepted);
+    EXPECT_EQ(reading.Refusal, GetParam().Accepted ? "" : refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        RafterFormat, TextLength,
+        testing::Values(TLengthCase{ "LongestAscii", std::string(32767, '7'), true },
+                        TLengthCase{ "OneAsciiTooMany", std::string(32768, '7'), false },
+                        TLengthCase{ "LongestCyrillic", Repeated("ж", 32767), true },
+                        TLengthCase{ "OneCyrillicTooMany", Repeated("ж", 32768), false },
+                        // Beyond U+FFFF a character takes two units of an edit.
+                        TLengthCase{ "LongestWithPairs", Repeated("\U0001F600", 16383) + "7",
+                                     true },
+                        TLengthCase{ "PairsOneUnitTooMany", Repeated("\U0001F600", 16384), false },
+                        TLengthCase{ "FortyThousand", std::string(40001, '3'), false },
+                        TLengthCase{ "AMebibyteOfLetters", std::string(1000000, 'x'), false }),
+        [](const testing::TestParamInfo<TLengthCase> &info) { return info.param.Name; });
 
 struct TRewriteCase {
     const char *Name;

@@ -229,8 +229,8 @@ TEST(LoadRafterFile, ReadsNoMoreThanItMayOfAHugeFile)
     const fs::path path = folder / "huge.morvalet";
     WriteBytes(path, FormatRafterFile(DefaultFile()) + std::string(2 << 20, ' '));
     EXPECT_EQ(LoadRafterFile(path).Refusal, "Файл слишком велик: больше 1 МиБ.");
-    // A device that never ends is cut at the limit too.
-    EXPECT_EQ(LoadRafterFile("/dev/zero").Refusal, "Файл слишком велик: больше 1 МиБ.");
+    // A device that never ends is not read at all.
+    EXPECT_EQ(LoadRafterFile("/dev/zero").Refusal, "Это устройство, а не файл.");
 }
 
 TEST(LoadRafterFile, GivesTheFormatsRefusalForABadFile)

@@ -17,10 +17,57 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
+
+// Ends the whole test process with a failure when it is not destroyed within limit: a call that
+// blocks the event loop cannot be stopped from it.
+class TTimeLimit
+{
+public:
+    TTimeLimit(std::chrono::seconds limit, const char *what)
+        : watcher_([this, limit, what] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "FAIL: %s\n", what);
+                  std::fflush(stderr);
+                  ::_exit(1);
+              }
+          })
+    { }
+    ~TTimeLimit()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        watcher_.join();
+    }
+    TTimeLimit(const TTimeLimit &) = delete;
+    TTimeLimit &operator=(const TTimeLimit &) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watcher_;
+};
 
 // A rafter file in the given-loads mode, saved under a decimal comma.
 const char kGivenLoadsFile[] = R"({
@@ -122,46 +169,74 @@ void TestApplication::closingTheMainWindowEndsTheProgramWhileTheDiagramsAreOpen(
 
 void TestApplication::fileToOpenIsTheFirstArgumentThatIsNoOption_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("none") << QStringList{} << "";
-    QTest::newRow("one file") << QStringList{ "roof.morvalet" } << "roof.morvalet";
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("none") << QByteArrayList{} << QByteArray();
+    QTest::newRow("one file") << QByteArrayList{ "roof.morvalet" } << QByteArray("roof.morvalet");
     QTest::newRow("further files passed over")
-            << QStringList{ "a.morvalet", "b.morvalet" } << "a.morvalet";
-    QTest::newRow("options passed over") << QStringList{ "-x", "--long", "roof", "-y" } << "roof";
-    QTest::newRow("only options") << QStringList{ "-x", "--long" } << "";
-    QTest::newRow("a name like an option after --") << QStringList{ "--", "-roof" } << "-roof";
-    QTest::newRow("only --") << QStringList{ "--" } << "";
-    QTest::newRow("a lone -") << QStringList{ "-", "roof" } << "roof";
+            << QByteArrayList{ "a.morvalet", "b.morvalet" } << QByteArray("a.morvalet");
+    QTest::newRow("options passed over")
+            << QByteArrayList{ "-x", "--long", "roof", "-y" } << QByteArray("roof");
+    QTest::newRow("only options") << QByteArrayList{ "-x", "--long" } << QByteArray();
+    QTest::newRow("a name like an option after --")
+            << QByteArrayList{ "--", "-roof" } << QByteArray("-roof");
+    QTest::newRow("only --") << QByteArrayList{ "--" } << QByteArray();
+    QTest::newRow("a lone -") << QByteArrayList{ "-", "roof" } << QByteArray("roof");
+    QTest::newRow("bytes that are not UTF-8 stay as they are")
+            << QByteArrayList{ "-x", "roof\xFF\xC0.morvalet" }
+            << QByteArray("roof\xFF\xC0.morvalet");
 }
 
 void TestApplication::fileToOpenIsTheFirstArgumentThatIsNoOption()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, file);
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, file);
     QCOMPARE(FileToOpen(arguments), file);
 }
 
 void TestApplication::startUpOpensTheFileNamedOnTheCommandLine_data()
 {
+    QTest::addColumn<QByteArray>("name"); // the file's name in the system's bytes
+    QTest::addColumn<bool>("fifo");       // a named pipe with no writer instead of a file
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("refusal"); // the message box's text, or none
-    QTest::newRow("a rafter file") << QByteArray(kGivenLoadsFile) << QString();
+    QTest::addColumn<QString>("title");   // the title of a file opened
+    QTest::newRow("a rafter file")
+            << QByteArray("roof.morvalet") << false << QByteArray(kGivenLoadsFile) << QString()
+            << "roof.morvalet — Морвалет 1.1";
     QTest::newRow("a refused file")
-            << QByteArray("[]")
+            << QByteArray("roof.morvalet") << false << QByteArray("[]")
             << "Не удалось открыть файл «roof.morvalet».\nЭто не файл Морвалет: документ JSON не "
-               "является объектом.";
+               "является объектом."
+            << QString();
+    // Opening it must not wait for a writer that never comes.
+    QTest::newRow("a FIFO") << QByteArray("pipe.morvalet") << true << QByteArray()
+                            << "Не удалось открыть файл «pipe.morvalet».\nЭто именованный канал, "
+                               "а не файл."
+                            << QString();
+    QTest::newRow("a name that is not UTF-8")
+            << QByteArray("roof\xFF\xFE.morvalet") << false << QByteArray(kGivenLoadsFile)
+            << QString() << "roof\uFFFD\uFFFD.morvalet — Морвалет 1.1";
 }
 
 void TestApplication::startUpOpensTheFileNamedOnTheCommandLine()
 {
+    QFETCH(QByteArray, name);
+    QFETCH(bool, fifo);
     QFETCH(QByteArray, content);
     QFETCH(QString, refusal);
-    const QString path = QDir(folder_.path()).filePath("roof.morvalet");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QVERIFY(file.write(content) == content.size());
-    file.close();
+    QFETCH(QString, title);
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.path()) + '/' + name;
+    if (fifo) {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else {
+        std::ofstream file(path.toStdString(), std::ios::binary);
+        file.write(content.constData(), content.size());
+        QVERIFY(file.good());
+    }
+    // A start-up that blocks never gets back to the event loop: this ends the test instead.
+    const TTimeLimit limit(std::chrono::seconds(30), "the start-up opening the file hung");
 
     TModalWatcher watcher;
     bool windowHiddenDuringTheBox = false;
@@ -177,7 +252,8 @@ void TestApplication::startUpOpensTheFileNamedOnTheCommandLine()
     QStringList texts;
     bool givenLoads = false;
     QString grade;
-    QString title;
+    QString shownTitle;
+    QString report;
     // Once the window is shown and no box is open: what it shows, then closing it.
     QTimer shown;
     shown.setInterval(10);
@@ -190,7 +266,14 @@ void TestApplication::startUpOpensTheFileNamedOnTheCommandLine()
             texts << edit->text();
         givenLoads = FMorvalet->CB1->isChecked();
         grade = FMorvalet->CBSort->currentText();
-        title = FMorvalet->windowHandle()->title();
+        shownTitle = FMorvalet->windowHandle()->title();
+        // The window is usable: it calculates, and "Сохранить" writes the file it opened.
+        FMorvalet->Button1->click();
+        report = FMorvalet->Report->toPlainText();
+        if (refusal.isNull()) {
+            FMorvalet->LEA->setText(QStringLiteral("5"));
+            FMorvalet->Document->ActionSave->trigger();
+        }
         FMorvalet->close();
     });
     shown.start();
@@ -199,11 +282,23 @@ void TestApplication::startUpOpensTheFileNamedOnTheCommandLine()
     QCOMPARE(RunApplication({ "-x", path, "other.morvalet" }), 0);
 
     QCOMPARE(watcher.Pending(), 0);
+    QVERIFY(report.contains(QStringLiteral("Максимальный момент")));
     if (refusal.isNull()) {
         QCOMPARE(texts, (QStringList{ "4.2", "3.1", "1.6", "380", "260" }));
         QVERIFY(givenLoads);
         QCOMPARE(grade, "3");
-        QCOMPARE(title, "roof.morvalet — Морвалет 1.1");
+        QCOMPARE(shownTitle, title);
+        // Saved into the very file opened, under its own bytes, and no other.
+        std::ifstream saved(path.toStdString(), std::ios::binary);
+        const std::string bytes{ std::istreambuf_iterator<char>(saved),
+                                 std::istreambuf_iterator<char>() };
+        QVERIFY(bytes.find("\"spanA\": \"5\"") != std::string::npos);
+        const std::filesystem::path folderPath(QFile::encodeName(folder.path()).toStdString());
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(folderPath),
+                               std::filesystem::directory_iterator()),
+                 1);
+        // QTemporaryDir cannot name it to remove it.
+        std::filesystem::remove(path.toStdString());
     } else {
         // The message comes first, then the window with its initial input.
         QVERIFY(windowHiddenDuringTheBox);
@@ -214,7 +309,12 @@ void TestApplication::startUpOpensTheFileNamedOnTheCommandLine()
         QCOMPARE(texts, (QStringList{ "3", "2", "1.6", "200", "130" }));
         QVERIFY(!givenLoads);
         QCOMPARE(grade, "2");
-        QCOMPARE(title, "Морвалет 1.1");
+        QCOMPARE(shownTitle, "Морвалет 1.1");
+    }
+    if (fifo) {
+        struct stat status;
+        QCOMPARE(::stat(path.constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
     }
     QCOMPARE(watcher.Unexpected(), 0);
     QVERIFY(!FMorvalet);

@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <sys/stat.h>
 
 // The window's rafter file through its commands, as the user meets them: shortcuts pressed where
 // the focus is, the "Файл" menu, the question on closing, drops, and what each leaves in the
@@ -758,6 +759,15 @@ void TestRafterDocument::refusedFileLeavesEverythingAsItWas_data()
     QTest::newRow("text longer than an edit holds")
             << true << "long.morvalet" << tooLong
             << "Текст поля «rafterHeight» длиннее 32767 символов: столько поле окна не вмещает.";
+    // The same file morvalet-check's tests refuse with the same reason.
+    QByteArray longSpan = RafterFileContent(kCommaRoof, ',');
+    longSpan.replace("\"spanA\": \"4,5\"", "\"spanA\": \"" + QByteArray(40001, '3') + '"');
+    QTest::newRow("spanA of 40001 characters")
+            << true << "long.morvalet" << longSpan
+            << "Текст поля «spanA» длиннее 32767 символов: столько поле окна не вмещает.";
+    // Opening must not wait for a writer that never comes.
+    QTest::newRow("FIFO") << true << "pipe.morvalet" << QByteArray("fifo")
+                          << "Это именованный канал, а не файл.";
 }
 
 void TestRafterDocument::refusedFileLeavesEverythingAsItWas()
@@ -771,6 +781,8 @@ void TestRafterDocument::refusedFileLeavesEverythingAsItWas()
     TFakeChooser chooser;
     if (content == "folder")
         QVERIFY(QDir(folder_->path()).mkdir(name));
+    else if (content == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(Path(name)).constData(), 0600), 0);
     else if (!content.isNull())
         WriteFile(Path(name), content);
     if (fileOpen) {
