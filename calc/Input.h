@@ -1,29 +1,13 @@
 #pragma once
 
+#include "calc/InputField.h"
+
 #include <optional>
 #include <span>
 #include <string>
 
 // What the calculate command hands over, and its first two steps: the check that every text the
 // mode needs is present, and the conversion of the texts into working units.
-
-// One value per input text: the field to focus after a required-field message.
-enum TInputField {
-    ifA,
-    ifB,
-    ifSlope,
-    ifRafterWidth,
-    ifRafterHeight,
-    ifRafterSpacing,
-    ifBattenWidth,
-    ifBattenHeight,
-    ifBattenSpacing,
-    ifRoofing,
-    ifSnow,
-    ifSnowFactor,
-    ifGivenDesign,
-    ifGivenNormative,
-};
 
 // The window's texts exactly as typed (never trimmed), the mode and the grade.
 struct TRafterInput {
