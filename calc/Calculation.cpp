@@ -102,8 +102,8 @@ std::vector<TInputField> OperandFields(TCalcStep step, const TRafterParameters &
     }
 }
 
-// Whether the step's numbers pass through the cosine of the slope (a length along the rafter or
-// a curve of it) once the loads are collected.
+// Whether the step's numbers pass through the cosine of the slope: a length along the rafter, a
+// load across it or a curve of it, all made once the loads (and the cosine) are collected.
 bool FollowsTheCosine(TCalcStep step)
 {
     return step >= TCalcStep::InclinedLengthA && step != TCalcStep::ReadWholeMillimetres
@@ -125,9 +125,7 @@ bool IsOutOfScale(TInputField field, float value)
 std::vector<TInputField> OverflowFields(TCalcStep step, const TRunSoFar &run)
 {
     std::vector<TInputField> fields;
-    const bool loadsCollected = step >= TCalcStep::InclinedLengthA;
-    if (loadsCollected && FollowsTheCosine(step)
-        && std::fabs(run.Loads.CosSlope) < kNearlyVerticalCos)
+    if (FollowsTheCosine(step) && std::fabs(run.Loads.CosSlope) < kNearlyVerticalCos)
         fields.push_back(ifSlope);
     for (const TInputField field : OperandFields(step, run.Parameters)) {
         if (IsOutOfScale(field, ValueOf(run.Parameters, field)))

@@ -101,5 +101,6 @@ std::optional<TMissingField> ValidateInput(const TRafterInput &input);
 
 // Converts the texts the mode needs, in a fixed order, with the user's decimalSeparator; sizes
 // and spacings in mm become m. Throws ConvertError for the first text that is not a number and
-// Overflow for one too large for a single. Call only after ValidateInput found nothing missing.
+// Overflow for one too large for a single, either at the step ReadNumber naming that field, its
+// text and decimalSeparator. Call only after ValidateInput found nothing missing.
 TRafterParameters ParseInput(const TRafterInput &input, char decimalSeparator);
