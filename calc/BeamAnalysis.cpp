@@ -20,6 +20,18 @@ constexpr Extended kMillimetresPerMetre = 1000;
 const char *const kSpanALabel = "(пролет А)";
 const char *const kSpanBLabel = "(пролет Б)";
 
+// Runs a span's analysis; an error leaving it is marked with the span (its step is marked within).
+template <typename Analysis>
+TSpanCurve AtSpan(TBeamSpan span, Analysis &&analysis)
+{
+    try {
+        return analysis();
+    } catch (ECalcError &error) {
+        error.MarkSpan(span);
+        throw;
+    }
+}
+
 } // namespace
 
 // E·I·y at x of a span with reaction p, load q, support moment m, length l and slope constant c.
@@ -49,21 +61,26 @@ TSpanCurve AnalyseSpan(float length, float q, float m)
     curve.Length = length;
     const Extended l = length;
     // The reaction of the span taken as simply supported, q·l/2, as a product with 0.5.
-    curve.SimpleReaction = StoreSingle(Extended(q) * l * 0.5);
+    curve.SimpleReaction = AtStep(TCalcStep::SpanReaction,
+                                  [&] { return StoreSingle(Extended(q) * l * 0.5); });
     const Extended p = curve.SimpleReaction;
     // The elastic line (see DeflectionAt) with y(l) = 0 gives
     // C = (q·l⁴/24 − p·l³/6 + m·l³/(6·l)) / l. The m·l³ term is divided by 6·l and the sum then
     // by l, rather than simplified to q·l³/24 − p·l²/6 + m·l/6: each form rounds differently.
     // Keep as written.
-    curve.SlopeConstant = StoreSingle(Divide(Extended(q) * l * l * l * l * kTwentyFourth
-                                                     - p * l * l * l * kSixth
-                                                     + Divide(Extended(m) * l * l * l, 6 * l),
-                                             l));
+    curve.SlopeConstant = AtStep(TCalcStep::SpanSlopeConstant, [&] {
+        return StoreSingle(Divide(Extended(q) * l * l * l * l * kTwentyFourth
+                                          - p * l * l * l * kSixth
+                                          + Divide(Extended(m) * l * l * l, 6 * l),
+                                  l));
+    });
     // Zero slope: E·I·y' = −q/6·x³ + (p/2 − m/(2·l))·x² + C = 0. The cubic coefficient is stored
     // as a single of its own, the same for both spans; keep as written.
-    const float cubicCoef = StoreSingle(-Extended(q) * kSixth);
-    curve.SquareCoef = StoreSingle(p * 0.5 - Divide(m, 2 * l));
-    SolveCubic(cubicCoef, curve.SquareCoef, 0, curve.SlopeConstant, curve.Roots);
+    AtStep(TCalcStep::SpanZeroSlope, [&] {
+        const float cubicCoef = StoreSingle(-Extended(q) * kSixth);
+        curve.SquareCoef = StoreSingle(p * 0.5 - Divide(m, 2 * l));
+        SolveCubic(cubicCoef, curve.SquareCoef, 0, curve.SlopeConstant, curve.Roots);
+    });
 
     // The first root strictly inside the span short of the margin, tried in the solver's order;
     // l − margin stays in extended.
@@ -74,38 +91,54 @@ TSpanCurve AnalyseSpan(float length, float q, float m)
             break;
         }
     }
-    curve.DeflectionEI = StoreSingle(
-            DeflectionAt(curve.ZeroSlopeX, p, q, m, l, curve.SlopeConstant));
+    curve.DeflectionEI = AtStep(TCalcStep::SpanDeflection, [&] {
+        return StoreSingle(DeflectionAt(curve.ZeroSlopeX, p, q, m, l, curve.SlopeConstant));
+    });
     return curve;
 }
 
 TBeamResult AnalyseBeamStrength(const TRafterParameters &parameters, const TLoadSet &loads)
 {
     TBeamResult beam;
-    beam.LengthA = StoreSingle(Divide(parameters.SpanA, loads.CosSlope));
-    beam.LengthB = StoreSingle(Divide(parameters.SpanB, loads.CosSlope));
+    beam.LengthA = AtStep(TCalcStep::InclinedLengthA,
+                          [&] { return StoreSingle(Divide(parameters.SpanA, loads.CosSlope)); });
+    beam.LengthB = AtStep(TCalcStep::InclinedLengthB,
+                          [&] { return StoreSingle(Divide(parameters.SpanB, loads.CosSlope)); });
     // One cosine refers the load to a metre of rafter, the other takes its perpendicular part.
     // Two multiplications by the stored cosine, not one by its square; keep as written.
-    beam.NormativePerpLoad = StoreSingle(Extended(loads.NormativeLoad) * loads.CosSlope
-                                         * loads.CosSlope);
-    beam.DesignPerpLoad = StoreSingle(Extended(loads.DesignLoad) * loads.CosSlope * loads.CosSlope);
-    beam.DesignSupportMoment = SupportMoment(beam.LengthA, beam.LengthB, beam.DesignPerpLoad);
+    beam.NormativePerpLoad = AtStep(TCalcStep::NormativePerpLoad, [&] {
+        return StoreSingle(Extended(loads.NormativeLoad) * loads.CosSlope * loads.CosSlope);
+    });
+    beam.DesignPerpLoad = AtStep(TCalcStep::DesignPerpLoad, [&] {
+        return StoreSingle(Extended(loads.DesignLoad) * loads.CosSlope * loads.CosSlope);
+    });
+    beam.DesignSupportMoment = AtStep(TCalcStep::DesignSupportMoment, [&] {
+        return SupportMoment(beam.LengthA, beam.LengthB, beam.DesignPerpLoad);
+    });
     return beam;
 }
 
 TBeamResult AnalyseBeamDeflection(const TBeamResult &strength)
 {
     TBeamResult beam = strength;
-    beam.NormativeSupportMoment = SupportMoment(beam.LengthA, beam.LengthB, beam.NormativePerpLoad);
-    beam.CurveA = AnalyseSpan(beam.LengthA, beam.NormativePerpLoad, beam.NormativeSupportMoment);
-    beam.CurveB = AnalyseSpan(beam.LengthB, beam.NormativePerpLoad, beam.NormativeSupportMoment);
+    beam.NormativeSupportMoment = AtStep(TCalcStep::NormativeSupportMoment, [&] {
+        return SupportMoment(beam.LengthA, beam.LengthB, beam.NormativePerpLoad);
+    });
+    beam.CurveA = AtSpan(TBeamSpan::A, [&] {
+        return AnalyseSpan(beam.LengthA, beam.NormativePerpLoad, beam.NormativeSupportMoment);
+    });
+    beam.CurveB = AtSpan(TBeamSpan::B, [&] {
+        return AnalyseSpan(beam.LengthB, beam.NormativePerpLoad, beam.NormativeSupportMoment);
+    });
 
     // Span B governs only when strictly larger: a tie goes to span A.
     const bool spanBGoverns = std::fabs(beam.CurveB.DeflectionEI)
             > std::fabs(beam.CurveA.DeflectionEI);
     const TSpanCurve &governing = spanBGoverns ? beam.CurveB : beam.CurveA;
     beam.GoverningDeflectionEI = governing.DeflectionEI;
-    beam.GoverningSpanMm = StoreSingle(kMillimetresPerMetre * governing.Length);
+    beam.GoverningSpanMm = AtStep(TCalcStep::GoverningSpanLength, [&] {
+        return StoreSingle(kMillimetresPerMetre * governing.Length);
+    });
     beam.GoverningSpanLabel = spanBGoverns ? kSpanBLabel : kSpanALabel;
     return beam;
 }

@@ -50,7 +50,9 @@ Extended DeflectionAt(Extended x, Extended p, Extended q, Extended m, Extended l
 
 // The deflection curve of one span of length l (m) under the load q (kg/m) and the support
 // moment m (kg·m) at its inner end. Throws InvalidOp for a length of 0, and for q = 0 (the
-// zero-slope equation has no cubic term then).
+// zero-slope equation has no cubic term then). An error carries the step of the curve it failed
+// in (SpanReaction, SpanSlopeConstant, SpanZeroSlope or SpanDeflection); the stages below add
+// the span, and every stage marks each stored value's own step (see TCalcStep).
 TSpanCurve AnalyseSpan(float length, float q, float m);
 
 // First stage: the inclined lengths, the perpendicular loads and the design support moment.

@@ -213,7 +213,9 @@ float LargestMagnitude(const std::vector<TDiagramPoint> &a, const std::vector<TD
 
 } // namespace
 
-TBeamDiagrams ComputeBeamDiagrams(const TCalculationResults &results)
+namespace {
+
+TBeamDiagrams DiagramsOf(const TCalculationResults &results)
 {
     const TBeamResult &beam = results.Beam;
     const TSectionCheck &check = results.Check;
@@ -245,4 +247,11 @@ TBeamDiagrams ComputeBeamDiagrams(const TCalculationResults &results)
     diagrams.DeflectionExtent = LargestMagnitude(diagrams.SpanA.Deflection,
                                                  diagrams.SpanB.Deflection);
     return diagrams;
+}
+
+} // namespace
+
+TBeamDiagrams ComputeBeamDiagrams(const TCalculationResults &results)
+{
+    return AtStep(TCalcStep::Diagrams, [&] { return DiagramsOf(results); });
 }

@@ -32,5 +32,6 @@ struct TCalculationOutcome {
 // Runs the whole calculation with the user's decimalSeparator: presence check, conversion, loads,
 // beam strength, section size, beam deflection, section check, report. A conversion or
 // arithmetic failure leaves as ECalcError carrying its message; the first failure in that order
-// is the one reported.
+// is the one reported. Its cause holds the step it failed in and the input fields judged, from
+// the numbers that step was fed, to make it fail (none where no input alone does).
 TCalculationOutcome RunCalculation(const TRafterInput &input, char decimalSeparator);

@@ -135,9 +135,18 @@ TRafterParameters ParseInput(const TRafterInput &input, char decimalSeparator)
     TRafterParameters p;
     for (const TInputField field : FieldsInConversionOrder(input.UseGivenLoads)) {
         const TInputFieldRow &row = kRows[field];
-        const Extended value = StrToFloat(input.*row.Text, decimalSeparator);
-        // The product is formed in extended and rounded once, when it is stored; keep as written.
-        p.*row.Value = StoreSingle(row.Millimetres ? value * kMillimetre : value);
+        try {
+            const Extended value = StrToFloat(input.*row.Text, decimalSeparator);
+            // The product is formed in extended and rounded once, when it is stored; keep as
+            // written.
+            p.*row.Value = StoreSingle(row.Millimetres ? value * kMillimetre : value);
+        } catch (ECalcError &error) {
+            // Whether it is no number or one too large for a single, this text alone is the cause.
+            error.MarkStep(TCalcStep::ReadNumber);
+            error.MarkFields({ field });
+            error.MarkText(input.*row.Text, decimalSeparator);
+            throw;
+        }
     }
     p.UseGivenLoads = input.UseGivenLoads;
     p.GradeText = input.GradeText;

@@ -1,29 +1,13 @@
 #pragma once
 
+#include "calc/InputField.h"
+
 #include <optional>
 #include <span>
 #include <string>
 
 // What the calculate command hands over, and its first two steps: the check that every text the
 // mode needs is present, and the conversion of the texts into working units.
-
-// One value per input text: the field to focus after a required-field message.
-enum TInputField {
-    ifA,
-    ifB,
-    ifSlope,
-    ifRafterWidth,
-    ifRafterHeight,
-    ifRafterSpacing,
-    ifBattenWidth,
-    ifBattenHeight,
-    ifBattenSpacing,
-    ifRoofing,
-    ifSnow,
-    ifSnowFactor,
-    ifGivenDesign,
-    ifGivenNormative,
-};
 
 // The window's texts exactly as typed (never trimmed), the mode and the grade.
 struct TRafterInput {
@@ -117,5 +101,6 @@ std::optional<TMissingField> ValidateInput(const TRafterInput &input);
 
 // Converts the texts the mode needs, in a fixed order, with the user's decimalSeparator; sizes
 // and spacings in mm become m. Throws ConvertError for the first text that is not a number and
-// Overflow for one too large for a single. Call only after ValidateInput found nothing missing.
+// Overflow for one too large for a single, either at the step ReadNumber naming that field, its
+// text and decimalSeparator. Call only after ValidateInput found nothing missing.
 TRafterParameters ParseInput(const TRafterInput &input, char decimalSeparator);

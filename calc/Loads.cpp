@@ -36,7 +36,9 @@ float SnowSlopeCoefficient(float slopeDeg)
     // The difference first, then the gradient as a multiplier, then 1 minus that; keep as
     // written.
     if (slopeDeg < kSnowNoneFrom)
-        return StoreSingle(1 - (Extended(slopeDeg) - kSnowFullUpTo) * kSnowGradient);
+        return AtStep(TCalcStep::SnowCoefficient, [&] {
+            return StoreSingle(1 - (Extended(slopeDeg) - kSnowFullUpTo) * kSnowGradient);
+        });
     return 0;
 }
 
@@ -48,14 +50,16 @@ TLoadSet CollectLoads(const TRafterParameters &p)
         // the coefficient 1, above it on top of the falling coefficient.
         loads.SnowCoefficient = SnowSlopeCoefficient(p.SlopeDeg);
         loads.EffectiveSnowLoad = p.SlopeDeg >= kSnowBandFrom && p.SlopeDeg <= kSnowBandTo
-                ? StoreSingle(Extended(p.SnowLoad) * kSnowBandFactor)
+                ? AtStep(TCalcStep::EffectiveSnowLoad,
+                         [&] { return StoreSingle(Extended(p.SnowLoad) * kSnowBandFactor); })
                 : p.SnowLoad;
     }
 
     // Degrees to radians as (3.141592 × slope) × 1/180; the angle is rounded to a double
     // before its cosine is taken. Keep as written.
     const double angle = static_cast<double>(kAngleFactor * p.SlopeDeg * kDegreeDivisor);
-    loads.CosSlope = StoreSingle(std::cos(static_cast<Extended>(angle)));
+    loads.CosSlope = AtStep(TCalcStep::CosSlope,
+                            [&] { return StoreSingle(std::cos(static_cast<Extended>(angle))); });
 
     if (p.UseGivenLoads) {
         loads.NormativeLoad = p.GivenNormativeLoad;
@@ -66,32 +70,50 @@ TLoadSet CollectLoads(const TRafterParameters &p)
     // Rafter, battens and roofing lie along the rafter: dividing by the cosine refers them to a
     // metre of horizontal projection.
     const Extended cosSlope = loads.CosSlope;
-    loads.NormativeRafter = StoreSingle(
-            Divide(Extended(p.RafterWidth) * p.RafterHeight * kTimberDensity, cosSlope));
-    // The reciprocal of the batten spacing is formed on its own, then multiplies the product
-    // on its left (battens per metre of rafter); keep as written.
-    const Extended perBattenSpacing = Divide(1, p.BattenSpacing);
-    loads.NormativeBattens = StoreSingle(
-            Divide(Extended(p.BattenWidth) * p.BattenHeight * kTimberDensity * p.RafterSpacing
-                           * perBattenSpacing,
-                   cosSlope));
-    loads.NormativeRoofing = StoreSingle(
-            Divide(Extended(p.RoofingWeight) * p.RafterSpacing, cosSlope));
+    loads.NormativeRafter = AtStep(TCalcStep::NormativeRafter, [&] {
+        return StoreSingle(
+                Divide(Extended(p.RafterWidth) * p.RafterHeight * kTimberDensity, cosSlope));
+    });
+    loads.NormativeBattens = AtStep(TCalcStep::NormativeBattens, [&] {
+        // The reciprocal of the batten spacing is formed on its own, then multiplies the product
+        // on its left (battens per metre of rafter); keep as written.
+        const Extended perBattenSpacing = Divide(1, p.BattenSpacing);
+        return StoreSingle(Divide(Extended(p.BattenWidth) * p.BattenHeight * kTimberDensity
+                                          * p.RafterSpacing * perBattenSpacing,
+                                  cosSlope));
+    });
+    loads.NormativeRoofing = AtStep(TCalcStep::NormativeRoofing, [&] {
+        return StoreSingle(Divide(Extended(p.RoofingWeight) * p.RafterSpacing, cosSlope));
+    });
     // Snow lies on the horizontal projection already: no division by the cosine.
-    loads.NormativeSnow = StoreSingle(Extended(loads.EffectiveSnowLoad) * loads.SnowCoefficient
-                                      * p.RafterSpacing);
+    loads.NormativeSnow = AtStep(TCalcStep::NormativeSnow, [&] {
+        return StoreSingle(Extended(loads.EffectiveSnowLoad) * loads.SnowCoefficient
+                           * p.RafterSpacing);
+    });
     // The sums run over the stored singles, left to right, and are rounded once; keep as
     // written.
-    loads.NormativeLoad = StoreSingle(Extended(loads.NormativeRafter) + loads.NormativeBattens
-                                      + loads.NormativeRoofing + loads.NormativeSnow);
+    loads.NormativeLoad = AtStep(TCalcStep::NormativeLoad, [&] {
+        return StoreSingle(Extended(loads.NormativeRafter) + loads.NormativeBattens
+                           + loads.NormativeRoofing + loads.NormativeSnow);
+    });
 
     // Each design component from its stored normative one: the dead loads by 1.1, the snow by
     // its load factor.
-    loads.DesignRafter = StoreSingle(loads.NormativeRafter * kDeadLoadFactor);
-    loads.DesignBattens = StoreSingle(loads.NormativeBattens * kDeadLoadFactor);
-    loads.DesignRoofing = StoreSingle(loads.NormativeRoofing * kDeadLoadFactor);
-    loads.DesignSnow = StoreSingle(Extended(loads.NormativeSnow) * p.SnowFactor);
-    loads.DesignLoad = StoreSingle(Extended(loads.DesignRafter) + loads.DesignBattens
-                                   + loads.DesignRoofing + loads.DesignSnow);
+    loads.DesignRafter = AtStep(TCalcStep::DesignRafter, [&] {
+        return StoreSingle(loads.NormativeRafter * kDeadLoadFactor);
+    });
+    loads.DesignBattens = AtStep(TCalcStep::DesignBattens, [&] {
+        return StoreSingle(loads.NormativeBattens * kDeadLoadFactor);
+    });
+    loads.DesignRoofing = AtStep(TCalcStep::DesignRoofing, [&] {
+        return StoreSingle(loads.NormativeRoofing * kDeadLoadFactor);
+    });
+    loads.DesignSnow = AtStep(TCalcStep::DesignSnow, [&] {
+        return StoreSingle(Extended(loads.NormativeSnow) * p.SnowFactor);
+    });
+    loads.DesignLoad = AtStep(TCalcStep::DesignLoad, [&] {
+        return StoreSingle(Extended(loads.DesignRafter) + loads.DesignBattens + loads.DesignRoofing
+                           + loads.DesignSnow);
+    });
     return loads;
 }

@@ -27,5 +27,6 @@ float SnowSlopeCoefficient(float slopeDeg);
 
 // Collects the loads. In given-loads mode the typed loads pass through unchanged; otherwise the
 // rafter, battens, roofing and snow are added up, normative and design. Throws ZeroDivide for a
-// batten spacing of 0 (computed-loads mode only) and Overflow for a load beyond the single range.
+// batten spacing of 0 (computed-loads mode only) and Overflow for a load beyond the single range,
+// each marked with the step of the load it failed in (see TCalcStep).
 TLoadSet CollectLoads(const TRafterParameters &parameters);

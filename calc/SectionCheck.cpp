@@ -30,25 +30,41 @@ const TResistanceRow kWideAndDeep = { 16, 15, 11 }; // b > 130, 130 <= h <= 500
 const TResistanceRow kMedium = { 15, 14, 10 };      // 110 <= b <= 130, 110 <= h <= 500
 const TResistanceRow kOther = { 14, 13, 8.5f };
 
+// A size text as whole millimetres; a text that is not one names its field.
+std::int32_t ReadWholeMillimetres(const std::string &text, TInputField field)
+{
+    try {
+        return StrToInt(text);
+    } catch (ECalcError &error) {
+        error.MarkStep(TCalcStep::ReadWholeMillimetres);
+        error.MarkFields({ field });
+        error.MarkText(text, 0);
+        throw;
+    }
+}
+
 } // namespace
 
 TSectionCheck ReadSectionSize(const std::string &textRafterWidth,
                               const std::string &textRafterHeight)
 {
     TSectionCheck check;
-    check.WidthMm = StrToInt(textRafterWidth);
-    check.HeightMm = StrToInt(textRafterHeight);
+    check.WidthMm = ReadWholeMillimetres(textRafterWidth, ifRafterWidth);
+    check.HeightMm = ReadWholeMillimetres(textRafterHeight, ifRafterHeight);
     const Extended b = check.WidthMm;
     const Extended h = check.HeightMm;
     // b·h³/12 in mm4 as cm4: b scaled first, then the three heights, then 1/12 as a multiplier;
     // keep as written.
-    check.Inertia = StoreSingle(b * kSquareMmToCm * h * h * h * kTwelfth);
+    check.Inertia = AtStep(TCalcStep::SectionInertia,
+                           [&] { return StoreSingle(b * kSquareMmToCm * h * h * h * kTwelfth); });
     // b·h²/6 in mm3 with the fraction dropped: b·h² is formed exactly as an integer and divided
     // by 6 with truncation, and the quotient becomes a single before it is scaled (keep as
     // written); 128 bits hold b·h² for every pair of 32-bit sizes, where 32 bits would overflow
     // above about 1290 mm square.
     const __int128 modulusMm3 = __int128(check.WidthMm) * check.HeightMm * check.HeightMm / 6;
-    check.SectionModulus = StoreSingle(static_cast<float>(modulusMm3) * kCubicMmToCm);
+    check.SectionModulus = AtStep(TCalcStep::SectionModulus, [&] {
+        return StoreSingle(static_cast<float>(modulusMm3) * kCubicMmToCm);
+    });
     return check;
 }
 
@@ -81,18 +97,26 @@ TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeTe
                            const TBeamResult &beam)
 {
     TSectionCheck check = size;
-    check.DeflectionMm = std::fabs(DeflectionToMm(beam.GoverningDeflectionEI, check.Inertia));
+    check.DeflectionMm = AtStep(TCalcStep::DeflectionMm, [&] {
+        return std::fabs(DeflectionToMm(beam.GoverningDeflectionEI, check.Inertia));
+    });
     check.TableResistance = BendingResistance(gradeText, check.WidthMm, check.HeightMm);
     // M in kg·m over W in cm3: 10·M/W MPa, the moment scaled before the division.
-    check.Stress = StoreSingle(
-            Divide(beam.DesignSupportMoment * kStressPerMoment, check.SectionModulus));
-    check.DesignResistance = StoreSingle(check.TableResistance * kModification);
+    check.Stress = AtStep(TCalcStep::Stress, [&] {
+        return StoreSingle(
+                Divide(beam.DesignSupportMoment * kStressPerMoment, check.SectionModulus));
+    });
+    check.DesignResistance = AtStep(TCalcStep::DesignResistance, [&] {
+        return StoreSingle(check.TableResistance * kModification);
+    });
     // Both verdicts are strict: equality fails. The strength compares the two stored singles, the
     // deflection the unrounded limit with the stored deflection.
     check.StrengthOk = check.Stress < check.DesignResistance;
     if (check.StrengthOk) {
-        check.Reserve = StoreSingle(
-                Divide(Extended(check.DesignResistance) - check.Stress, check.Stress));
+        check.Reserve = AtStep(TCalcStep::Reserve, [&] {
+            return StoreSingle(
+                    Divide(Extended(check.DesignResistance) - check.Stress, check.Stress));
+        });
     }
     // fmd·W/10 kg·m, as a product with 0.1, kept unrounded as the limit is; keep as written.
     check.BearingCapacity = Extended(check.DesignResistance) * check.SectionModulus

@@ -28,7 +28,8 @@ struct TSectionCheck {
 
 // Reads the width, then the height, as whole millimetres and fills WidthMm, HeightMm, Inertia
 // and SectionModulus. Throws ConvertError "'<text>' is not a valid integer value" naming the first
-// text that is not a whole number.
+// text that is not a whole number, at the step ReadWholeMillimetres with the field ifRafterWidth
+// or ifRafterHeight.
 TSectionCheck ReadSectionSize(const std::string &textRafterWidth,
                               const std::string &textRafterHeight);
 

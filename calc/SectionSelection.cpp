@@ -120,8 +120,10 @@ TSectionSelection SelectSection(const TRafterInput &input, char decimalSeparator
         WriteSection(trial, size);
         TSectionCandidate candidate;
         candidate.Size = size;
-        candidate.AreaCm2 = StoreSingle(
-                Divide(Extended(size.WidthMm) * size.HeightMm, kSquareMmPerSquareCm));
+        candidate.AreaCm2 = AtStep(TCalcStep::SectionArea, [&] {
+            return StoreSingle(
+                    Divide(Extended(size.WidthMm) * size.HeightMm, kSquareMmPerSquareCm));
+        });
         try {
             TCalculationOutcome outcome = RunCalculation(trial, decimalSeparator);
             // The candidate's texts are never empty: the missing text is one that every
@@ -139,6 +141,7 @@ TSectionSelection SelectSection(const TRafterInput &input, char decimalSeparator
                 throw;
             candidate.FailureKind = error.Kind();
             candidate.FailureMessage = error.Message();
+            candidate.FailureCause = error.Cause();
         }
         selection.Candidates.push_back(std::move(candidate));
     }
@@ -149,7 +152,8 @@ TSectionSelection SelectSection(const TRafterInput &input, char decimalSeparator
                    return !c.Completed && SameError(c, listed.front());
                });
     if (everyOneFailedAlike)
-        throw ECalcError(listed.front().FailureKind, listed.front().FailureMessage);
+        throw ECalcError(listed.front().FailureKind, listed.front().FailureMessage,
+                         listed.front().FailureCause);
 
     const auto lightest = std::find_if(listed.begin(), listed.end(),
                                        [](const TSectionCandidate &c) { return c.Passes; });

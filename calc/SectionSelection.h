@@ -42,6 +42,7 @@ struct TSectionCandidate {
     bool Completed = false;
     TErrorKind FailureKind = TErrorKind::InvalidOp;
     std::string FailureMessage; // as the error carries it; WithFinalPoint gives the shown text
+    TErrorCause FailureCause;   // the step that failed and the inputs that made it fail
 
     bool StrengthOk = false;   // the report's strength verdict
     bool DeflectionOk = false; // the report's deflection verdict
@@ -92,6 +93,7 @@ struct TSectionSelection {
 //   a given design load of 0, ...), that error leaves SelectSection, as "Расчет" gives it with
 //   any of these sections. Otherwise each failing candidate keeps its own error (Completed false)
 //   and the others are listed as usual. A single candidate's error is therefore always thrown.
+//   An error thrown carries the cause of the first candidate's run.
 // So an input the calculation cannot take never looks like "no candidate passes". Without
 // candidates nothing is run, and the selection is Completed with an empty list.
 // decimalSeparator is the user's, as for RunCalculation.

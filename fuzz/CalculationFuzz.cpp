@@ -5,7 +5,7 @@
 // the other separator (and ',' and '.' swapped in its texts) must give the same answer. Anything
 // else aborts, which libFuzzer reports as a crash with the input saved. A completed run's
 // diagrams must come back whole, meeting the report's moment and deflection, or end in an
-// overflow.
+// overflow. Every error carries its cause, and its Russian explanation is showable text.
 //
 // Input layout, one text per line ('\n' ends a line; every other byte may stand in a text):
 //   line 1   mode and separator: 'g' as its first byte selects the given loads, '.' as its
@@ -16,6 +16,7 @@
 
 #include "calc/BeamDiagrams.h"
 #include "calc/Calculation.h"
+#include "calc/ErrorExplanation.h"
 #include "calc/Numbers.h"
 
 #include <algorithm>
@@ -211,6 +212,8 @@ struct TAnswer {
     bool Failed = false; // an ECalcError left the run
     TErrorKind Kind = TErrorKind::ConvertError;
     std::string Message;
+    TErrorCause Cause;       // the step that failed and the inputs judged to make it fail
+    std::string Explanation; // ExplainCalcError's sentences, with the fields' keys as captions
     TCalculationOutcome Outcome;
 };
 
@@ -223,6 +226,9 @@ TAnswer Ask(const TCase &c)
         answer.Failed = true;
         answer.Kind = error.Kind();
         answer.Message = error.Message();
+        answer.Cause = error.Cause();
+        answer.Explanation = ExplainCalcError(
+                error, [](TInputField field) { return std::string(InputFieldRow(field).Key); });
     }
     // Any other exception escapes: libFuzzer reports it as a crash.
     return answer;
@@ -519,6 +525,70 @@ void CheckAnswer(const TCase &c, const TAnswer &answer)
     CheckReport(c, answer.Outcome.ReportLines, *width, *height);
 }
 
+// Whether text is UTF-8 that a box or a terminal may show as it is: well formed, with no
+// control character (C0, DEL or C1).
+bool IsShowableUtf8(const std::string &text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+        const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        if (byte >= 0x80 && (byte < 0xC2 || byte > 0xF4))
+            return false;
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        if (byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The cause an error carries: a step always; a reading names its one field and that field's
+// text exactly as typed; the fields named are read by the mode, in order, each once; and the
+// explanation is one or two showable sentences of bounded length, whatever the texts hold.
+void CheckCause(const TCase &c, const TAnswer &answer)
+{
+    if (!answer.Failed)
+        return;
+    const TErrorCause &cause = answer.Cause;
+    CHECK(c, cause.Step != TCalcStep::Unknown, "an error without its step: " + answer.Message);
+    const bool reading = cause.Step == TCalcStep::ReadNumber
+            || cause.Step == TCalcStep::ReadWholeMillimetres;
+    if (answer.Kind == TErrorKind::ConvertError)
+        CHECK(c, reading, "a conversion error at a step that reads no text");
+    if (reading) {
+        CHECK(c, cause.Fields.size() == 1, "a reading that names no single field");
+        const TInputField field = cause.Fields.front();
+        const std::string &text = FieldText(c.Input, field);
+        CHECK(c, cause.Text == text, "the reading of " + NameOf(field) + " keeps another text");
+        if (answer.Kind == TErrorKind::ConvertError) {
+            const std::string expected = cause.Step == TCalcStep::ReadNumber ? FloatMessage(text)
+                                                                             : IntegerMessage(text);
+            CHECK(c, answer.Message == expected,
+                  "the cause names " + NameOf(field) + ", the message is " + answer.Message);
+        }
+        if (cause.Step == TCalcStep::ReadWholeMillimetres)
+            CHECK(c, field == ifRafterWidth || field == ifRafterHeight,
+                  "a whole-millimetre reading of " + NameOf(field));
+    }
+    for (std::size_t i = 0; i < cause.Fields.size(); ++i) {
+        CHECK(c, IsFieldRead(cause.Fields[i], c.Input.UseGivenLoads),
+              "the cause names " + NameOf(cause.Fields[i]) + ", which the mode does not read");
+        CHECK(c, i == 0 || cause.Fields[i - 1] < cause.Fields[i],
+              "the cause's fields are out of order or repeated");
+    }
+    const std::string &explanation = answer.Explanation;
+    CHECK(c, !explanation.empty() && explanation.back() == '.' && explanation.size() < 1000,
+          "an explanation that is empty, unended or too long: " + explanation);
+    CHECK(c, IsShowableUtf8(explanation), "an explanation with a raw control character");
+}
+
 // The diagrams of a completed run: whole, or an overflow of a value the run itself never held.
 void CheckDiagrams(const TCase &c, const TAnswer &answer)
 {
@@ -530,6 +600,7 @@ void CheckDiagrams(const TCase &c, const TAnswer &answer)
         d = ComputeBeamDiagrams(results);
     } catch (const ECalcError &error) {
         CHECK(c, error.Kind() == TErrorKind::Overflow, "diagrams: " + error.Message());
+        CHECK(c, error.Cause().Step == TCalcStep::Diagrams, "diagrams: an error at another step");
         return;
     }
     const TBeamResult &beam = results.Beam;
@@ -570,6 +641,10 @@ void CheckMirror(const TCase &c, const TAnswer &answer, const TAnswer &mirrored)
     CHECK(c, answer.Failed == mirrored.Failed, "the other separator fails differently");
     if (answer.Failed) {
         CHECK(c, answer.Kind == mirrored.Kind, "the other separator fails with another kind");
+        CHECK(c,
+              answer.Cause.Step == mirrored.Cause.Step && answer.Cause.Span == mirrored.Cause.Span
+                      && answer.Cause.Fields == mirrored.Cause.Fields,
+              "the other separator fails with another cause");
         if (answer.Kind != TErrorKind::ConvertError) {
             CHECK(c, answer.Message == mirrored.Message,
                   "the other separator: " + mirrored.Message);
@@ -611,11 +686,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const TCase c = Decode(data, size);
     const TAnswer answer = Ask(c);
     CheckAnswer(c, answer);
+    CheckCause(c, answer);
     CheckDiagrams(c, answer);
 
     const TCase mirror = Mirror(c);
     const TAnswer mirrored = Ask(mirror);
     CheckAnswer(mirror, mirrored);
+    CheckCause(mirror, mirrored);
     CheckMirror(c, answer, mirrored);
     return 0;
 }

@@ -111,3 +111,34 @@ TEST(WithFinalPoint, AddsAPointOnlyAfterACharacterAboveThePoint)
     for (const auto &row : rows)
         EXPECT_EQ(WithFinalPoint(row.Message), row.Shown) << row.Message;
 }
+
+TEST(AtStep, PassesTheValueThroughAndMarksOnlyTheInnermostStep)
+{
+    EXPECT_EQ(AtStep(TCalcStep::Stress, [] { return StoreSingle(1.5L); }), 1.5f);
+    try {
+        AtStep(TCalcStep::Reserve,
+               [] { return AtStep(TCalcStep::Stress, [] { return StoreSingle(Divide(1, 0)); }); });
+        ADD_FAILURE() << "expected a division by zero";
+    } catch (const ECalcError &error) {
+        EXPECT_EQ(error.Kind(), TErrorKind::ZeroDivide);
+        EXPECT_EQ(error.Message(), kZeroDivideMessage);
+        EXPECT_EQ(error.Cause().Step, TCalcStep::Stress);
+        EXPECT_TRUE(error.Cause().Fields.empty());
+    }
+}
+
+TEST(ECalcError, KeepsTheFirstCauseMarkedOnIt)
+{
+    ECalcError error(TErrorKind::Overflow, kOverflowMessage);
+    EXPECT_EQ(error.Cause().Step, TCalcStep::Unknown);
+    error.MarkStep(TCalcStep::SpanDeflection);
+    error.MarkSpan(TBeamSpan::B);
+    error.MarkFields({ ifA, ifB });
+    error.MarkStep(TCalcStep::Diagrams);
+    error.MarkSpan(TBeamSpan::A);
+    error.MarkFields({ ifSlope });
+    EXPECT_EQ(error.Cause().Step, TCalcStep::SpanDeflection);
+    EXPECT_EQ(error.Cause().Span, TBeamSpan::B);
+    EXPECT_EQ(error.Cause().Fields, (std::vector<TInputField>{ ifA, ifB }));
+    EXPECT_EQ(error.Message(), kOverflowMessage);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "calc/InputField.h"
+#include "calc/Numbers.h"
+
+#include <functional>
+#include <string>
+
+// The Russian explanation shown under an error's message: what went wrong, in the user's terms,
+// and what to change. It is made from the error's cause (the step that failed and the inputs that
+// made it fail, see TErrorCause), never from its message, which stays as it is.
+
+// The caption of an input field as the window shows it, for example "Пролет А, м". Blanks around
+// it are dropped where it is quoted.
+using TFieldCaptionLookup = std::function<std::string(TInputField)>;
+
+// One or two Russian sentences, UTF-8, each ending in a point. A reading that failed names its
+// field by caption, quotes the text (see QuotedUserText) and says what kind of number is wanted;
+// an arithmetic failure says which value is zero or out of scale and which field to change, and,
+// where no single input is the cause, at which step the calculation stopped.
+std::string ExplainCalcError(TErrorKind kind, const TErrorCause &cause,
+                             const TFieldCaptionLookup &captionOf);
+std::string ExplainCalcError(const ECalcError &error, const TFieldCaptionLookup &captionOf);
+
+// A user's text as an explanation quotes it, without the quotation marks: bytes that are not
+// UTF-8, control characters and the characters that turn or break a line of text (bidirectional
+// controls, line and paragraph separators) each become U+FFFD, so that nothing reaches a box or a
+// terminal raw; a text of more than 40 characters keeps its first 30 and last 9 with "…" between.
+std::string QuotedUserText(const std::string &text);
