@@ -4,8 +4,8 @@
 #include "calc/Conversions.h"
 #include "calc/Numbers.h"
 #include "document/RunDocument.h"
-#include "rafterfile/Json.h"
 #include "rafterfile/RafterStorage.h"
+#include "json/Json.h"
 
 #include <algorithm>
 #include <filesystem>
