@@ -19,7 +19,7 @@ struct TRunPdfSource {
 };
 
 // Writes the document of source, made now, as PDF into the file path (in the system's encoding),
-// through the module installed beside the running program (lib/morvalet/ next to its bin/). Returns
-// an empty text when it was written, else the reason in Russian (UTF-8, one sentence); a module
-// that is missing or fails leaves whatever stood at path.
+// through the module installed beside the running program (lib/morvalet/modules/ beside its bin/).
+// Returns an empty text when it was written, else the reason in Russian (UTF-8, one sentence); a
+// module that is missing or fails leaves whatever stood at path.
 std::string WriteRunPdf(std::string_view path, const TRunPdfSource &source);

@@ -644,9 +644,9 @@ TEST(CheckCommand, NeedsNoQtLibrary)
     EXPECT_EQ(run.Out.find("Qt"), std::string::npos) << run.Out;
 }
 
-// The PDF module is found from the program's own file, in lib/morvalet/ beside the program's
-// folder, as installed: copies of the program in installations of their own under the test's
-// folder show what happens when it is missing or unusable.
+// The PDF module is found from the program's own file, in lib/morvalet/modules/ beside the
+// program's folder, as installed: copies of the program in installations of their own under the
+// test's folder show what happens when it is missing or unusable.
 class PdfModule : public CheckFiles
 {
 public:
@@ -668,7 +668,7 @@ public:
     // Where the copies look for the module.
     fs::path ModuleFile() const
     {
-        return fs::canonical(folder_.Path()) / "lib" / "morvalet" / "morvalet-pdf.so";
+        return fs::canonical(folder_.Path()) / "lib" / "morvalet" / "modules" / "morvalet-pdf.so";
     }
 
     // Runs program with --pdf over the passing example into a file that holds "old"; expects
