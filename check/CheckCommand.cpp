@@ -3,9 +3,9 @@
 #include "calc/Calculation.h"
 #include "calc/Conversions.h"
 #include "calc/Numbers.h"
-#include "document/RunDocument.h"
-#include "rafterfile/Json.h"
+#include "pdfmodule/RunPdf.h"
 #include "rafterfile/RafterStorage.h"
+#include "json/Json.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -187,10 +187,10 @@ bool WriteDocument(std::string_view file, const TRafterInput &input,
                    const TCalculationResults &results, char separator, const TOptions &options,
                    const TPdfWriter &writePdf, std::FILE *err)
 {
-    TRunDocumentSource source{ input, results, separator, {}, {} };
+    TRunPdfSource source{ input, results, separator, {} };
     // The header names the file as the window does: without its folder.
     source.FileName = ShownText(std::filesystem::path(file).filename().string());
-    const std::string failure = writePdf(*options.Pdf, std::move(source));
+    const std::string failure = writePdf(*options.Pdf, source);
     if (failure.empty())
         return true;
     const std::string text = std::string(kProgram) + ": не удалось записать документ «"

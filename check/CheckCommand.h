@@ -15,7 +15,7 @@
 // the message the window would show (text form), or one JSON object on one line (--json). With
 // --pdf, the one file's completed run is also written as the run's document.
 
-struct TRunDocumentSource;
+struct TRunPdfSource;
 
 // The exit codes. Where several files end differently, the highest code is the command's.
 enum TCheckExit {
@@ -29,9 +29,9 @@ enum TCheckExit {
 };
 
 // Writes the document of source as PDF into the file path (as the command line names it), made
-// now: source comes without its moment. Returns an empty text when the file was written, else the
-// reason in Russian (UTF-8); a failure leaves whatever stood at path.
-using TPdfWriter = std::function<std::string(std::string_view path, TRunDocumentSource source)>;
+// now. Returns an empty text when the file was written, else the reason in Russian (UTF-8); a
+// failure leaves whatever stood at path.
+using TPdfWriter = std::function<std::string(std::string_view path, const TRunPdfSource &source)>;
 
 // Runs the command with its arguments (without the program's name): options and file names in
 // any order, "--" ending the options. Results go to out, usage errors to err; both are UTF-8.

@@ -1,14 +1,12 @@
 #include "check/CheckCommand.h"
 
 #ifdef MORVALET_CHECK_WRITES_PDF
-#include "check/PdfOutput.h"
-#include "document/RunDocument.h"
+#include "pdfmodule/RunPdf.h"
 #endif
 
 #include <cstdio>
 #include <exception>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 int main(int argc, char *argv[])
@@ -16,12 +14,8 @@ int main(int argc, char *argv[])
     try {
         const std::vector<std::string_view> arguments(argv + 1, argv + argc);
 #ifdef MORVALET_CHECK_WRITES_PDF
-        // Ends before main does, and Qt's application with it.
-        TPdfOutput pdf;
-        return RunCheckCommand(arguments, stdout, stderr,
-                               [&pdf](std::string_view path, TRunDocumentSource source) {
-                                   return pdf.Write(path, std::move(source));
-                               });
+        // The PDF module, and Qt with it, is loaded only when a document is written.
+        return RunCheckCommand(arguments, stdout, stderr, WriteRunPdf);
 #else
         return RunCheckCommand(arguments, stdout, stderr);
 #endif

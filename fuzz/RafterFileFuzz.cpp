@@ -6,8 +6,8 @@
 // libFuzzer reports as a crash with the input saved.
 
 #include "calc/Conversions.h"
-#include "rafterfile/Json.h"
 #include "rafterfile/RafterFormat.h"
+#include "json/Json.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "rafterfile/RafterFormat.h"
 
 #include "calc/Conversions.h"
-#include "rafterfile/Json.h"
+#include "json/Json.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,13 +7,16 @@
 #   FILES=10000 RUNS=5 bench/check/measure.sh ...
 #
 # Prints, for each form, the median, fastest and slowest whole-process wall time over RUNS runs,
-# the time per file, and the peak resident memory from GNU time.
+# the time per file, and the peak resident memory from GNU time. Then the same for one process
+# over one file, as a script that checks file by file runs it, without and with its document
+# (--pdf), ONE_RUNS times each (default 30); a build that refuses --pdf skips the second.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 check=$(realpath "${1:-$root/build/test/check/morvalet-check}")
 files=${FILES:-10000}
 runs=${RUNS:-5}
+one_runs=${ONE_RUNS:-30}
 
 if [ ! -x "$check" ]; then
     echo "No morvalet-check at $check: build the morvalet-check target first." >&2
@@ -66,3 +69,49 @@ measure() {
 
 measure text
 measure json --json
+
+# measure_one FORM EXPECTED OPTION...: ONE_RUNS timed runs of one process over the first example,
+# after one that warms the caches; EXPECTED is the exit code it must end with. GNU time counts in
+# hundredths of a second, too coarse here: the time is the shell's clock (microseconds) around the
+# process, and the memory comes from GNU time in runs of their own.
+measure_one() {
+    local form=$1 expected=$2
+    shift 2
+    local file=$root/examples/default-input.morvalet status start end
+    (cd "$work" && "$check" "$@" "$file" >/dev/null 2>"$work/err") && status=0 || status=$?
+    if [ "$status" -ne "$expected" ]; then
+        echo "$form: skipped, morvalet-check ended with $status: $(cat "$work/err")"
+        return
+    fi
+    : >"$work/times"
+    : >"$work/memory"
+    cd "$work"
+    for _ in $(seq "$one_runs"); do
+        start=${EPOCHREALTIME/[.,]/}
+        "$check" "$@" "$file" >/dev/null || true
+        end=${EPOCHREALTIME/[.,]/}
+        echo $((end - start)) >>"$work/times"
+    done
+    for _ in $(seq "$one_runs"); do
+        /usr/bin/time -f '%M' -o "$work/time" "$check" "$@" "$file" >/dev/null || true
+        tail -n 1 "$work/time" >>"$work/memory"
+    done
+    cd - >/dev/null
+    echo "$form: $one_runs runs"
+    sort -n "$work/times" | awk '
+        { t[NR] = $1 }
+        END {
+            printf "  whole process: median %.1f ms (fastest %.1f ms, slowest %.1f ms)\n",
+                   t[int((NR + 1) / 2)] / 1000, t[1] / 1000, t[NR] / 1000
+        }'
+    sort -n "$work/memory" | awk '
+        { m[NR] = $1 }
+        END {
+            printf "  peak resident memory: median %.1f MiB (largest %.1f MiB)\n",
+                   m[int((NR + 1) / 2)] / 1024, m[NR] / 1024
+        }'
+}
+
+# The default example fails its strength check: 1 is the expected exit code.
+measure_one "one file" 1
+measure_one "one file with its document" 1 --pdf "$work/out.pdf"

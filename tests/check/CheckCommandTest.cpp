@@ -809,6 +809,103 @@ TEST_F(CheckFiles, UsageErrorsWithPdfWriteNothing)
     EXPECT_EQ(ReadBytes(file), content);
 }
 
+// The program itself maps no Qt library: only --pdf loads the module that draws with Qt.
+TEST(CheckCommand, NeedsNoQtLibrary)
+{
+    const TRun run = RunProgram("ldd", { MORVALET_CHECK });
+    if (run.Exit == 127)
+        GTEST_SKIP() << "ldd is needed to list the libraries";
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out.find("Qt"), std::string::npos) << run.Out;
+}
+
+// The PDF module is found from the program's own file, in lib/morvalet/modules/ beside the
+// program's folder, as installed: copies of the program in installations of their own under the
+// test's folder show what happens when it is missing or unusable.
+class PdfModule : public CheckFiles
+{
+public:
+    // A copy of the program in <folder>/bin/, and the module file as given (none without one);
+    // returns the copy.
+    std::string Install(const std::optional<std::string> &module)
+    {
+        fs::create_directories(folder_ / "bin");
+        const fs::path program = folder_ / "bin" / "morvalet-check";
+        fs::copy_file(MORVALET_CHECK, program);
+        fs::permissions(program, fs::perms::owner_all);
+        if (module) {
+            fs::create_directories(ModuleFile().parent_path());
+            WriteBytes(ModuleFile(), *module);
+        }
+        return program.string();
+    }
+
+    // Where the copies look for the module.
+    fs::path ModuleFile() const
+    {
+        return fs::canonical(folder_.Path()) / "lib" / "morvalet" / "modules" / "morvalet-pdf.so";
+    }
+
+    // Runs program with --pdf over the passing example into a file that holds "old"; expects
+    // exit code 74, the results as always, the reason failure on the error output and the old
+    // file as it was.
+    void ExpectRefused(const std::string &program, const std::string &failure)
+    {
+        const fs::path pdf = folder_ / "out.pdf";
+        WriteBytes(pdf, "old");
+        const TRun run = RunProgram(program,
+                                    { "--pdf", pdf.string(), Example("passing-roof.morvalet") });
+        EXPECT_EQ(run.Exit, 74);
+        EXPECT_EQ(run.Out, RunCheck({ Example("passing-roof.morvalet") }).Out);
+        EXPECT_TRUE(run.Err.starts_with("morvalet-check: не удалось записать документ «"
+                                        + pdf.string() + "». " + failure))
+                << run.Err;
+        EXPECT_TRUE(run.Err.ends_with(".\n")) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(ReadBytes(pdf), "old");
+    }
+};
+
+TEST_F(PdfModule, MissingExitsWith74AndLeavesTheOutputAsItWas)
+{
+    const std::string program = Install(std::nullopt);
+    ExpectRefused(program, "Модуль документов PDF не найден: «" + ModuleFile().string() + "».\n");
+    // Without --pdf the module is never looked for.
+    EXPECT_EQ(RunProgram(program, { Example("passing-roof.morvalet") }).Exit, 0);
+}
+
+TEST_F(PdfModule, ThatDoesNotLoadExitsWith74AndLeavesTheOutputAsItWas)
+{
+    const std::string program = Install("не библиотека");
+    ExpectRefused(program,
+                  "Модуль документов PDF «" + ModuleFile().string() + "» не загружается: ");
+}
+
+TEST_F(PdfModule, OfAnotherVersionExitsWith74AndLeavesTheOutputAsItWas)
+{
+    const std::string program = Install(ReadBytes(MORVALET_OTHER_VERSION_PDF_MODULE));
+    ExpectRefused(program,
+                  "Модуль документов PDF «" + ModuleFile().string()
+                          + "» от другой версии программы, а нужен от версии " + MORVALET_VERSION
+                          + ".\n");
+}
+
+// A link to the program (as in a folder on the search path) finds the module of the program it
+// names, not one beside the link.
+TEST_F(PdfModule, IsFoundBesideTheProgramNotBesideALinkToIt)
+{
+    fs::create_directories(folder_ / "bin");
+    const fs::path link = folder_ / "bin" / "morvalet-check";
+    fs::create_symlink(MORVALET_CHECK, link);
+    fs::create_directories(ModuleFile().parent_path());
+    WriteBytes(ModuleFile(), "не библиотека");
+    const fs::path pdf = folder_ / "out.pdf";
+    const TRun run = RunProgram(link.string(),
+                                { "--pdf", pdf.string(), Example("passing-roof.morvalet") });
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_TRUE(ReadBytes(pdf).starts_with("%PDF-"));
+}
+
 #else
 
 TEST_F(CheckFiles, RefusesPdfWithoutTheDocumentLibrary)

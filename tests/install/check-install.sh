@@ -12,8 +12,8 @@
 # must pass appstreamcli validate, the manual page man's checks, and the program its Exec line
 # starts must show its main window on the offscreen platform and end with exit code 0, with no file
 # and with a rafter file in place of %f. The command-line check and its manual page must be there
-# too, and the check must run without a display, its document (--pdf) included, and without Qt's
-# widgets. The package must also pass lintian without an error
+# too, and the check must run without a display, map no Qt library, and write its document (--pdf)
+# through the PDF module in lib/morvalet/modules/, which needs Qt Gui but not Qt's widgets. The package must also pass lintian without an error
 # where lintian is installed (the test script installs it). PLUGINS is the folder of the
 # shown-window probe (ShownProbe.cpp), which Qt loads into the program.
 set -euo pipefail
@@ -43,6 +43,7 @@ expected_files() {
     {
         echo bin/morvalet
         echo bin/morvalet-check
+        echo lib/morvalet/modules/morvalet-pdf.so
         echo share/applications/morvalet.desktop
         echo share/man/man1/morvalet-check.1.gz
         echo share/doc/morvalet/changelog.gz
@@ -211,9 +212,26 @@ check_command() {
     if readelf -d "$check" | grep -E 'RPATH|RUNPATH'; then
         fail "the installed morvalet-check keeps a library search path"
     fi
-    # Qt draws the document of --pdf; the windows' library has no place in a command-line tool.
-    if readelf -d "$check" | grep NEEDED | grep -i -E 'qt6(widgets|printsupport)'; then
-        fail "morvalet-check needs Qt's widgets"
+    # The check itself maps no Qt library (nor does the loader find one for it); Qt draws the
+    # document of --pdf inside the module, which is loaded from lib/morvalet/modules/ only then, and the
+    # windows' library has no place there either.
+    local libraries
+    libraries=$(ldd "$check") || fail "ldd cannot list the libraries of morvalet-check"
+    if grep -i qt <<<"$libraries"; then
+        fail "morvalet-check maps Qt libraries"
+    fi
+    local module=$prefix/lib/morvalet/modules/morvalet-pdf.so
+    [ -f "$module" ] || fail "the PDF module lib/morvalet/modules/morvalet-pdf.so is missing"
+    if readelf -d "$module" | grep -E 'RPATH|RUNPATH'; then
+        fail "the installed PDF module keeps a library search path"
+    fi
+    libraries=$(ldd "$module") || fail "ldd cannot list the libraries of the PDF module"
+    if grep 'not found' <<<"$libraries"; then
+        fail "the PDF module needs libraries that are not installed"
+    fi
+    grep -q -i 'libqt6gui' <<<"$libraries" || fail "the PDF module does not link Qt Gui: $libraries"
+    if grep -i -E 'qt6(widgets|printsupport)' <<<"$libraries"; then
+        fail "the PDF module needs Qt's widgets"
     fi
     [ "$("$check" --version)" = "morvalet-check (Морвалет) $version" ] \
         || fail "morvalet-check --version: $("$check" --version)"
@@ -255,6 +273,11 @@ EOF
     [ "$status" -eq 1 ] || fail "morvalet-check --pdf ended with $status, expected 1: $errors"
     [ -z "$errors" ] || fail "morvalet-check --pdf wrote errors: $errors"
     [ "$(head -c 5 "$work/roof.pdf")" = "%PDF-" ] || fail "morvalet-check --pdf wrote no PDF"
+    if command -v pdftotext >/dev/null; then
+        local text
+        text=$(pdftotext "$work/roof.pdf" -) || fail "pdftotext cannot read the document"
+        grep -q 'Прочность не обеспечена' <<<"$text" || fail "the document does not hold the report"
+    fi
     rm "$work/roof.pdf"
 }
 
@@ -328,8 +351,8 @@ deb)
     done <<<"$listed"
 
     dpkg -x "$deb" "$work/root"
-    for program in morvalet morvalet-check; do
-        [[ $(file -b "$work/root/usr/bin/$program") == *", stripped"* ]] \
+    for program in bin/morvalet bin/morvalet-check lib/morvalet/modules/morvalet-pdf.so; do
+        [[ $(file -b "$work/root/usr/$program") == *", stripped"* ]] \
             || fail "the packaged $program is not stripped"
     done
     check_tree "$work/root/usr"

@@ -2,8 +2,8 @@
 
 #include "calc/Calculation.h"
 #include "calc/Conversions.h"
-#include "rafterfile/Json.h"
 #include "tests/calc/DefaultInput.h"
+#include "json/Json.h"
 
 #include <gtest/gtest.h>
 

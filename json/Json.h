@@ -1,14 +1,15 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
-#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
 
-// The small part of JSON (RFC 8259) the rafter files need: a strict reader that walks a UTF-8
-// document value by value and keeps only what its caller takes, and the writing of a string.
+// The small part of JSON (RFC 8259) the rafter files and morvalet-check's output need: a strict
+// reader that walks a UTF-8 document value by value and keeps only what its caller takes, the
+// writing of a string, and the UTF-8 check that comes before any reading.
 
 enum class TJsonKind {
     Null,
@@ -81,9 +82,11 @@ public:
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
-    int nesting_ = 0;            // arrays and objects open around pos_
-    std::uint64_t firstKey_ = 0; // bit n: the object at nesting n + 1 has given no key yet
-    std::string key_;            // a key that held escapes, decoded
+    int nesting_ = 0; // arrays and objects open around pos_
+    // Bit n: the object at nesting n + 1 has given no key yet. One bit for each level the limit
+    // allows, so that raising the limit cannot outgrow the mask.
+    std::bitset<kMaxJsonNesting> firstKey_;
+    std::string key_; // a key that held escapes, decoded
 
     // Throws EJsonSyntax with what and the place of the byte at offset.
     [[noreturn]] void Fail(std::string what, std::size_t offset) const;

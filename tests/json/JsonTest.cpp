@@ -1,4 +1,4 @@
-#include "rafterfile/Json.h"
+#include "json/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +272,209 @@ INSTANTIATE_TEST_SUITE_P(
                              1, 2 },
                 TSyntaxCase{ "Nul", "[\0]"s, "неожиданный символ U+0000", 1, 2 }),
         [](const testing::TestParamInfo<TSyntaxCase> &info) { return info.param.Name; });
+
+// Documents that a strict RFC 8259 reader must accept ("y_") or refuse ("n_"), named in the manner
+// of the public JSON parsing test suites; the implementation's own choices where the RFC leaves one
+// ("i_") are fixed here too. Each document is checked as a file is: its bytes as UTF-8 first, then
+// read as one value with nothing after it.
+struct TDocumentCase {
+    const char *Name;
+    std::string Text;
+};
+
+void PrintTo(const TDocumentCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+bool Accepts(std::string_view text)
+{
+    if (FindInvalidUtf8(text) != text.size())
+        return false;
+    try {
+        TJsonReader reader(text);
+        reader.SkipValue();
+        reader.End();
+        return true;
+    } catch (const EJsonSyntax &) {
+        return false;
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<TDocumentCase> &info)
+{
+    return info.param.Name;
+}
+
+class Accepted : public testing::TestWithParam<TDocumentCase>
+{
+};
+
+TEST_P(Accepted, AsOneDocument)
+{
+    EXPECT_TRUE(Accepts(GetParam().Text)) << GetParam().Text;
+}
+
+class Refused : public testing::TestWithParam<TDocumentCase>
+{
+};
+
+TEST_P(Refused, AsOneDocument)
+{
+    EXPECT_FALSE(Accepts(GetParam().Text)) << GetParam().Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Documents, Accepted,
+        testing::Values(TDocumentCase{ "y_array_empty", "[]" },
+                        TDocumentCase{ "y_array_empty_string", "[\"\"]" },
+                        TDocumentCase{ "y_array_arrays", "[[], [[]], [[], []]]" },
+                        TDocumentCase{ "y_array_mixed", "[1, \"a\", true, false, null, {}, []]" },
+                        TDocumentCase{ "y_array_blanks_everywhere", " [ 1 , 2 ] " },
+                        TDocumentCase{ "y_array_no_blanks", "[1,2,3]" },
+                        TDocumentCase{ "y_object_empty", "{}" },
+                        TDocumentCase{ "y_object_empty_key", "{\"\": 0}" },
+                        TDocumentCase{ "y_object_duplicate_keys", "{\"a\": 1, \"a\": 2}" },
+                        TDocumentCase{ "y_object_nested", "{\"a\": {\"b\": {\"c\": []}}}" },
+                        TDocumentCase{ "y_object_escaped_key", "{\"\\u0061\\n\": 1}" },
+                        TDocumentCase{ "y_object_members_after_inner_objects",
+                                       "{\"a\": {\"b\": 1}, \"c\": [{\"d\": 2}, {}], \"e\": {}}" },
+                        TDocumentCase{ "y_number_zero", "0" },
+                        TDocumentCase{ "y_number_minus_zero", "-0" },
+                        TDocumentCase{ "y_number_minus_zero_fraction", "-0.0" },
+                        TDocumentCase{ "y_number_negative", "-123" },
+                        TDocumentCase{ "y_number_fraction", "3.14159" },
+                        TDocumentCase{ "y_number_exponent", "1e10" },
+                        TDocumentCase{ "y_number_capital_exponent", "1E10" },
+                        TDocumentCase{ "y_number_exponent_plus", "1e+10" },
+                        TDocumentCase{ "y_number_exponent_minus", "1e-10" },
+                        TDocumentCase{ "y_number_fraction_exponent", "-0.5E-3" },
+                        TDocumentCase{ "y_number_exponent_leading_zeros", "1e007" },
+                        // Numbers are kept as written: range is the caller's concern.
+                        TDocumentCase{ "i_number_huge_exponent", "1e999999" },
+                        TDocumentCase{ "i_number_many_digits", std::string(400, '9') },
+                        TDocumentCase{ "y_string_empty", "\"\"" },
+                        TDocumentCase{ "y_string_every_short_escape",
+                                       "\"\\\" \\\\ \\/ \\b \\f \\n \\r \\t\"" },
+                        TDocumentCase{ "y_string_unicode_escape", "\"\\u0416\"" },
+                        TDocumentCase{ "y_string_unicode_escape_lower_hex", "\"\\u00e9\"" },
+                        TDocumentCase{ "y_string_escaped_nul", "\"\\u0000\"" },
+                        TDocumentCase{ "y_string_surrogate_pair", "\"\\uD834\\uDD1E\"" },
+                        TDocumentCase{ "y_string_last_character_escaped", "\"\\uDBFF\\uDFFF\"" },
+                        TDocumentCase{ "y_string_cyrillic", "\"Стропило\"" },
+                        TDocumentCase{ "y_string_four_byte_character", "\"\xF0\x9F\x8F\xA0\"" },
+                        TDocumentCase{ "y_string_del", "\"\x7F\"" },
+                        TDocumentCase{ "y_string_line_separator", "\"\xE2\x80\xA8\"" },
+                        TDocumentCase{ "y_string_noncharacter", "\"\xEF\xBF\xBF\"" },
+                        TDocumentCase{ "y_string_single_quote", "\"'\"" },
+                        TDocumentCase{ "y_string_slash_unescaped", "\"a/b\"" },
+                        TDocumentCase{ "y_literal_true", "true" },
+                        TDocumentCase{ "y_literal_false", "false" },
+                        TDocumentCase{ "y_literal_null", "null" },
+                        TDocumentCase{ "y_blanks_around", " \t\r\n1\n\r\t " },
+                        TDocumentCase{ "i_nesting_at_the_limit", Nested(kMaxJsonNesting) },
+                        TDocumentCase{ "i_objects_at_the_limit",
+                                       [] {
+                                           std::string text;
+                                           for (int i = 0; i < kMaxJsonNesting; ++i)
+                                               text += i + 1 == kMaxJsonNesting ? "{" : "{\"a\":";
+                                           return text + std::string(kMaxJsonNesting, '}');
+                                       }() }),
+        CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+        Documents, Refused,
+        testing::Values(
+                TDocumentCase{ "n_empty", "" }, TDocumentCase{ "n_only_blanks", " \n\t" },
+                TDocumentCase{ "n_array_unclosed", "[1" },
+                TDocumentCase{ "n_array_unopened", "1]" },
+                TDocumentCase{ "n_array_trailing_comma", "[1,]" },
+                TDocumentCase{ "n_array_leading_comma", "[,1]" },
+                TDocumentCase{ "n_array_double_comma", "[1,,2]" },
+                TDocumentCase{ "n_array_only_comma", "[,]" },
+                TDocumentCase{ "n_array_missing_comma", "[1 2]" },
+                TDocumentCase{ "n_array_colon", "[1: 2]" },
+                TDocumentCase{ "n_array_closed_by_brace", "[1}" },
+                TDocumentCase{ "n_object_unclosed", "{\"a\": 1" },
+                TDocumentCase{ "n_object_trailing_comma", "{\"a\": 1,}" },
+                TDocumentCase{ "n_object_leading_comma", "{,\"a\": 1}" },
+                TDocumentCase{ "n_object_missing_value", "{\"a\":}" },
+                TDocumentCase{ "n_object_missing_colon", "{\"a\" 1}" },
+                TDocumentCase{ "n_object_double_colon", "{\"a\":: 1}" },
+                TDocumentCase{ "n_object_key_without_quotes", "{a: 1}" },
+                TDocumentCase{ "n_object_key_in_single_quotes", "{'a': 1}" },
+                TDocumentCase{ "n_object_key_a_number", "{1: 1}" },
+                TDocumentCase{ "n_object_key_only", "{\"a\"}" },
+                TDocumentCase{ "n_object_missing_comma", "{\"a\": 1 \"b\": 2}" },
+                TDocumentCase{ "n_object_closed_by_bracket", "{\"a\": 1]" },
+                TDocumentCase{ "n_object_missing_comma_after_inner_object",
+                               "{\"a\": {\"b\": 1} \"c\": 2}" },
+                TDocumentCase{ "n_object_comma_first_in_inner_object", "{\"a\": {, \"b\": 1}}" },
+                TDocumentCase{ "n_number_leading_zero", "012" },
+                TDocumentCase{ "n_number_minus_leading_zero", "-01" },
+                TDocumentCase{ "n_number_plus", "+1" }, TDocumentCase{ "n_number_lone_minus", "-" },
+                TDocumentCase{ "n_number_minus_blank", "- 1" },
+                TDocumentCase{ "n_number_point_first", ".1" },
+                TDocumentCase{ "n_number_point_last", "1." },
+                TDocumentCase{ "n_number_point_before_exponent", "1.e5" },
+                TDocumentCase{ "n_number_exponent_without_digits", "1e" },
+                TDocumentCase{ "n_number_exponent_sign_only", "1e-" },
+                TDocumentCase{ "n_number_exponent_twice", "1e5e5" },
+                TDocumentCase{ "n_number_two_points", "1.2.3" },
+                TDocumentCase{ "n_number_hexadecimal", "0x1F" },
+                TDocumentCase{ "n_number_infinity", "Infinity" },
+                TDocumentCase{ "n_number_nan", "NaN" },
+                TDocumentCase{ "n_number_comma_decimal", "1,5" },
+                TDocumentCase{ "n_number_full_width_digit", "\xEF\xBC\x91" },
+                TDocumentCase{ "n_string_unclosed", "\"abc" },
+                TDocumentCase{ "n_string_single_quotes", "'abc'" },
+                TDocumentCase{ "n_string_raw_tab", "\"a\tb\"" },
+                TDocumentCase{ "n_string_raw_line_feed", "\"a\nb\"" },
+                TDocumentCase{ "n_string_raw_nul", "\"a\0b\""s },
+                TDocumentCase{ "n_string_raw_unit_separator", "\"\x1F\"" },
+                TDocumentCase{ "n_string_unknown_escape", "\"\\a\"" },
+                TDocumentCase{ "n_string_escaped_apostrophe", "\"\\'\"" },
+                TDocumentCase{ "n_string_escape_at_the_end", "\"\\" },
+                TDocumentCase{ "n_string_escaped_blank", "\"\\ \"" },
+                TDocumentCase{ "n_string_capital_u_escape", "\"\\U0041\"" },
+                TDocumentCase{ "n_string_short_unicode_escape", "\"\\u041\"" },
+                TDocumentCase{ "n_string_unicode_escape_not_hex", "\"\\u00G1\"" },
+                TDocumentCase{ "n_string_unicode_escape_cut", "\"\\u00" },
+                TDocumentCase{ "n_string_escaped_emoji_braces", "\"\\u{1F3E0}\"" },
+                // Texts are kept as UTF-8: half of a surrogate pair has no UTF-8 form.
+                TDocumentCase{ "i_string_lone_high_surrogate", "\"\\uD800\"" },
+                TDocumentCase{ "i_string_lone_low_surrogate", "\"\\uDFFF\"" },
+                TDocumentCase{ "i_string_high_surrogate_then_text", "\"\\uD800abc\"" },
+                TDocumentCase{ "i_string_two_high_surrogates", "\"\\uD800\\uD800\"" },
+                TDocumentCase{ "i_string_low_then_high_surrogate", "\"\\uDC00\\uD800\"" },
+                TDocumentCase{ "n_string_invalid_utf8", "\"\xFF\"" },
+                TDocumentCase{ "n_string_overlong_utf8", "\"\xC0\xAF\"" },
+                TDocumentCase{ "n_string_utf8_surrogate", "\"\xED\xA0\x80\"" },
+                TDocumentCase{ "n_string_cut_utf8", "\"\xE2\x82\"" },
+                TDocumentCase{ "n_literal_capital_true", "True" },
+                TDocumentCase{ "n_literal_cut", "fals" },
+                TDocumentCase{ "n_literal_longer", "nulll" },
+                TDocumentCase{ "n_literal_undefined", "undefined" },
+                TDocumentCase{ "n_comment_line", "[1] // one" },
+                TDocumentCase{ "n_comment_block", "/* one */ [1]" },
+                TDocumentCase{ "n_two_values", "1 2" }, TDocumentCase{ "n_two_objects", "{}{}" },
+                TDocumentCase{ "n_value_then_comma", "[] ," },
+                TDocumentCase{ "n_blank_form_feed", "\f[]" },
+                TDocumentCase{ "n_blank_vertical_tab", "[\v]" },
+                TDocumentCase{ "n_blank_no_break_space", "\xC2\xA0[]" },
+                // A reader of a file skips one byte order mark before handing the text over.
+                TDocumentCase{ "n_byte_order_mark", "\xEF\xBB\xBF[]" },
+                TDocumentCase{ "n_nul_after_the_value", "[]\0"s },
+                TDocumentCase{ "i_nesting_beyond_the_limit", Nested(kMaxJsonNesting + 1) },
+                TDocumentCase{ "i_objects_beyond_the_limit",
+                               [] {
+                                   std::string text;
+                                   for (int i = 0; i <= kMaxJsonNesting; ++i)
+                                       text += "{\"a\":";
+                                   return text + "1" + std::string(kMaxJsonNesting + 1, '}');
+                               }() },
+                TDocumentCase{ "n_nesting_unbalanced", "[[[]]" }),
+        CaseName);
 
 TEST(PlaceOf, CountsLinesAndCharacters)
 {

@@ -1,4 +1,4 @@
-#include "rafterfile/Json.h"
+#include "json/Json.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -160,15 +160,14 @@ void TJsonReader::BeginObject()
     if (NextKind() != TJsonKind::Object)
         Unexpected();
     Enter();
-    firstKey_ |= std::uint64_t(1) << (nesting_ - 1);
+    firstKey_[nesting_ - 1] = true;
 }
 
 bool TJsonReader::NextKey(std::string_view &key)
 {
     SkipBlanks();
-    const std::uint64_t first = std::uint64_t(1) << (nesting_ - 1);
-    const bool atFirst = (firstKey_ & first) != 0;
-    firstKey_ &= ~first;
+    const bool atFirst = firstKey_[nesting_ - 1];
+    firstKey_[nesting_ - 1] = false;
     // The closing brace may follow "{" or a value, not a comma.
     if (pos_ < text_.size() && text_[pos_] == '}') {
         ++pos_;
