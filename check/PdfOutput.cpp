@@ -33,7 +33,7 @@ TPdfOutput::TPdfOutput() = default;
 
 TPdfOutput::~TPdfOutput() = default;
 
-std::string TPdfOutput::Write(std::string_view path, TRunDocumentSource source)
+std::string TPdfOutput::Write(std::string_view path, const TRunRecord &record)
 {
     if (!application_) {
         // Whatever display the terminal has: the document is drawn the same everywhere, and a
@@ -45,7 +45,8 @@ std::string TPdfOutput::Write(std::string_view path, TRunDocumentSource source)
     const QDateTime now = QDateTime::currentDateTime();
     const QDate day = now.date();
     const QTime time = now.time();
-    source.Moment = DocumentMoment(day.year(), day.month(), day.day(), time.hour(), time.minute());
+    const std::string moment
+            = DocumentMoment(day.year(), day.month(), day.day(), time.hour(), time.minute());
     const QString target = QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
-    return SaveRunDocumentPdf(target, source).toStdString();
+    return SaveRunDocumentPdf(target, record, moment).toStdString();
 }

@@ -19,8 +19,8 @@ int main(int argc, char *argv[])
         // Ends before main does, and Qt's application with it.
         TPdfOutput pdf;
         return RunCheckCommand(arguments, stdout, stderr,
-                               [&pdf](std::string_view path, TRunDocumentSource source) {
-                                   return pdf.Write(path, std::move(source));
+                               [&pdf](std::string_view path, const TRunRecord &record) {
+                                   return pdf.Write(path, record);
                                });
 #else
         return RunCheckCommand(arguments, stdout, stderr);

@@ -51,7 +51,7 @@ int RunApplication(const QStringList &arguments)
         // Opened before the window is shown, so that it first shows the file, or the message
         // about it first.
         if (const QString file = FileToOpen(arguments); !file.isEmpty())
-            FMorvalet->Document->Open(file);
+            FMorvalet->RafterFile->Open(file);
         FMorvalet->show();
         QApplication::exec();
     });
