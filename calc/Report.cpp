@@ -79,8 +79,8 @@ std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamRe
     if (!check.DeflectionOk)
         report.SetColour(clRed);
     report.Add("Максимальный прогиб " + oneDecimal(check.DeflectionMm) + " мм "
-               + beam.GoverningSpanLabel + ". Допустимый прогиб "
-               + oneDecimal(check.AllowableDeflectionMm) + " мм.",
+                       + beam.GoverningSpanLabel + ". Допустимый прогиб "
+                       + oneDecimal(check.AllowableDeflectionMm) + " мм.",
                TLineVerdict::Deflection);
     report.Add("");
 

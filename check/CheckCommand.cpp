@@ -211,8 +211,10 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
         writer.Missing(file, InputFieldRow(outcome.FocusField).Key, outcome.FieldMessage);
         return ceNotCalculated;
     }
-    const TRunRecord record = MakeRunRecord(input, separator, std::move(outcome),
-                                            std::filesystem::path(file));
+    // Only the document shows the diagrams; the report alone does not wait for them.
+    const TRunRecord record = MakeRunRecord(
+            input, separator, std::move(outcome), std::filesystem::path(file),
+            options.Pdf ? TRecordDiagrams::Computed : TRecordDiagrams::Skipped);
     writer.Report(file, record.ReportLines);
     if (options.Pdf && !WriteDocument(record, options, writePdf, err))
         return ceOutputFailed;

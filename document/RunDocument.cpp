@@ -364,8 +364,7 @@ bool WriteRunDocumentPdf(QIODevice &output, const TRunRecord &record, const std:
     return PaintRunDocument(writer, record, moment);
 }
 
-QString SaveRunDocumentPdf(const QString &path, const TRunRecord &record,
-                           const std::string &moment)
+QString SaveRunDocumentPdf(const QString &path, const TRunRecord &record, const std::string &moment)
 {
     const QFileInfo info(path);
     if (info.isDir())

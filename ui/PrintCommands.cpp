@@ -115,7 +115,8 @@ bool TPrintCommands::ExportPdf()
     // The dialogs run their own event loops; the document is of the run that was asked for.
     const std::optional<TRunRecord> run = *last;
     const QString rafterFile = QFile::decodeName(QByteArray::fromStdString(run->FilePath.native()));
-    QString path = chooseFileName_(window_, TFileDialogKind::ExportPdf, ProposedPdfName(rafterFile));
+    QString path = chooseFileName_(window_, TFileDialogKind::ExportPdf,
+                                   ProposedPdfName(rafterFile));
     if (!path.isEmpty())
         path = FileNameToWrite(path, kPdfExtension);
     if (path.isEmpty())

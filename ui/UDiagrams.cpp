@@ -33,8 +33,8 @@ QString CannotDrawMessage(const std::string &failure)
 }
 
 // What stands in place of the diagrams while the report shows no run.
-const QString kNoRunMessage
-        = QStringLiteral("Эпюры появятся после расчета: нажмите «Расчет» в главном окне.");
+const QString kNoRunMessage = QStringLiteral(
+        "Эпюры появятся после расчета: нажмите «Расчет» в главном окне.");
 
 // The picture is announced as a picture, its values as its description.
 QAccessibleInterface *PictureAccessibility(const QString &className, QObject *object)
@@ -151,8 +151,8 @@ void TFDiagrams::ShowRun(const TRunRecord &record)
         ShowMessage(CannotDrawMessage(record.DiagramsFailure));
         return;
     }
-    const std::vector<TDiagramTextLine> lines
-            = DescribeBeamDiagrams(*record.Diagrams, record.DecimalSeparator);
+    const std::vector<TDiagramTextLine> lines = DescribeBeamDiagrams(*record.Diagrams,
+                                                                     record.DecimalSeparator);
     Picture->SetDiagrams(*record.Diagrams, record.DecimalSeparator);
     std::vector<TColouredLine> shown;
     QStringList plain;

@@ -323,7 +323,8 @@ void TestRunDocument::theHeaderNamesProgramMomentAndFile()
     QCOMPARE(named.Program, std::string("Морвалет ") + MORVALET_VERSION);
     QCOMPARE(named.Moment, std::string(kMoment));
     QCOMPARE(named.FileName, std::string("Файл: крыша.morvalet"));
-    const TRunDocumentContent unnamed = ComposeRunDocument(SourceOf(DefaultInput(), ',', ""), kMoment);
+    const TRunDocumentContent unnamed = ComposeRunDocument(SourceOf(DefaultInput(), ',', ""),
+                                                           kMoment);
     QVERIFY(unnamed.FileName.empty());
 }
 
@@ -441,7 +442,8 @@ void TestRunDocument::savingRefusesWhatItCannotWriteAndReplacesWhole()
 {
     const TRunRecord source = SourceOf(DefaultInput());
     QTemporaryDir folder;
-    QCOMPARE(SaveRunDocumentPdf(folder.path(), source, kMoment), QStringLiteral("Это папка, а не файл."));
+    QCOMPARE(SaveRunDocumentPdf(folder.path(), source, kMoment),
+             QStringLiteral("Это папка, а не файл."));
     QCOMPARE(SaveRunDocumentPdf(folder.filePath(QStringLiteral("нет/такой.pdf")), source, kMoment),
              QStringLiteral("Папка не найдена."));
 

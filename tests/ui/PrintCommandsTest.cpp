@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "ui/LabeledEdit.h"
-#include "ui/RafterDocument.h"
 #include "ui/PrintCommands.h"
+#include "ui/RafterDocument.h"
 #include "ui/UMain.h"
 
 #include "rafterfile/RafterFormat.h"
@@ -135,6 +135,7 @@ private Q_SLOTS:
     void ctrlPShowsThePrintPreviewWhereverTheFocusIs_data();
     void ctrlPShowsThePrintPreviewWhereverTheFocusIs();
     void exportShowsTheCalculatedRunNotTheWindowsTexts();
+    void exportKeepsTheRunsSeparatorWhenTheLocaleChanges();
     void exportAddsTheExtensionAndAsksBeforeReplacing_data();
     void exportAddsTheExtensionAndAsksBeforeReplacing();
     void failedExportIsNamedWithTheReasonAndLeavesNothing_data();
@@ -284,6 +285,33 @@ void TestPrintCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
             QVERIFY2(text.contains(line), qPrintable(line + "\n" + text));
     }
     QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestPrintCommands::exportKeepsTheRunsSeparatorWhenTheLocaleChanges()
+{
+    if (!HasPdfToText())
+        QSKIP("pdftotext (poppler-utils) is needed to read the document");
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    TFakeChooser chooser;
+    Calculate();
+    const QStringList report = ReportTexts();
+    QVERIFY(report.contains("Максимальный момент 241,7 кг*м. Несущая способность 195,0 кг*м."));
+
+    // The regional settings change after the run: its document still writes its own comma.
+    QLocale::setDefault(QLocale::c());
+    chooser.Answers << Path("расчет.pdf");
+    QVERIFY(FMorvalet->PrintCommands->ExportPdf());
+    const QString text = PdfText(Path("расчет.pdf"));
+    for (const QString &line : report)
+        QVERIFY2(text.contains(line), qPrintable(line + "\n" + text));
+    QVERIFY2(text.contains("Итого") && text.contains("180,94") && text.contains("276,18"),
+             qPrintable(text));
+    QVERIFY2(text.contains("kmod = 0,8"), qPrintable(text));
+    QVERIFY2(!text.contains("180.94") && !text.contains("241.7"), qPrintable(text));
+    // The diagrams' labels too.
+    QVERIFY2(text.contains("3,46 м"), qPrintable(text));
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
