@@ -1,5 +1,5 @@
 #include "document/RunDocument.h"
-#include "document/RunDocumentContent.h"
+#include "run/RunDocumentContent.h"
 
 #include "calc/Calculation.h"
 #include "tests/calc/DefaultInput.h"
@@ -12,31 +12,32 @@
 
 namespace {
 
-TRunDocumentSource DefaultSource()
+const std::string kMoment = DocumentMoment(2026, 12, 16, 11, 30);
+
+TRunRecord DefaultSource()
 {
     const TRafterInput input = DefaultInput();
-    return { input, RunCalculation(input, ',').Results, ',', "default-input.morvalet",
-             DocumentMoment(2026, 12, 16, 11, 30) };
+    return MakeRunRecord(input, ',', RunCalculation(input, ','), "default-input.morvalet");
 }
 
-// The document's texts: the tables, the report's lines and the diagrams they draw.
+// The document's texts: the tables and the report's lines, the diagrams taken from the record.
 void ComposeRunDocumentDefault(benchmark::State &state)
 {
-    const TRunDocumentSource source = DefaultSource();
+    const TRunRecord source = DefaultSource();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComposeRunDocument(source));
+        benchmark::DoNotOptimize(ComposeRunDocument(source, kMoment));
 }
 BENCHMARK(ComposeRunDocumentDefault)->Unit(benchmark::kMicrosecond);
 
 // The whole PDF of the initial input in memory: both pages drawn, the fonts' subsets embedded.
 void WriteRunDocumentPdfToMemory(benchmark::State &state)
 {
-    const TRunDocumentSource source = DefaultSource();
+    const TRunRecord source = DefaultSource();
     qint64 size = 0;
     for (auto _ : state) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        WriteRunDocumentPdf(buffer, source);
+        WriteRunDocumentPdf(buffer, source, kMoment);
         size = buffer.size();
     }
     state.counters["bytes"] = static_cast<double>(size);
@@ -47,11 +48,11 @@ BENCHMARK(WriteRunDocumentPdfToMemory)->Unit(benchmark::kMillisecond);
 // the old one, flushed, then renamed.
 void SaveRunDocumentPdfToFile(benchmark::State &state)
 {
-    const TRunDocumentSource source = DefaultSource();
+    const TRunRecord source = DefaultSource();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("расчет.pdf"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveRunDocumentPdf(path, source));
+        benchmark::DoNotOptimize(SaveRunDocumentPdf(path, source, kMoment));
 }
 BENCHMARK(SaveRunDocumentPdfToFile)->Unit(benchmark::kMillisecond);
 

@@ -297,3 +297,8 @@ std::string FloatToStr(Extended value, char separator)
     }
     return text;
 }
+
+std::string ShownNumber(Extended value, int digits, char decimalSeparator)
+{
+    return FloatToStrF(value, kShownPrecision, digits, decimalSeparator);
+}

@@ -17,3 +17,11 @@ std::string FloatToStrF(Extended value, int precision, int digits, char decimalS
 // General notation with 15 significant digits and no trailing zeros, e.g. 1.6 is "1,6";
 // exponent form below 0.0001 and from 16 integer digits on.
 std::string FloatToStr(Extended value, char decimalSeparator);
+
+// The significant digits of every number the program shows of a run: the report, the diagrams,
+// the section window and the document.
+inline constexpr int kShownPrecision = 7;
+
+// A number as the program shows it: FloatToStrF(value, kShownPrecision, digits,
+// decimalSeparator), so that the same quantity reads the same wherever it stands.
+std::string ShownNumber(Extended value, int digits, char decimalSeparator);

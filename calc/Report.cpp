@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kPrecision = 7;
 constexpr Extended kPercent = 100;
 
 // The report keeps a current colour and weight, as a rich text box does: a line before which
@@ -16,7 +15,10 @@ public:
 
     void SetColour(TColor colour) { colour_ = colour; }
     void SetBold() { bold_ = true; }
-    void Add(std::string text) { lines_.push_back({ std::move(text), colour_, bold_ }); }
+    void Add(std::string text, TLineVerdict verdict = TLineVerdict::None)
+    {
+        lines_.push_back({ std::move(text), colour_, bold_, verdict });
+    }
 
 private:
     std::vector<TReportLine> &lines_;
@@ -25,6 +27,19 @@ private:
 };
 
 } // namespace
+
+bool LinePasses(const TReportLine &line, const TSectionCheck &check)
+{
+    switch (line.Verdict) {
+    case TLineVerdict::Strength:
+        return check.StrengthOk;
+    case TLineVerdict::Deflection:
+        return check.DeflectionOk;
+    case TLineVerdict::None:
+        break;
+    }
+    return false;
+}
 
 Extended ReservePercent(const TSectionCheck &check)
 {
@@ -35,7 +50,7 @@ std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamRe
                                        char separator)
 {
     const auto oneDecimal = [separator](Extended value) {
-        return FloatToStrF(value, kPrecision, 1, separator);
+        return ShownNumber(value, 1, separator);
     };
 
     std::vector<TReportLine> lines;
@@ -45,10 +60,12 @@ std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamRe
     // Bold from the first line on, never cleared: every line is bold.
     report.SetBold();
     report.SetColour(check.StrengthOk ? clGreen : clRed);
-    report.Add(check.StrengthOk ? "Прочность обеспечена." : "Прочность не обеспечена.");
+    report.Add(check.StrengthOk ? "Прочность обеспечена." : "Прочность не обеспечена.",
+               TLineVerdict::Strength);
     report.SetColour(check.DeflectionOk ? clGreen : clRed);
     report.Add(check.DeflectionOk ? "По прогибам сечение проходит."
-                                  : "По прогибам сечение не проходит.");
+                                  : "По прогибам сечение не проходит.",
+               TLineVerdict::Deflection);
     report.Add("");
 
     if (!check.StrengthOk)
@@ -56,14 +73,15 @@ std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamRe
     std::string moment = "Максимальный момент " + oneDecimal(beam.DesignSupportMoment)
             + " кг*м. Несущая способность " + oneDecimal(check.BearingCapacity) + " кг*м.";
     if (check.StrengthOk)
-        moment += " Запас " + FloatToStrF(ReservePercent(check), kPrecision, 2, separator) + "%.";
-    report.Add(std::move(moment));
+        moment += " Запас " + ShownNumber(ReservePercent(check), 2, separator) + "%.";
+    report.Add(std::move(moment), TLineVerdict::Strength);
 
     if (!check.DeflectionOk)
         report.SetColour(clRed);
     report.Add("Максимальный прогиб " + oneDecimal(check.DeflectionMm) + " мм "
-               + beam.GoverningSpanLabel + ". Допустимый прогиб "
-               + oneDecimal(check.AllowableDeflectionMm) + " мм.");
+                       + beam.GoverningSpanLabel + ". Допустимый прогиб "
+                       + oneDecimal(check.AllowableDeflectionMm) + " мм.",
+               TLineVerdict::Deflection);
     report.Add("");
 
     report.Add("Расчетные параметры.");

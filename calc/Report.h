@@ -15,11 +15,23 @@ using TColor = std::uint32_t;
 inline constexpr TColor clGreen = 0x008000;
 inline constexpr TColor clRed = 0xFF0000;
 
+// Which check a report line states the verdict of: the two verdicts themselves, and the moment and
+// deflection lines measured against their limits.
+enum class TLineVerdict {
+    None,       // the line states no verdict
+    Strength,   // the strength check
+    Deflection, // the deflection check
+};
+
 struct TReportLine {
     std::string Text; // UTF-8, without a line break; may be empty
     TColor Colour = clGreen;
     bool Bold = false;
+    TLineVerdict Verdict = TLineVerdict::None;
 };
+
+// Whether the check line states passes; false for a line that states none.
+bool LinePasses(const TReportLine &line, const TSectionCheck &check);
 
 // The strength reserve in per cent as the report writes it: the stored Reserve times 100,
 // unrounded, so that every place that shows it prints the report's very digits.

@@ -3,19 +3,20 @@
 #include "calc/Calculation.h"
 #include "calc/Conversions.h"
 #include "calc/Numbers.h"
-#include "pdfmodule/RunPdf.h"
-#include "rafterfile/RafterStorage.h"
 #include "json/Json.h"
+#include "rafterfile/RafterStorage.h"
+#include "run/RunRecord.h"
+#include "run/RunWording.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr std::string_view kProgram = "morvalet-check";
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
 // The results are written in pieces of about this size: one write for many files, and little
 // memory however many there are.
@@ -50,20 +51,6 @@ struct TOptions {
     std::optional<std::string_view> Pdf; // --pdf: where the document goes
     std::vector<std::string_view> Files; // views of the arguments
 };
-
-// text with each byte that is not part of valid UTF-8 replaced by U+FFFD.
-std::string ValidUtf8(std::string_view text)
-{
-    std::string out;
-    for (;;) {
-        const std::size_t bad = FindInvalidUtf8(text);
-        out.append(text.substr(0, bad));
-        if (bad == text.size())
-            return out;
-        out.append(kReplacement);
-        text.remove_prefix(bad + 1);
-    }
-}
 
 std::string ColourText(TColor colour)
 {
@@ -168,7 +155,7 @@ private:
 
     void Line(std::string_view text)
     {
-        text_ += ShownText(text);
+        text_ += VisibleText(text);
         text_ += '\n';
     }
 
@@ -181,20 +168,16 @@ private:
     }
 };
 
-// Writes the document of file's completed run where --pdf says; false, with the reason on err, when
-// it could not be written.
-bool WriteDocument(std::string_view file, const TRafterInput &input,
-                   const TCalculationResults &results, char separator, const TOptions &options,
-                   const TPdfWriter &writePdf, std::FILE *err)
+// Writes the document of a completed run where --pdf says; false, with the reason on err, when it
+// could not be written.
+bool WriteDocument(const TRunRecord &record, const TOptions &options, const TPdfWriter &writePdf,
+                   std::FILE *err)
 {
-    TRunPdfSource source{ input, results, separator, {} };
-    // The header names the file as the window does: without its folder.
-    source.FileName = ShownText(std::filesystem::path(file).filename().string());
-    const std::string failure = writePdf(*options.Pdf, source);
+    const std::string failure = writePdf(*options.Pdf, record);
     if (failure.empty())
         return true;
     const std::string text = std::string(kProgram) + ": не удалось записать документ «"
-            + ShownText(*options.Pdf) + "». " + ShownText(failure) + "\n";
+            + VisibleText(*options.Pdf) + "». " + VisibleText(failure) + "\n";
     std::fputs(text.c_str(), err);
     return false;
 }
@@ -228,11 +211,14 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
         writer.Missing(file, InputFieldRow(outcome.FocusField).Key, outcome.FieldMessage);
         return ceNotCalculated;
     }
-    writer.Report(file, outcome.ReportLines);
-    if (options.Pdf
-        && !WriteDocument(file, input, outcome.Results, separator, options, writePdf, err))
+    // Only the document shows the diagrams; the report alone does not wait for them.
+    const TRunRecord record = MakeRunRecord(
+            input, separator, std::move(outcome), std::filesystem::path(file),
+            options.Pdf ? TRecordDiagrams::Computed : TRecordDiagrams::Skipped);
+    writer.Report(file, record.ReportLines);
+    if (options.Pdf && !WriteDocument(record, options, writePdf, err))
         return ceOutputFailed;
-    const TSectionCheck &check = outcome.Results.Check;
+    const TSectionCheck &check = record.Results.Check;
     return check.StrengthOk && check.DeflectionOk ? ceAllPass : ceCheckFails;
 }
 
@@ -254,7 +240,7 @@ TCheckExit WriteWhole(const std::string &text, std::FILE *out, std::FILE *err)
 
 void UsageError(std::FILE *err, const std::string &what)
 {
-    const std::string text = std::string(kProgram) + ": " + ShownText(what) + "\n" + kUsage
+    const std::string text = std::string(kProgram) + ": " + VisibleText(what) + "\n" + kUsage
             + "Справка: morvalet-check --help\n";
     std::fputs(text.c_str(), err);
 }
@@ -347,27 +333,6 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> argument
 }
 
 } // namespace
-
-std::string ShownText(std::string_view text)
-{
-    const std::string valid = ValidUtf8(text);
-    std::string shown;
-    shown.reserve(valid.size());
-    for (std::size_t i = 0; i < valid.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(valid[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < valid.size()
-                && static_cast<unsigned char>(valid[i + 1]) <= 0x9F;
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += kReplacement;
-        } else if (c1) {
-            shown += kReplacement;
-            ++i;
-        } else {
-            shown += valid[i];
-        }
-    }
-    return shown;
-}
 
 int RunCheckCommand(std::span<const std::string_view> arguments, std::FILE *out, std::FILE *err,
                     const TPdfWriter &writePdf)

@@ -15,7 +15,7 @@
 // the message the window would show (text form), or one JSON object on one line (--json). With
 // --pdf, the one file's completed run is also written as the run's document.
 
-struct TRunPdfSource;
+struct TRunRecord;
 
 // The exit codes. Where several files end differently, the highest code is the command's.
 enum TCheckExit {
@@ -28,10 +28,10 @@ enum TCheckExit {
     ceOutputFailed = 74, // the results or the document could not be written
 };
 
-// Writes the document of source as PDF into the file path (as the command line names it), made
-// now. Returns an empty text when the file was written, else the reason in Russian (UTF-8); a
-// failure leaves whatever stood at path.
-using TPdfWriter = std::function<std::string(std::string_view path, const TRunPdfSource &source)>;
+// Writes the document of the completed run record as PDF into the file path (as the command line
+// names it), made now. Returns an empty text when the file was written, else the reason in
+// Russian (UTF-8); a failure leaves whatever stood at path.
+using TPdfWriter = std::function<std::string(std::string_view path, const TRunRecord &record)>;
 
 // Runs the command with its arguments (without the program's name): options and file names in
 // any order, "--" ending the options. Results go to out, usage errors to err; both are UTF-8.
@@ -39,8 +39,3 @@ using TPdfWriter = std::function<std::string(std::string_view path, const TRunPd
 // (the command itself needs no Qt, the documents do).
 int RunCheckCommand(std::span<const std::string_view> arguments, std::FILE *out, std::FILE *err,
                     const TPdfWriter &writePdf = nullptr);
-
-// text as it may be written to a terminal: each byte that is not part of valid UTF-8 and each
-// control character (U+0000–U+001F, U+007F–U+009F) becomes U+FFFD, so that neither a file name
-// nor a text quoted from a file can move the cursor or change the terminal.
-std::string ShownText(std::string_view text);

@@ -1,7 +1,7 @@
 #include "document/RunDocument.h"
 
-#include "document/RunDocumentContent.h"
 #include "drawing/BeamDiagramsPainter.h"
+#include "run/RunWording.h"
 
 #include "storage/AtomicFile.h"
 
@@ -81,13 +81,7 @@ QFont DocumentFont(int size, bool bold = false)
 // U+FFFD, so that the reader sees that something stands there.
 QString Visible(const std::string &utf8)
 {
-    QString text = Text(utf8);
-    for (QChar &c : text) {
-        const char16_t code = c.unicode();
-        if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
-            c = QChar(0xFFFD);
-    }
-    return text;
+    return Text(VisibleText(utf8));
 }
 
 // The columns of a table, as fractions of the width they are given, and which are numbers
@@ -343,9 +337,10 @@ private:
 
 } // namespace
 
-bool PaintRunDocument(QPagedPaintDevice &device, const TRunDocumentSource &source)
+bool PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
+                      const std::string &moment)
 {
-    const TRunDocumentContent content = ComposeRunDocument(source);
+    const TRunDocumentContent content = ComposeRunDocument(record, moment);
     // A printer may refuse the margins below its own; the page is then scaled into its area.
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMargins,
                                      QPageLayout::Point));
@@ -357,30 +352,30 @@ bool PaintRunDocument(QPagedPaintDevice &device, const TRunDocumentSource &sourc
     // The painter's origin is the corner of the printable area; points scale to its pixels.
     const qreal scale = std::min(device.width() / kContentWidth, device.height() / kContentHeight);
     painter.scale(scale, scale);
-    TDocumentPainter(painter, device, content, source.DecimalSeparator).Paint();
+    TDocumentPainter(painter, device, content, record.DecimalSeparator).Paint();
     return painter.end();
 }
 
-bool WriteRunDocumentPdf(QIODevice &output, const TRunDocumentSource &source)
+bool WriteRunDocumentPdf(QIODevice &output, const TRunRecord &record, const std::string &moment)
 {
     QPdfWriter writer(&output);
     writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
     writer.setCreator(QStringLiteral("Морвалет " MORVALET_VERSION));
     QString title = QStringLiteral("Расчет стропильной ноги");
-    if (!source.FileName.empty())
-        title += QStringLiteral(" — ") + Text(source.FileName);
+    if (!record.FileName.empty())
+        title += QStringLiteral(" — ") + Text(record.FileName);
     writer.setTitle(title);
-    return PaintRunDocument(writer, source);
+    return PaintRunDocument(writer, record, moment);
 }
 
-QString SaveRunDocumentPdf(const QString &path, const TRunDocumentSource &source)
+QString SaveRunDocumentPdf(const QString &path, const TRunRecord &record, const std::string &moment)
 {
     // Drawn whole into memory first, then written as a rafter file is: the same rules for the
     // target and the same Russian reasons.
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    if (!WriteRunDocumentPdf(buffer, source))
+    if (!WriteRunDocumentPdf(buffer, record, moment))
         return QStringLiteral("Не удалось нарисовать документ.");
     buffer.close();
     const std::string failure = ReplaceFileAtomically(

@@ -1,6 +1,7 @@
 #include "drawing/BeamDiagramsPainter.h"
 
-#include "drawing/BeamDiagramsText.h"
+#include "run/BeamDiagramsText.h"
+#include "run/RunWording.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -23,7 +24,6 @@ const char *const kTitles[] = {
     "Эпюра изгибающих моментов от расчетной нагрузки",
     "Линия прогибов от нормативной нагрузки",
 };
-const char *const kSpanNames[] = { "Пролет А: ", "Пролет В: " };
 
 // Every length of the picture is a multiple of the text's line height, so that the picture
 // keeps its proportions whatever the font and the device.
@@ -226,7 +226,7 @@ void PlaceScheme(const TBeamDiagrams &diagrams, TBeamDiagramsLayout &layout, qre
     const float lengths[] = { diagrams.LengthA, diagrams.LengthB };
     const qreal rowY = layout.DimensionY - kDimensionGap * line - line;
     for (int span = 0; span < 2; ++span) {
-        const QString text = QString::fromUtf8(kSpanNames[span])
+        const QString text = QString::fromUtf8(kSpanNames[span]) + QStringLiteral(": ")
                 + Text(LengthText(lengths[span], separator));
         const qreal width = placer.SizeOf(text).width();
         const qreal from = layout.SupportX[span];

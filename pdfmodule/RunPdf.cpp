@@ -65,9 +65,9 @@ const TRunPdfModule *LoadModule(std::string &failure)
 
 } // namespace
 
-std::string WriteRunPdf(std::string_view path, const TRunPdfSource &source)
+std::string WriteRunPdf(std::string_view path, const TRunRecord &record)
 {
     std::string failure;
     const TRunPdfModule *const module = LoadModule(failure);
-    return module ? module->Write(path, source) : failure;
+    return module ? module->Write(path, record) : failure;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "calc/Calculation.h"
-#include "calc/Input.h"
+#include "run/RunRecord.h"
 
 #include <string>
 #include <string_view>
@@ -10,16 +9,8 @@
 // checks: the document is drawn by a module of its own (morvalet-pdf.so), loaded only when a
 // document is asked for. This side is plain C++.
 
-// A completed run, as the document shows it.
-struct TRunPdfSource {
-    TRafterInput Input;          // the texts, mode and grade as calculated
-    TCalculationResults Results; // the run's records
-    char DecimalSeparator = ','; // the one the run was calculated with
-    std::string FileName;        // the rafter file's name without its folder
-};
-
-// Writes the document of source, made now, as PDF into the file path (in the system's encoding),
+// Writes the document of the completed run record, made now, as PDF into the file path (in the system's encoding),
 // through the module installed beside the running program (lib/morvalet/modules/ beside its bin/).
 // Returns an empty text when it was written, else the reason in Russian (UTF-8, one sentence); a
 // module that is missing or fails leaves whatever stood at path.
-std::string WriteRunPdf(std::string_view path, const TRunPdfSource &source);
+std::string WriteRunPdf(std::string_view path, const TRunRecord &record);

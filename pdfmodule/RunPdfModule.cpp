@@ -31,7 +31,7 @@ void QtMessage(QtMsgType type, const QMessageLogContext &, const QString &messag
         std::fprintf(stderr, "morvalet-check: %s\n", message.toLocal8Bit().constData());
 }
 
-std::string DrawAndSave(std::string_view path, const TRunPdfSource &run)
+std::string DrawAndSave(std::string_view path, const TRunRecord &record)
 {
     // Whatever display the terminal has: the document is drawn the same everywhere, and a script
     // may run where there is none. The application lives for this one document.
@@ -39,20 +39,20 @@ std::string DrawAndSave(std::string_view path, const TRunPdfSource &run)
     qInstallMessageHandler(QtMessage);
     const QGuiApplication application(gArgumentCount, gArguments);
 
-    TRunDocumentSource source{ run.Input, run.Results, run.DecimalSeparator, run.FileName, {} };
     const QDateTime now = QDateTime::currentDateTime();
     const QDate day = now.date();
     const QTime time = now.time();
-    source.Moment = DocumentMoment(day.year(), day.month(), day.day(), time.hour(), time.minute());
+    const std::string moment
+            = DocumentMoment(day.year(), day.month(), day.day(), time.hour(), time.minute());
     const QString target = QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
-    return SaveRunDocumentPdf(target, source).toStdString();
+    return SaveRunDocumentPdf(target, record, moment).toStdString();
 }
 
-std::string Write(std::string_view path, const TRunPdfSource &run)
+std::string Write(std::string_view path, const TRunRecord &record)
 {
     // Nothing may unwind into the program that loaded the module.
     try {
-        return DrawAndSave(path, run);
+        return DrawAndSave(path, record);
     } catch (const std::bad_alloc &) {
         return "Не хватило памяти, чтобы нарисовать документ.";
     } catch (...) {

@@ -15,7 +15,7 @@ inline constexpr char kRunPdfModuleEntry[] = "MorvaletRunPdfModule";
 struct TRunPdfModule {
     const char *Version; // the program's version the module was built with
     // As WriteRunPdf, inside the module; throws nothing.
-    std::string (*Write)(std::string_view path, const TRunPdfSource &source);
+    std::string (*Write)(std::string_view path, const TRunRecord &record);
 };
 
 using TRunPdfModuleEntry = const TRunPdfModule *();

@@ -51,7 +51,7 @@ int RunApplication(const QByteArrayList &arguments)
         // Opened before the window is shown, so that it first shows the file, or the message
         // about it first.
         if (const QByteArray file = FileToOpen(arguments); !file.isEmpty())
-            FMorvalet->Document->OpenSystemPath(file);
+            FMorvalet->RafterFile->OpenSystemPath(file);
         FMorvalet->show();
         QApplication::exec();
     });

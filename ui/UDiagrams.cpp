@@ -1,10 +1,9 @@
 #include "ui/UDiagrams.h"
 
-#include "ui/DecimalSeparator.h"
+#include "ui/ColouredLines.h"
 #include "ui/WindowStyle.h"
 
-#include "calc/Numbers.h"
-#include "drawing/BeamDiagramsText.h"
+#include "run/BeamDiagramsText.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
@@ -27,11 +26,15 @@ const QColor kPaper(255, 255, 255);
 const QColor kInk(0, 0, 0);
 
 // Why the diagrams of a completed run cannot be drawn, and that the report stands.
-QString CannotDrawMessage(const ECalcError &error)
+QString CannotDrawMessage(const std::string &failure)
 {
-    return QString::fromStdString(CannotDrawDiagramsText(error))
+    return QString::fromStdString(failure)
             + QStringLiteral("\nОтчет в главном окне от этого не меняется.");
 }
+
+// What stands in place of the diagrams while the report shows no run.
+const QString kNoRunMessage = QStringLiteral(
+        "Эпюры появятся после расчета: нажмите «Расчет» в главном окне.");
 
 // The picture is announced as a picture, its values as its description.
 QAccessibleInterface *PictureAccessibility(const QString &className, QObject *object)
@@ -140,34 +143,39 @@ TFDiagrams::TFDiagrams(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(sizeHint());
 }
 
-void TFDiagrams::ShowResults(const TCalculationResults &results)
+void TFDiagrams::ShowRun(const TRunRecord &record)
 {
-    const char separator = UserDecimalSeparator();
-    try {
-        const TBeamDiagrams diagrams = ComputeBeamDiagrams(results);
-        const std::vector<TDiagramTextLine> lines = DescribeBeamDiagrams(diagrams, separator);
-        Picture->SetDiagrams(diagrams, separator);
-        Values->clear();
-        QTextCursor cursor(Values->document());
-        QStringList plain;
-        for (auto line = lines.begin(); line != lines.end(); ++line) {
-            QTextCharFormat format;
-            format.setForeground(line->Colour ? QColor(QRgb(*line->Colour)) : kInk);
-            if (line != lines.begin())
-                cursor.insertBlock();
-            cursor.insertText(QString::fromStdString(line->Text), format);
-            plain << QString::fromStdString(line->Text);
-        }
-        Values->moveCursor(QTextCursor::Start);
-        Picture->setAccessibleDescription(plain.join(u'\n'));
-    } catch (const ECalcError &error) {
+    if (!record.Diagrams) {
         // The run's report stands; only its pictures are missing, and no earlier picture may
         // pass for this run's.
-        const QString message = CannotDrawMessage(error);
-        Picture->SetMessage(message);
-        Values->setPlainText(message);
-        Picture->setAccessibleDescription(message);
+        ShowMessage(CannotDrawMessage(record.DiagramsFailure));
+        return;
     }
+    const std::vector<TDiagramTextLine> lines = DescribeBeamDiagrams(*record.Diagrams,
+                                                                     record.DecimalSeparator);
+    Picture->SetDiagrams(*record.Diagrams, record.DecimalSeparator);
+    std::vector<TColouredLine> shown;
+    QStringList plain;
+    for (const TDiagramTextLine &line : lines) {
+        const QString text = QString::fromStdString(line.Text);
+        shown.push_back({ text, line.Colour ? QColor(QRgb(*line.Colour)) : kInk, std::nullopt });
+        plain << text;
+    }
+    ShowColouredLines(*Values, shown);
+    Values->moveCursor(QTextCursor::Start);
+    Picture->setAccessibleDescription(plain.join(u'\n'));
+}
+
+void TFDiagrams::ShowNoRun()
+{
+    ShowMessage(kNoRunMessage);
+}
+
+void TFDiagrams::ShowMessage(const QString &message)
+{
+    Picture->SetMessage(message);
+    Values->setPlainText(message);
+    Picture->setAccessibleDescription(message);
 }
 
 void TFDiagrams::Open()

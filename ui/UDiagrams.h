@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calc/BeamDiagrams.h"
-#include "calc/Calculation.h"
 #include "drawing/BeamDiagramsPainter.h"
+#include "run/RunRecord.h"
 
 #include <QWidget>
 
@@ -46,7 +46,7 @@ private:
 // The "Эпюры" window: the beam of the last completed calculation drawn to scale with its
 // reactions, moment diagram and deflection line, and the same values as text under the picture.
 // Separate from the main window, resizable and not modal. It computes nothing of the beam: it
-// asks the calculation's diagrams for the run it is given and shows them.
+// shows the diagrams the run's record holds, with the record's own decimal separator.
 class TFDiagrams : public QWidget
 {
     Q_OBJECT
@@ -58,16 +58,22 @@ public:
     TBeamDiagramsView *Picture;
     QTextEdit *Values;
 
-    // Shows the diagrams of the completed run whose records are results, with the user's decimal
-    // separator as it is now. When the diagrams cannot be computed (values beyond the single range
-    // for absurd inputs) the picture and the text say so, in place of any earlier picture. Errors
-    // other than the calculation's arithmetic ones (std::bad_alloc) leave it.
-    void ShowResults(const TCalculationResults &results);
+    // Shows the diagrams of the completed run record, their numbers written with the run's decimal
+    // separator. A run without diagrams (values beyond the single range for absurd inputs) is
+    // said so by the picture and the text, in place of any earlier picture.
+    void ShowRun(const TRunRecord &record);
+
+    // Shows no run: the picture and the text say that the diagrams come with a calculation, so
+    // that no earlier picture passes for the input shown now.
+    void ShowNoRun();
 
     // Shows the window, centred on the screen the first time, brings it to the front and
     // activates it.
     void Open();
 
 private:
+    // Shows message in place of the picture and the values.
+    void ShowMessage(const QString &message);
+
     bool opened_ = false; // centred on the screen at the first opening only
 };

@@ -1,10 +1,11 @@
 #include "ui/UMain.h"
 
+#include "ui/ColouredLines.h"
 #include "ui/DecimalSeparator.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
+#include "ui/PrintCommands.h"
 #include "ui/RafterDocument.h"
-#include "ui/RunDocumentCommands.h"
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
 #include "ui/USection.h"
@@ -14,21 +15,22 @@
 #include "calc/Calculation.h"
 #include "calc/NumberFormat.h"
 #include "calc/SectionSelection.h"
+#include "run/RunWording.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTextCursor>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 
 TFMorvalet *FMorvalet = nullptr;
@@ -39,42 +41,35 @@ namespace {
 using TEditMember = TLabeledEdit *TFMorvalet::*;
 
 // One labelled edit of GroupBox1, in the tab order: where it stands, what it shows at start,
-// whether typed keys are filtered and which input field it shows. Which mode reads the field, and
-// so whether the edit is enabled, is the calculation's to say (IsFieldRead).
+// whether typed keys are filtered and which input field it shows. Its caption is the field's
+// window caption (FieldCaption); which mode reads the field, and so whether the edit is enabled,
+// is the calculation's to say (IsFieldRead).
 struct TEditRow {
     TEditMember Edit;
     const char *Name;
     int Left;
     int Top;
-    const char *Caption;
     const char *Text;
     bool KeyFilter;
     TInputField Field;
 };
 
-// Captions are quoted exactly, trailing blanks included; "А" and "В" of the spans are Cyrillic,
-// the "q" of the loads Latin. The snow factor starts empty and is filled by FormCreate.
+// The snow factor starts empty and is filled by FormCreate.
 constexpr TEditRow kEditRows[] = {
-    { &TFMorvalet::LEqr, "LEqr", 16, 48, "q(расч), кг/м", "200", false, ifGivenDesign },
-    { &TFMorvalet::LEqn, "LEqn", 200, 48, "q(норм), кг/м", "130", false, ifGivenNormative },
-    { &TFMorvalet::LEA, "LEA", 16, 80, "Пролет А, м", "3", true, ifA },
-    { &TFMorvalet::LESnow, "LESnow", 200, 80, "Снеговая, кг/м2", "120", true, ifSnow },
-    { &TFMorvalet::LEB, "LEB", 16, 104, "Пролет В, м", "2", true, ifB },
-    { &TFMorvalet::LEYf, "LEYf", 200, 104, "Коэф. запаса для снега", "", true, ifSnowFactor },
-    { &TFMorvalet::LEUgol, "LEUgol", 16, 128, "Угол наклона, град ", "30", true, ifSlope },
-    { &TFMorvalet::LEPokr, "LEPokr", 200, 128, "Покрытие, кг/м2", "10", true, ifRoofing },
-    { &TFMorvalet::LEStrB, "LEStrB", 16, 152, "Ширина сечения ноги, мм", "50", true,
-      ifRafterWidth },
-    { &TFMorvalet::LEObrB, "LEObrB", 200, 152, "Ширина обрешетки, мм ", "100", true,
-      ifBattenWidth },
-    { &TFMorvalet::LEStrH, "LEStrH", 16, 176, "Высота сечения ноги, мм ", "150", true,
-      ifRafterHeight },
-    { &TFMorvalet::LEObrH, "LEObrH", 200, 176, "Высота обрешетки, мм ", "32", true,
-      ifBattenHeight },
-    { &TFMorvalet::LEStrStep, "LEStrStep", 16, 200, "Шаг стропил, мм ", "1200", true,
-      ifRafterSpacing },
-    { &TFMorvalet::LEObrStep, "LEObrStep", 200, 200, "Шаг обрешетки, мм ", "350", true,
-      ifBattenSpacing },
+    { &TFMorvalet::LEqr, "LEqr", 16, 48, "200", false, ifGivenDesign },
+    { &TFMorvalet::LEqn, "LEqn", 200, 48, "130", false, ifGivenNormative },
+    { &TFMorvalet::LEA, "LEA", 16, 80, "3", true, ifA },
+    { &TFMorvalet::LESnow, "LESnow", 200, 80, "120", true, ifSnow },
+    { &TFMorvalet::LEB, "LEB", 16, 104, "2", true, ifB },
+    { &TFMorvalet::LEYf, "LEYf", 200, 104, "", true, ifSnowFactor },
+    { &TFMorvalet::LEUgol, "LEUgol", 16, 128, "30", true, ifSlope },
+    { &TFMorvalet::LEPokr, "LEPokr", 200, 128, "10", true, ifRoofing },
+    { &TFMorvalet::LEStrB, "LEStrB", 16, 152, "50", true, ifRafterWidth },
+    { &TFMorvalet::LEObrB, "LEObrB", 200, 152, "100", true, ifBattenWidth },
+    { &TFMorvalet::LEStrH, "LEStrH", 16, 176, "150", true, ifRafterHeight },
+    { &TFMorvalet::LEObrH, "LEObrH", 200, 176, "32", true, ifBattenHeight },
+    { &TFMorvalet::LEStrStep, "LEStrStep", 16, 200, "1200", true, ifRafterSpacing },
+    { &TFMorvalet::LEObrStep, "LEObrStep", 200, 200, "350", true, ifBattenSpacing },
 };
 
 // What a hovering user (and a screen reader, as the control's description) is told about each input
@@ -248,7 +243,8 @@ void TFMorvalet::CreateInputGroup()
     CB1->resize(qMax(CB1->width(), CB1->sizeHint().width()), CB1->height());
 
     for (const TEditRow &row : kEditRows) {
-        auto *edit = new TLabeledEdit(QString::fromUtf8(row.Caption), GroupBox1);
+        auto *edit = new TLabeledEdit(QString::fromUtf8(FieldCaption(row.Field).WindowCaption),
+                                      GroupBox1);
         edit->setObjectName(QLatin1String(row.Name));
         edit->SetBounds(row.Left, row.Top, kEditWidth, kEditHeight);
         edit->setText(QString::fromUtf8(row.Text));
@@ -329,30 +325,22 @@ void TFMorvalet::CreateFileMenu()
     ButtonFile->setAutoDefault(true);
     ButtonFile->setDefault(false);
 
-    Document = new TRafterDocument(
+    RafterFile = new TRafterDocument(
             *this, [this] { return CurrentInput(); },
             [this](const TRafterInput &input) { ShowInput(input); });
 
     MenuFile = new QMenu(ButtonFile);
     MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    MenuFile->addAction(Document->ActionOpen);
-    MenuFile->addAction(Document->ActionSave);
-    MenuFile->addAction(Document->ActionSaveAs);
+    MenuFile->addAction(RafterFile->ActionOpen);
+    MenuFile->addAction(RafterFile->ActionSave);
+    MenuFile->addAction(RafterFile->ActionSaveAs);
     // Further commands on files go here, above the recent files.
-    DocumentCommands = new TRunDocumentCommands(*this, [this]() -> std::optional<TRunToPrint> {
-        if (!lastRun_)
-            return std::nullopt;
-        return TRunToPrint{ TRunDocumentSource{ lastRun_->Input,
-                                                lastRun_->Results,
-                                                UserDecimalSeparator(),
-                                                lastRun_->FileName,
-                                                {} },
-                            lastRun_->FilePath };
-    });
+    PrintCommands = new TPrintCommands(
+            *this, [this]() -> const TRunRecord * { return lastRun_ ? &*lastRun_ : nullptr; });
     MenuFile->addSeparator();
-    MenuFile->addAction(DocumentCommands->ActionPrint);
-    MenuFile->addAction(DocumentCommands->ActionExportPdf);
-    Document->AddRecentFiles(*MenuFile);
+    MenuFile->addAction(PrintCommands->ActionPrint);
+    MenuFile->addAction(PrintCommands->ActionExportPdf);
+    RafterFile->AddRecentFiles(*MenuFile);
     ButtonFile->setMenu(MenuFile);
     // The menu's shortcuts work wherever the focus is in the window, whoever owns the menu.
     addActions(MenuFile->actions());
@@ -416,7 +404,7 @@ void TFMorvalet::ConnectHandlers()
                 Guarded(this, &TFMorvalet::InputChange));
     connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::InputChange));
     connect(CBSort, &QComboBox::currentIndexChanged, this, Guarded(this, &TFMorvalet::InputChange));
-    Document->AcceptFileDrops(*this);
+    RafterFile->AcceptFileDrops(*this);
     connect(ButtonSection, &QPushButton::clicked, this,
             Guarded(this, &TFMorvalet::ButtonSectionClick));
 }
@@ -512,13 +500,17 @@ void TFMorvalet::ShowMissingText(const std::string &message, TInputField field)
 void TFMorvalet::Button1Click()
 {
     const TRafterInput input = CurrentInput();
-    const TCalculationOutcome outcome = RunCalculation(input, UserDecimalSeparator());
-    if (outcome.Completed) {
-        ShowReport(outcome.ReportLines);
-        KeepCompletedRun(input, outcome.Results);
+    const char separator = UserDecimalSeparator();
+    TCalculationOutcome outcome = RunCalculation(input, separator);
+    if (!outcome.Completed) {
+        ShowMissingText(outcome.FieldMessage, outcome.FocusField);
         return;
     }
-    ShowMissingText(outcome.FieldMessage, outcome.FocusField);
+    // The rafter file module names files in the system's bytes.
+    const std::filesystem::path file(QFile::encodeName(RafterFile->FilePath()).toStdString());
+    TRunRecord record = MakeRunRecord(input, separator, std::move(outcome), file);
+    ShowReport(record.ReportLines);
+    KeepCompletedRun(std::move(record));
 }
 
 void TFMorvalet::Button2Click()
@@ -537,31 +529,33 @@ void TFMorvalet::ButtonDiagramsClick()
     // not a child: the main window may come in front of it.
     if (!diagramsWindow_)
         diagramsWindow_ = std::make_unique<TFDiagrams>();
-    // The window shows the latest run whether it was open or closed before.
-    diagramsWindow_->ShowResults(lastRun_->Results);
+    // The window shows the run the report shows whether it was open or closed before.
+    if (reportShowsLastRun_)
+        diagramsWindow_->ShowRun(*lastRun_);
+    else
+        diagramsWindow_->ShowNoRun();
     diagramsWindow_->Open();
 }
 
-void TFMorvalet::KeepCompletedRun(const TRafterInput &input, const TCalculationResults &results)
+void TFMorvalet::KeepCompletedRun(TRunRecord record)
 {
-    const QString filePath = Document->FilePath();
-    lastRun_ = TCompletedRun{ input, results, QFileInfo(filePath).fileName().toStdString(),
-                              filePath };
+    lastRun_ = std::move(record);
+    reportShowsLastRun_ = true;
     ButtonDiagrams->setEnabled(true);
-    DocumentCommands->RunCompleted();
+    PrintCommands->RunCompleted();
     // A hidden window is brought up to date when it is opened again.
     if (diagramsWindow_ && diagramsWindow_->isVisible())
-        diagramsWindow_->ShowResults(lastRun_->Results);
+        diagramsWindow_->ShowRun(*lastRun_);
 }
 
 void TFMorvalet::InputChange()
 {
-    Document->InputChanged();
+    RafterFile->InputChanged();
 }
 
 void TFMorvalet::FormCloseQuery(bool &canClose)
 {
-    canClose = Document->AskAboutUnsavedChanges();
+    canClose = RafterFile->AskAboutUnsavedChanges();
 }
 
 void TFMorvalet::ShowInput(const TRafterInput &input)
@@ -572,6 +566,10 @@ void TFMorvalet::ShowInput(const TRafterInput &input)
     CB1->setChecked(input.UseGivenLoads);
     CBSort->setCurrentIndex(CBSort->findText(Utf8(input.GradeText)));
     Report->clear();
+    // The diagrams follow the report: the last run is printed still, but no longer shown.
+    reportShowsLastRun_ = false;
+    if (diagramsWindow_ && diagramsWindow_->isVisible())
+        diagramsWindow_->ShowNoRun();
 }
 
 void TFMorvalet::ButtonSectionClick()
@@ -602,22 +600,13 @@ void TFMorvalet::ButtonSectionClick()
 
 void TFMorvalet::ShowReport(const std::vector<TReportLine> &lines)
 {
-    Report->clear();
-    QTextCursor cursor(Report->document());
+    std::vector<TColouredLine> shown;
+    shown.reserve(lines.size());
+    for (const TReportLine &line : lines)
+        shown.push_back({ Utf8(line.Text), QColor(QRgb(line.Colour)),
+                          WindowFont(kWindowFontPixels, line.Bold) });
     // The lines stand as far apart as they always have, whatever the face's own line spacing.
     QTextBlockFormat paragraph;
     paragraph.setLineHeight(kWindowLinePixels, QTextBlockFormat::FixedHeight);
-    for (auto line = lines.begin(); line != lines.end(); ++line) {
-        QTextCharFormat format;
-        format.setFont(WindowFont(kWindowFontPixels, line->Bold));
-        format.setForeground(QColor(QRgb(line->Colour)));
-        // Each line is a paragraph of its own; an empty one keeps its colour and weight too.
-        if (line == lines.begin()) {
-            cursor.setBlockFormat(paragraph);
-            cursor.setBlockCharFormat(format);
-        } else {
-            cursor.insertBlock(paragraph, format);
-        }
-        cursor.insertText(Utf8(line->Text), format);
-    }
+    ShowColouredLines(*Report, shown, paragraph);
 }

@@ -2,8 +2,8 @@
 
 #include "calc/Calculation.h"
 #include "calc/Report.h"
+#include "run/RunRecord.h"
 
-#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -21,18 +21,8 @@ class QPushButton;
 class QTextEdit;
 class TFDiagrams;
 class TLabeledEdit;
+class TPrintCommands;
 class TRafterDocument;
-class TRunDocumentCommands;
-
-// The last calculation that ended in a report: the texts it was computed from, the records the
-// report was made of and the rafter file open then, for the windows and the document that show
-// more of the same run than the report does.
-struct TCompletedRun {
-    TRafterInput Input;
-    TCalculationResults Results;
-    std::string FileName; // the rafter file's own name, without its folder; empty for none
-    QString FilePath;     // the same file's absolute path; empty for none
-};
 
 // The main window: the fourteen input fields, the load mode switch, the timber grade, the scheme
 // picture, the report box and the commands: "Расчет", "О программе", the "Файл" menu, "Эпюры",
@@ -57,16 +47,16 @@ public:
     QLabel *Label1;
     QPushButton *Button1;
     QTextEdit *Report;
-    // "Файл" and its drop-down menu: the document's file commands, the commands on the last run's
+    // "Файл" and its drop-down menu: the rafter file's commands, the commands on the last run's
     // document and the recent files.
     QPushButton *ButtonFile;
     QMenu *MenuFile;
 
     // The rafter file the window's input is kept in; it sets the window's title.
-    TRafterDocument *Document;
-    // "Печать…" and "Экспорт в PDF…" of the last completed run; disabled until a calculation has
-    // completed.
-    TRunDocumentCommands *DocumentCommands;
+    TRafterDocument *RafterFile;
+    // "Печать…" and "Экспорт в PDF…" of the last completed run's document; disabled until a
+    // calculation has completed.
+    TPrintCommands *PrintCommands;
     // "Эпюры": opens the diagrams window; disabled until a calculation has completed.
     QPushButton *ButtonDiagrams;
     // "Подбор сечения": the standard sections that pass, in a window of their own.
@@ -89,8 +79,12 @@ public:
     TLabeledEdit *LEStrStep;
     TLabeledEdit *LEObrStep;
 
-    // The last completed calculation; none before the first.
-    const std::optional<TCompletedRun> &LastRun() const { return lastRun_; }
+    // The record of the last completed calculation, which the document is printed from; none
+    // before the first.
+    const std::optional<TRunRecord> &LastRun() const { return lastRun_; }
+    // Whether the report box shows the last completed run: from its calculation until a file's
+    // input is shown in its place. The diagrams window shows that run only while it does.
+    bool ReportShowsLastRun() const { return reportShowsLastRun_; }
     // The diagrams window, a window of its own that this one owns; none until "Эпюры" is first
     // pressed.
     TFDiagrams *DiagramsWindow() const { return diagramsWindow_.get(); }
@@ -116,11 +110,12 @@ private Q_SLOTS:
     void Button1Click();
     // "О программе": shows the About window modally, then makes this window active again.
     void Button2Click();
-    // "Эпюры": shows the diagrams of the last completed calculation in their own window.
+    // "Эпюры": shows the diagrams of the run the report shows in their own window, or, while the
+    // report is empty, a note that they come with a calculation.
     void ButtonDiagramsClick();
-    // Any text, the mode or the grade changed: the document's title follows.
+    // Any text, the mode or the grade changed: the rafter file's title follows.
     void InputChange();
-    // Closing the window: asks the document about unsaved changes; canClose says whether it may.
+    // Closing the window: asks the rafter file about unsaved changes; canClose says whether it may.
     void FormCloseQuery(bool &canClose);
     // "Подбор сечения": selects among the standard sections on the current texts, mode and grade
     // (the rafter's width and height texts aside) and shows them in the section window. A section
@@ -147,14 +142,16 @@ private:
     void ShowMissingText(const std::string &message, TInputField field);
     // Replaces the report box's content by lines, each a paragraph in its colour and weight.
     void ShowReport(const std::vector<TReportLine> &lines);
-    // Keeps a completed run as the last one, with the rafter file open now, enables "Эпюры" and the
-    // document commands and brings an open diagrams window up to date.
-    void KeepCompletedRun(const TRafterInput &input, const TCalculationResults &results);
-
-    std::optional<TCompletedRun> lastRun_;
-    std::unique_ptr<TFDiagrams> diagramsWindow_;
-    // Shows input: every text, the mode (its handler runs) and the grade, and empties the report.
+    // Keeps the record of a completed run as the last one, enables "Эпюры" and the print commands
+    // and brings an open diagrams window up to date.
+    void KeepCompletedRun(TRunRecord record);
+    // Shows input: every text, the mode (its handler runs) and the grade, and empties the report;
+    // an open diagrams window no longer shows the last run either.
     void ShowInput(const TRafterInput &input);
+
+    std::optional<TRunRecord> lastRun_;
+    bool reportShowsLastRun_ = false;
+    std::unique_ptr<TFDiagrams> diagramsWindow_;
 };
 
 // The program's one main window, created at start-up.

@@ -5,6 +5,7 @@
 
 #include "calc/NumberFormat.h"
 #include "calc/Numbers.h"
+#include "run/RunWording.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -21,7 +22,6 @@ namespace {
 
 // The report's number format, with one decimal: areas to a tenth of a square centimetre and
 // shares to a tenth of a per cent are as fine as a choice of board needs.
-constexpr int kPrecision = 7;
 constexpr int kDecimals = 1;
 
 // Rows the list shows at once; the rest scroll. Enough to compare a dozen neighbouring sizes.
@@ -57,7 +57,7 @@ QString Utf8(const char *text)
 
 QString Number(Extended value, char decimalSeparator)
 {
-    return QString::fromStdString(FloatToStrF(value, kPrecision, kDecimals, decimalSeparator));
+    return QString::fromStdString(ShownNumber(value, kDecimals, decimalSeparator));
 }
 
 QString Share(const std::optional<Extended> &percent, char decimalSeparator)
@@ -68,15 +68,6 @@ QString Share(const std::optional<Extended> &percent, char decimalSeparator)
 QString SizeText(TSectionSize size)
 {
     return QStringLiteral("%1 × %2").arg(size.WidthMm).arg(size.HeightMm);
-}
-
-// The report writes the span in brackets after the deflection; a column of its own needs none.
-QString SpanText(const std::string &label)
-{
-    QString text = QString::fromStdString(label);
-    if (text.startsWith(u'(') && text.endsWith(u')'))
-        text = text.mid(1, text.size() - 2);
-    return text;
 }
 
 // What a section's last column says, and the sentence its row's tooltip gives. The words name
@@ -196,7 +187,10 @@ void TFSection::CreateList(const TSectionSelection &selection, char decimalSepar
                           Share(candidate.StrengthUtilisationPercent, decimalSeparator));
             item->setText(colDeflection,
                           Share(candidate.DeflectionUtilisationPercent, decimalSeparator));
-            item->setText(colSpan, SpanText(candidate.Results.Beam.GoverningSpanLabel));
+            // The report writes the span in brackets; a column of its own needs none.
+            item->setText(
+                    colSpan,
+                    QString::fromStdString(SpanName(candidate.Results.Beam.GoverningSpanLabel)));
         } else {
             for (const int column : { colStrength, colDeflection, colSpan })
                 item->setText(column, kNoValue);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Write(std::string_view, const TRunPdfSource &)
+std::string Write(std::string_view, const TRunRecord &)
 {
     std::abort();
 }

@@ -1,5 +1,5 @@
 #include "document/RunDocument.h"
-#include "document/RunDocumentContent.h"
+#include "run/RunDocumentContent.h"
 
 #include "calc/Calculation.h"
 #include "calc/NumberFormat.h"
@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 
 // The document of a completed run: first its content as texts, then the PDF it becomes, read back
 // with poppler's tools as a reader's PDF viewer would.
@@ -51,13 +52,13 @@ TRafterInput BeyondTheDiagramsRange()
     return input;
 }
 
-TRunDocumentSource SourceOf(const TRafterInput &input, char separator = ',',
-                            std::string fileName = "крыша.morvalet")
+TRunRecord SourceOf(const TRafterInput &input, char separator = ',',
+                    std::string fileName = "крыша.morvalet")
 {
-    const TCalculationOutcome outcome = RunCalculation(input, separator);
+    TCalculationOutcome outcome = RunCalculation(input, separator);
     if (!outcome.Completed)
         qFatal("the fixture's input does not calculate: %s", outcome.FieldMessage.c_str());
-    return { input, outcome.Results, separator, std::move(fileName), kMoment };
+    return MakeRunRecord(input, separator, std::move(outcome), std::filesystem::path(fileName));
 }
 
 QString Q(const std::string &utf8)
@@ -97,11 +98,11 @@ struct TWrittenPdf {
     QString Fonts; // pdffonts
 };
 
-TWrittenPdf WritePdf(const TRunDocumentSource &source)
+TWrittenPdf WritePdf(const TRunRecord &source)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("расчет.pdf"));
-    const QString failure = SaveRunDocumentPdf(path, source);
+    const QString failure = SaveRunDocumentPdf(path, source, kMoment);
     if (!failure.isEmpty())
         qWarning("SaveRunDocumentPdf: %s", qPrintable(failure));
     TWrittenPdf pdf;
@@ -177,7 +178,7 @@ void TestRunDocument::verdictsAreTheReportLinesWithTheirMarks()
     QFETCH(QStringList, marks);
     const TCalculationOutcome outcome = RunCalculation(input, separator);
     QVERIFY(outcome.Completed);
-    const TRunDocumentContent content = ComposeRunDocument(SourceOf(input, separator));
+    const TRunDocumentContent content = ComposeRunDocument(SourceOf(input, separator), kMoment);
 
     QCOMPARE(content.Verdicts.size(), outcome.ReportLines.size());
     QStringList shownMarks;
@@ -204,8 +205,8 @@ void TestRunDocument::numbersTheReportAlsoShowsAreTheSameStrings()
 {
     QFETCH(TRafterInput, input);
     QFETCH(char, separator);
-    const TRunDocumentSource source = SourceOf(input, separator);
-    const TRunDocumentContent content = ComposeRunDocument(source);
+    const TRunRecord source = SourceOf(input, separator);
+    const TRunDocumentContent content = ComposeRunDocument(source, kMoment);
     const std::vector<TReportLine> report = RunCalculation(input, separator).ReportLines;
     const TSectionCheck &check = source.Results.Check;
 
@@ -244,7 +245,7 @@ void TestRunDocument::inputsAreTheTextsTheModeReadsAsTyped()
     computed.TextA = "03";
     computed.TextSnow = "1,2E2";
     computed.TextGivenDesign = "не читается";
-    const TRunDocumentContent content = ComposeRunDocument(SourceOf(computed));
+    const TRunDocumentContent content = ComposeRunDocument(SourceOf(computed), kMoment);
     const std::vector<std::vector<std::string>> expected{
         { "Пролет А", "03", "м" },
         { "Пролет В", "2", "м" },
@@ -266,7 +267,7 @@ void TestRunDocument::inputsAreTheTextsTheModeReadsAsTyped()
     TRafterInput given = GivenLoads();
     given.TextSnow = "";
     given.GradeText = "3";
-    const TRunDocumentContent givenContent = ComposeRunDocument(SourceOf(given));
+    const TRunDocumentContent givenContent = ComposeRunDocument(SourceOf(given), kMoment);
     const std::vector<std::vector<std::string>> givenExpected{
         { "Пролет А", "3", "м" },
         { "Пролет В", "2", "м" },
@@ -283,8 +284,8 @@ void TestRunDocument::inputsAreTheTextsTheModeReadsAsTyped()
 
 void TestRunDocument::loadsPerComponentOrTheTwoGivenLoads()
 {
-    const TRunDocumentSource source = SourceOf(DefaultInput());
-    const TRunDocumentContent content = ComposeRunDocument(source);
+    const TRunRecord source = SourceOf(DefaultInput());
+    const TRunDocumentContent content = ComposeRunDocument(source, kMoment);
     const TLoadSet &loads = source.Results.Loads;
     const auto twoDecimals = [](float value) { return FloatToStrF(value, 7, 2, ','); };
     const std::vector<std::vector<std::string>> expected{
@@ -304,7 +305,7 @@ void TestRunDocument::loadsPerComponentOrTheTwoGivenLoads()
     QCOMPARE(Cell(content.Snow, "Снеговая нагрузка с множителем неравномерности"),
              std::string("150,00"));
 
-    const TRunDocumentContent given = ComposeRunDocument(SourceOf(GivenLoads()));
+    const TRunDocumentContent given = ComposeRunDocument(SourceOf(GivenLoads()), kMoment);
     const std::vector<std::vector<std::string>> givenExpected{
         { "Расчетная нагрузка q(расч)", "200,00", "кг/м" },
         { "Нормативная нагрузка q(норм)", "130,00", "кг/м" },
@@ -318,18 +319,19 @@ void TestRunDocument::theHeaderNamesProgramMomentAndFile()
     QCOMPARE(DocumentMoment(2026, 1, 2, 3, 4), std::string("02.01.2026 03:04"));
     QCOMPARE(DocumentMoment(1999, 12, 31, 23, 59), std::string("31.12.1999 23:59"));
 
-    const TRunDocumentContent named = ComposeRunDocument(SourceOf(DefaultInput()));
+    const TRunDocumentContent named = ComposeRunDocument(SourceOf(DefaultInput()), kMoment);
     QCOMPARE(named.Program, std::string("Морвалет ") + MORVALET_VERSION);
     QCOMPARE(named.Moment, std::string(kMoment));
     QCOMPARE(named.FileName, std::string("Файл: крыша.morvalet"));
-    const TRunDocumentContent unnamed = ComposeRunDocument(SourceOf(DefaultInput(), ',', ""));
+    const TRunDocumentContent unnamed = ComposeRunDocument(SourceOf(DefaultInput(), ',', ""),
+                                                           kMoment);
     QVERIFY(unnamed.FileName.empty());
 }
 
 void TestRunDocument::diagramsBeyondTheNumberRangeAreExplained()
 {
-    const TRunDocumentSource source = SourceOf(BeyondTheDiagramsRange(), '.');
-    const TRunDocumentContent content = ComposeRunDocument(source);
+    const TRunRecord source = SourceOf(BeyondTheDiagramsRange(), '.');
+    const TRunDocumentContent content = ComposeRunDocument(source, kMoment);
     QVERIFY(!content.Diagrams);
     QCOMPARE(content.DiagramsFailure,
              std::string("Эпюры этого расчета построить нельзя: их значения выходят за пределы "
@@ -363,7 +365,7 @@ void TestRunDocument::thePdfHoldsTheWholeDocumentOnTwoPages()
     QFETCH(TRafterInput, input);
     QFETCH(char, separator);
     QFETCH(QStringList, loads);
-    const TRunDocumentSource source = SourceOf(input, separator);
+    const TRunRecord source = SourceOf(input, separator);
     const TWrittenPdf pdf = WritePdf(source);
     QCOMPARE(pdf.Pages, 2);
 
@@ -380,7 +382,7 @@ void TestRunDocument::thePdfHoldsTheWholeDocumentOnTwoPages()
     QVERIFY(lines.contains(QStringLiteral("Файл: крыша.morvalet")));
 
     // The ten lines, each a line of its own, with its mark where it states a verdict.
-    const TRunDocumentContent content = ComposeRunDocument(source);
+    const TRunDocumentContent content = ComposeRunDocument(source, kMoment);
     for (const TDocumentVerdictLine &verdict : content.Verdicts) {
         if (verdict.Line.Text.empty())
             continue;
@@ -438,10 +440,11 @@ void TestRunDocument::aVeryLongTextIsShortenedAndSaysItsLength()
 
 void TestRunDocument::savingRefusesWhatItCannotWriteAndReplacesWhole()
 {
-    const TRunDocumentSource source = SourceOf(DefaultInput());
+    const TRunRecord source = SourceOf(DefaultInput());
     QTemporaryDir folder;
-    QCOMPARE(SaveRunDocumentPdf(folder.path(), source), QStringLiteral("Это папка, а не файл."));
-    QCOMPARE(SaveRunDocumentPdf(folder.filePath(QStringLiteral("нет/такой.pdf")), source),
+    QCOMPARE(SaveRunDocumentPdf(folder.path(), source, kMoment),
+             QStringLiteral("Это папка, а не файл."));
+    QCOMPARE(SaveRunDocumentPdf(folder.filePath(QStringLiteral("нет/такой.pdf")), source, kMoment),
              QStringLiteral("Папка не найдена."));
 
     const QString path = folder.filePath(QStringLiteral("крыша.pdf"));
@@ -450,7 +453,7 @@ void TestRunDocument::savingRefusesWhatItCannotWriteAndReplacesWhole()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
-    QCOMPARE(SaveRunDocumentPdf(path, source), QString());
+    QCOMPARE(SaveRunDocumentPdf(path, source, kMoment), QString());
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();

@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 
 #include "ui/LabeledEdit.h"
+#include "ui/RafterDocument.h"
 #include "ui/UDiagrams.h"
 #include "ui/UMain.h"
 #include "ui/WindowStyle.h"
+
+#include "rafterfile/RafterFormat.h"
+#include "tests/calc/DefaultInput.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -11,6 +15,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -105,6 +110,9 @@ const QString kCannotDraw
           "работает расчет (Floating point overflow).\n"
           "Отчет в главном окне от этого не меняется.";
 
+// What stands in place of the diagrams while the report shows no run.
+const QString kNoRun = "Эпюры появятся после расчета: нажмите «Расчет» в главном окне.";
+
 // Pixels of the report's red and green, allowing for the antialiased edges of text.
 bool IsRed(QRgb pixel)
 {
@@ -179,6 +187,8 @@ private Q_SLOTS:
     void labelsKeepClearOfEachOtherInTheWorkedInputs_data();
     void labelsKeepClearOfEachOtherInTheWorkedInputs();
     void diagramsBeyondTheNumberRangeAreExplainedAndTheReportStands();
+    void keepTheRunsSeparatorWhenTheLocaleChangesAfterIt();
+    void openingAnotherFileEmptiesThemAsItEmptiesTheReport();
 };
 
 void TestUDiagrams::buttonWaitsInTheFreeBandForTheFirstCompletedCalculation()
@@ -642,6 +652,65 @@ void TestUDiagrams::diagramsBeyondTheNumberRangeAreExplainedAndTheReportStands()
     QVERIFY(window->Picture->HasDiagrams());
     QCOMPARE(window->Picture->Message(), QString());
     QCOMPARE(LabelText(TDiagramLabelKind::SupportMoment), "175,0 кг·м");
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUDiagrams::keepTheRunsSeparatorWhenTheLocaleChangesAfterIt()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    // The regional settings change after the run, before the window first opens and while it is
+    // open: it shows the run with the run's own comma.
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(OpenDiagrams());
+    QCOMPARE(ShownValues(), kDefaultValues);
+    QCOMPARE(LabelText(TDiagramLabelKind::SpanLength, 0), "Пролет А: 3,46 м");
+    QCOMPARE(LabelText(TDiagramLabelKind::SupportMoment), "241,7 кг·м");
+    Window()->close();
+    QVERIFY(OpenDiagrams());
+    QCOMPARE(ShownValues(), kDefaultValues);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUDiagrams::openingAnotherFileEmptiesThemAsItEmptiesTheReport()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    QTemporaryDir folder;
+    TRafterInput input = DefaultInput(',');
+    input.TextA = "6";
+    input.TextB = "1";
+    const QString path = folder.filePath("другая крыша.morvalet");
+    WriteFile(path, QByteArray::fromStdString(FormatRafterFile(TRafterFile{ input, ',' })));
+
+    Calculate();
+    QVERIFY(OpenDiagrams());
+    QCOMPARE(ShownValues(), kDefaultValues);
+
+    // The open window follows the report: no picture of the roof that is no longer shown.
+    QVERIFY(FMorvalet->RafterFile->Open(path));
+    QVERIFY(ShownReport().isEmpty());
+    QVERIFY(Window()->isVisible());
+    QVERIFY(!Window()->Picture->HasDiagrams());
+    QCOMPARE(Window()->Picture->Message(), kNoRun);
+    QVERIFY(Window()->Picture->Layout().Labels.empty());
+    QCOMPARE(Window()->Values->toPlainText(), kNoRun);
+    QCOMPARE(QAccessible::queryAccessibleInterface(Window()->Picture)
+                     ->text(QAccessible::Description),
+             kNoRun);
+
+    // Closed and opened again, it still waits for a calculation.
+    Window()->close();
+    QVERIFY(FMorvalet->ButtonDiagrams->isEnabled());
+    QVERIFY(OpenDiagrams());
+    QVERIFY(!Window()->Picture->HasDiagrams());
+    QCOMPARE(Window()->Values->toPlainText(), kNoRun);
+
+    // The file's roof, once calculated.
+    Calculate();
+    QVERIFY(Window()->Picture->HasDiagrams());
+    QCOMPARE(ShownValues()[0], "Длины пролетов по оси стропильной ноги: А 6,93 м, В 1,15 м.");
     QCOMPARE(watcher.Unexpected(), 0);
 }
 

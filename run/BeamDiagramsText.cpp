@@ -1,24 +1,15 @@
-#include "drawing/BeamDiagramsText.h"
+#include "run/BeamDiagramsText.h"
 
 #include "calc/NumberFormat.h"
+#include "run/RunWording.h"
 
 #include <cmath>
 
 namespace {
 
-// The report's number format; lengths get a second decimal, as a drawing gives centimetres.
-constexpr int kPrecision = 7;
+// The report's decimals; lengths get a second one, as a drawing gives centimetres.
 constexpr int kDigits = 1;
 constexpr int kLengthDigits = 2;
-
-std::string Number(Extended value, int digits, char separator)
-{
-    return FloatToStrF(value, kPrecision, digits, separator);
-}
-
-// The spans as the main window's captions name them ("Пролет А, м", "Пролет В, м"): both
-// letters Cyrillic.
-constexpr const char *kSpanNames[] = { "Пролет А", "Пролет В" };
 
 std::string ReactionItem(const char *support, float reaction, char separator)
 {
@@ -85,22 +76,22 @@ std::string SpanDeflectionLine(const char *name, const TSpanDiagram &span, char 
 
 std::string ForceText(Extended kilograms, char decimalSeparator)
 {
-    return Number(kilograms, kDigits, decimalSeparator) + " кг";
+    return ShownNumber(kilograms, kDigits, decimalSeparator) + " кг";
 }
 
 std::string MomentText(Extended kilogramMetres, char decimalSeparator)
 {
-    return Number(kilogramMetres, kDigits, decimalSeparator) + " кг·м";
+    return ShownNumber(kilogramMetres, kDigits, decimalSeparator) + " кг·м";
 }
 
 std::string DeflectionText(Extended millimetres, char decimalSeparator)
 {
-    return Number(millimetres, kDigits, decimalSeparator) + " мм";
+    return ShownNumber(millimetres, kDigits, decimalSeparator) + " мм";
 }
 
 std::string LengthText(Extended metres, char decimalSeparator)
 {
-    return Number(metres, kLengthDigits, decimalSeparator) + " м";
+    return ShownNumber(metres, kLengthDigits, decimalSeparator) + " м";
 }
 
 std::string LimitText(Extended millimetres, char decimalSeparator)

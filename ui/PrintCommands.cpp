@@ -1,13 +1,15 @@
-#include "ui/RunDocumentCommands.h"
+#include "ui/PrintCommands.h"
 
 #include "ui/ErrorDisplay.h"
 #include "ui/WindowStyle.h"
 
+#include "document/RunDocument.h"
 #include "rafterfile/RafterStorage.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QPageLayout>
@@ -16,6 +18,8 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -55,34 +59,36 @@ QString ProposedPdfName(const QString &rafterFile)
     return name + kPdfExtension;
 }
 
-TRunDocumentCommands::TRunDocumentCommands(QWidget &window, TRunReader readRun)
+TPrintCommands::TPrintCommands(QWidget &window, TRunReader readRun)
     : QObject(&window), window_(window), readRun_(std::move(readRun))
 {
     ActionPrint = NewAction(*this, "ActionPrint", QStringLiteral("Печать…"));
     ActionPrint->setShortcut(QKeySequence::Print);
     ActionExportPdf = NewAction(*this, "ActionExportPdf", QStringLiteral("Экспорт в PDF…"));
-    connect(ActionPrint, &QAction::triggered, this, Guarded(this, &TRunDocumentCommands::Print));
+    connect(ActionPrint, &QAction::triggered, this, Guarded(this, &TPrintCommands::Print));
     connect(ActionExportPdf, &QAction::triggered, this,
             [this] { RunGuarded([this] { ExportPdf(); }); });
 }
 
-void TRunDocumentCommands::RunCompleted()
+void TPrintCommands::RunCompleted()
 {
     ActionPrint->setEnabled(true);
     ActionExportPdf->setEnabled(true);
 }
 
-void TRunDocumentCommands::Print()
+void TPrintCommands::Print()
 {
-    std::optional<TRunToPrint> run = readRun_();
-    if (!run)
+    const TRunRecord *last = readRun_();
+    if (!last)
         return;
-    run->Source.Moment = NowMoment();
+    // The preview draws again whenever asked while it is open: its own copy stays as it is.
+    const std::optional<TRunRecord> run = *last;
+    const std::string moment = NowMoment();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(run->Source.FileName.empty() ? kUnnamedDocument
-                                                    : QString::fromStdString(run->Source.FileName));
+    printer.setDocName(run->FileName.empty() ? kUnnamedDocument
+                                             : QString::fromStdString(run->FileName));
     QPrintPreviewDialog preview(&printer, &window_);
     preview.setWindowTitle(QStringLiteral("Печать — %1").arg(kApplicationTitle));
     // Its own size shows a page at a quarter of its size on a scaled screen and leaves its tools
@@ -90,9 +96,9 @@ void TRunDocumentCommands::Print()
     if (const QScreen *screen = window_.screen())
         preview.resize(screen->availableGeometry().size() * 3 / 4);
     // Drawn for the preview's pages and again for the printer when its button prints them.
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&run](QPrinter *device) {
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *device) {
         RunGuarded([&] {
-            if (!PaintRunDocument(*device, run->Source))
+            if (!PaintRunDocument(*device, *run, moment))
                 ShowWarning(QStringLiteral("Не удалось напечатать документ."));
         });
     });
@@ -101,19 +107,21 @@ void TRunDocumentCommands::Print()
     window_.activateWindow();
 }
 
-bool TRunDocumentCommands::ExportPdf()
+bool TPrintCommands::ExportPdf()
 {
-    std::optional<TRunToPrint> run = readRun_();
-    if (!run)
+    const TRunRecord *last = readRun_();
+    if (!last)
         return false;
+    // The dialogs run their own event loops; the document is of the run that was asked for.
+    const std::optional<TRunRecord> run = *last;
+    const QString rafterFile = QFile::decodeName(QByteArray::fromStdString(run->FilePath.native()));
     QString path = chooseFileName_(window_, TFileDialogKind::ExportPdf,
-                                   ProposedPdfName(run->RafterFile));
+                                   ProposedPdfName(rafterFile));
     if (!path.isEmpty())
         path = FileNameToWrite(path, kPdfExtension);
     if (path.isEmpty())
         return false;
-    run->Source.Moment = NowMoment();
-    const QString failure = SaveRunDocumentPdf(path, run->Source);
+    const QString failure = SaveRunDocumentPdf(path, *run, NowMoment());
     if (!failure.isEmpty()) {
         ShowWarning(QStringLiteral("Не удалось экспортировать документ «%1».\n%2")
                             .arg(QFileInfo(path).fileName(), failure));

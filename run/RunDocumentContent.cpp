@@ -1,10 +1,9 @@
-#include "document/RunDocumentContent.h"
+#include "run/RunDocumentContent.h"
 
 #include "calc/NumberFormat.h"
-#include "drawing/BeamDiagramsText.h"
+#include "run/RunWording.h"
 
 #include <cstdio>
-#include <iterator>
 
 #ifndef MORVALET_VERSION
 #error "MORVALET_VERSION names the program's version"
@@ -12,7 +11,6 @@
 
 namespace {
 
-constexpr int kPrecision = 7;
 // Decimals: as the report for its own quantities (kg·m, mm, cm3, cm4, MPa); loads in kg/m and
 // kg/m2 to the hundredth, so that the lighter components keep their size; lengths in m as the
 // diagrams label them; coefficients to the thousandth.
@@ -23,40 +21,6 @@ constexpr int kCoefficientDigits = 3;
 constexpr int kStressDigits = 2;
 constexpr int kPercentDigits = 2; // the report's reserve
 
-// The captions of the inputs as the window words them, without its units, and their units.
-struct TInputCaption {
-    TInputField Field;
-    const char *Caption;
-    const char *Unit;
-};
-
-constexpr TInputCaption kInputCaptions[] = {
-    { ifA, "Пролет А", "м" },
-    { ifB, "Пролет В", "м" },
-    { ifSlope, "Угол наклона", "град" },
-    { ifRafterWidth, "Ширина сечения ноги", "мм" },
-    { ifRafterHeight, "Высота сечения ноги", "мм" },
-    { ifRafterSpacing, "Шаг стропил", "мм" },
-    { ifBattenWidth, "Ширина обрешетки", "мм" },
-    { ifBattenHeight, "Высота обрешетки", "мм" },
-    { ifBattenSpacing, "Шаг обрешетки", "мм" },
-    { ifRoofing, "Покрытие", "кг/м2" },
-    { ifSnow, "Снеговая нагрузка", "кг/м2" },
-    { ifSnowFactor, "Коэф. запаса для снега", "" },
-    { ifGivenDesign, "q(расч)", "кг/м" },
-    { ifGivenNormative, "q(норм)", "кг/м" },
-};
-static_assert(std::size(kInputCaptions) == kInputFieldCount, "a caption for every input text");
-
-// Which of the ten report lines state a verdict, and of which check.
-enum class TVerdictOf { None, Strength, Deflection };
-constexpr TVerdictOf kLineVerdicts[] = {
-    TVerdictOf::Strength,   // "Прочность обеспечена."
-    TVerdictOf::Deflection, // "По прогибам сечение проходит."
-    TVerdictOf::None,       TVerdictOf::Strength, // the moment against the bearing capacity
-    TVerdictOf::Deflection,                       // the deflection against its limit
-};
-
 class TNumbers
 {
 public:
@@ -64,7 +28,7 @@ public:
 
     std::string operator()(Extended value, int digits) const
     {
-        return FloatToStrF(value, kPrecision, digits, separator_);
+        return ShownNumber(value, digits, separator_);
     }
 
 private:
@@ -74,10 +38,12 @@ private:
 TDocumentTable InputsTable(const TRafterInput &input)
 {
     TDocumentTable table{ "Исходные данные", {}, {} };
-    for (const TInputCaption &row : kInputCaptions) {
-        if (!IsFieldRead(row.Field, input.UseGivenLoads))
+    for (int index = 0; index < kInputFieldCount; ++index) {
+        const auto field = static_cast<TInputField>(index);
+        if (!IsFieldRead(field, input.UseGivenLoads))
             continue;
-        table.Rows.push_back({ row.Caption, FieldText(input, row.Field), row.Unit });
+        const TFieldCaption &caption = FieldCaption(field);
+        table.Rows.push_back({ caption.DocumentCaption, FieldText(input, field), caption.Unit });
     }
     table.Rows.push_back({ "Нагрузки",
                            input.UseGivenLoads ? "заданы: q(расч), q(норм)" : "по составу кровли",
@@ -120,14 +86,6 @@ TDocumentTable SnowTable(const TRafterInput &input, const TLoadSet &loads, const
         { "cos угла наклона", number(loads.CosSlope, 4), "" },
     };
     return table;
-}
-
-// "(пролет А)" as the report names the span, without its brackets.
-std::string SpanName(const std::string &label)
-{
-    if (label.size() >= 2 && label.front() == '(' && label.back() == ')')
-        return label.substr(1, label.size() - 2);
-    return label;
 }
 
 TDocumentTable BeamTable(const TBeamResult &beam, const TSectionCheck &check,
@@ -192,19 +150,17 @@ TDocumentTable SectionTable(const TSectionCheck &check, const TNumbers &number)
                  number(check.AllowableDeflectionMm, kReportDigits), "мм" } } };
 }
 
-std::vector<TDocumentVerdictLine> VerdictLines(const TCalculationResults &results, char separator)
+// Each report line with the mark of the verdict it states.
+std::vector<TDocumentVerdictLine> VerdictLines(const std::vector<TReportLine> &lines,
+                                               const TSectionCheck &check)
 {
     std::vector<TDocumentVerdictLine> verdicts;
-    const std::vector<TReportLine> lines = ComposeReport(results.Check, results.Beam, separator);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const TVerdictOf of = i < std::size(kLineVerdicts) ? kLineVerdicts[i] : TVerdictOf::None;
+    verdicts.reserve(lines.size());
+    for (const TReportLine &line : lines) {
         std::string mark;
-        if (of != TVerdictOf::None) {
-            const bool ok = of == TVerdictOf::Strength ? results.Check.StrengthOk
-                                                       : results.Check.DeflectionOk;
-            mark = ok ? kPassMark : kFailMark;
-        }
-        verdicts.push_back({ lines[i], std::move(mark) });
+        if (line.Verdict != TLineVerdict::None)
+            mark = LinePasses(line, check) ? kPassMark : kFailMark;
+        verdicts.push_back({ line, std::move(mark) });
     }
     return verdicts;
 }
@@ -230,28 +186,24 @@ std::vector<std::string> Assumptions(const TNumbers &number)
 
 } // namespace
 
-TRunDocumentContent ComposeRunDocument(const TRunDocumentSource &source)
+TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::string &moment)
 {
-    const TNumbers number(source.DecimalSeparator);
-    const TCalculationResults &results = source.Results;
+    const TNumbers number(record.DecimalSeparator);
+    const TCalculationResults &results = record.Results;
 
     TRunDocumentContent content;
     content.Title = "Расчет стропильной ноги на двух пролетах";
     content.Program = std::string("Морвалет ") + MORVALET_VERSION;
-    content.Moment = source.Moment;
-    if (!source.FileName.empty())
-        content.FileName = "Файл: " + source.FileName;
-    content.Verdicts = VerdictLines(results, source.DecimalSeparator);
-    content.Inputs = InputsTable(source.Input);
-    content.Loads = LoadsTable(source.Input, results.Loads, number);
-    content.Snow = SnowTable(source.Input, results.Loads, number);
+    content.Moment = moment;
+    if (!record.FileName.empty())
+        content.FileName = "Файл: " + record.FileName;
+    content.Verdicts = VerdictLines(record.ReportLines, results.Check);
+    content.Inputs = InputsTable(record.Input);
+    content.Loads = LoadsTable(record.Input, results.Loads, number);
+    content.Snow = SnowTable(record.Input, results.Loads, number);
     content.Beam = BeamTable(results.Beam, results.Check, number);
-    try {
-        content.Diagrams = ComputeBeamDiagrams(results);
-    } catch (const ECalcError &error) {
-        // The report stands regardless; the document says why its pictures are missing.
-        content.DiagramsFailure = CannotDrawDiagramsText(error);
-    }
+    content.Diagrams = record.Diagrams;
+    content.DiagramsFailure = record.DiagramsFailure;
     content.Reactions = ReactionsTable(content.Diagrams, number);
     content.Section = SectionTable(results.Check, number);
     content.AssumptionsTitle = "Допущения и границы расчета";

@@ -1,48 +1,41 @@
 #pragma once
 
-#include "ui/RafterDocument.h"
+#include "ui/FileDialogs.h"
 
-#include "document/RunDocument.h"
+#include "run/RunRecord.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QAction;
 class QWidget;
 
 // The commands on the document of a completed run: "Печать…" (Ctrl+P) shows it in the print
 // preview, from which it goes to a printer, and "Экспорт в PDF…" writes it into a PDF file. They
-// show the run the window lends them, never the window's texts as they stand, so that a document
-// always matches the report it was calculated with.
-
-// A completed run as the commands are lent it: the document's source, its moment left empty (the
-// commands stamp the time they make the document), and the rafter file the run was computed from
-// (its absolute path; empty when none was open), after which the PDF file is named.
-struct TRunToPrint {
-    TRunDocumentSource Source;
-    QString RafterFile;
-};
+// show the run record the window lends them, never the window's texts as they stand, so that a
+// document always matches the report it was calculated with; they stamp it with the time they
+// make it.
 
 // The name the PDF export proposes for the run of rafterFile: the rafter file's own name with
 // ".pdf" in place of ".morvalet", in its folder; with no rafter file, "Расчет стропила.pdf" in the
 // user's home folder.
 QString ProposedPdfName(const QString &rafterFile);
 
-// The document commands of one window: both disabled until the window says a run has completed
+// The print commands of one window: both disabled until the window says a run has completed
 // (RunCompleted), enabled from then on. They run in the error display's guard.
-class TRunDocumentCommands : public QObject
+class TPrintCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    using TRunReader = std::function<std::optional<TRunToPrint>()>;
+    using TRunReader = std::function<const TRunRecord *()>;
 
     // The commands belong to window, over which their dialogs and messages are shown; readRun
-    // gives the last completed run, or none.
-    TRunDocumentCommands(QWidget &window, TRunReader readRun);
+    // gives the record of the last completed run (PDF files are named after its rafter file), or
+    // nullptr for none.
+    TPrintCommands(QWidget &window, TRunReader readRun);
 
     // "Печать…" (Ctrl+P) and "Экспорт в PDF…", with no shortcut.
     QAction *ActionPrint;

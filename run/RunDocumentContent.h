@@ -2,7 +2,7 @@
 
 #include "calc/BeamDiagrams.h"
 #include "calc/Report.h"
-#include "document/RunDocument.h"
+#include "run/RunRecord.h"
 
 #include <optional>
 #include <string>
@@ -10,8 +10,8 @@
 
 // What the run document says, as texts, before anything is drawn: plain C++, so that the
 // document's words and numbers can be read and tested without a page. Every number has the
-// report's format, FloatToStrF(value, 7, digits, separator); a value the report also writes is
-// written with the report's digits, so both show the same string.
+// report's format, ShownNumber(value, digits, separator) with the run's own separator; a value the
+// report also writes is written with the report's digits, so both show the same string.
 
 // A table: an optional row of column titles, then rows of cells, the first cell of a row its
 // caption.
@@ -50,6 +50,9 @@ struct TRunDocumentContent {
 inline constexpr const char *kPassMark = "✓";
 inline constexpr const char *kFailMark = "✗";
 
-// The document's content for source. The diagrams are computed from the run's records; a run whose
-// diagrams leave the number range has none and says why. Cannot fail otherwise.
-TRunDocumentContent ComposeRunDocument(const TRunDocumentSource &source);
+// The document's content for the completed run record, made at moment (as the header shows it:
+// "16.12.2026 11:30"). The report's lines, the diagrams or why there are none are the record's own.
+TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::string &moment);
+
+// The moment as the header shows it, from its parts: "16.12.2026 11:30".
+std::string DocumentMoment(int year, int month, int day, int hour, int minute);

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "ui/LabeledEdit.h"
+#include "ui/PrintCommands.h"
 #include "ui/RafterDocument.h"
-#include "ui/RunDocumentCommands.h"
 #include "ui/UMain.h"
 
 #include "rafterfile/RafterFormat.h"
@@ -78,7 +78,7 @@ class TFakeChooser
 public:
     TFakeChooser()
     {
-        FMorvalet->DocumentCommands->SetFileNameChooser(
+        FMorvalet->PrintCommands->SetFileNameChooser(
                 [this](QWidget &window, TFileDialogKind kind, const QString &proposal) {
                     Windows << &window;
                     PdfKinds << (kind == TFileDialogKind::ExportPdf);
@@ -123,7 +123,7 @@ void ExpectPreview(TModalWatcher &watcher, TPreviewRecord &record)
 
 } // namespace
 
-class TestRunDocumentCommands : public QObject
+class TestPrintCommands : public QObject
 {
     Q_OBJECT
 
@@ -135,6 +135,7 @@ private Q_SLOTS:
     void ctrlPShowsThePrintPreviewWhereverTheFocusIs_data();
     void ctrlPShowsThePrintPreviewWhereverTheFocusIs();
     void exportShowsTheCalculatedRunNotTheWindowsTexts();
+    void exportKeepsTheRunsSeparatorWhenTheLocaleChanges();
     void exportAddsTheExtensionAndAsksBeforeReplacing_data();
     void exportAddsTheExtensionAndAsksBeforeReplacing();
     void failedExportIsNamedWithTheReasonAndLeavesNothing_data();
@@ -155,7 +156,7 @@ private:
     std::unique_ptr<QTemporaryDir> folder_;
 };
 
-void TestRunDocumentCommands::init()
+void TestPrintCommands::init()
 {
     // Each test has its own folder for files and for the settings, so no recent list is left from
     // another test or from the user.
@@ -166,18 +167,18 @@ void TestRunDocumentCommands::init()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path("settings"));
 }
 
-void TestRunDocumentCommands::cleanup()
+void TestPrintCommands::cleanup()
 {
     folder_.reset();
 }
 
-void TestRunDocumentCommands::commandsWaitForACompletedCalculation()
+void TestPrintCommands::commandsWaitForACompletedCalculation()
 {
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     TFakeChooser chooser;
-    QAction *print = FMorvalet->DocumentCommands->ActionPrint;
-    QAction *exportPdf = FMorvalet->DocumentCommands->ActionExportPdf;
+    QAction *print = FMorvalet->PrintCommands->ActionPrint;
+    QAction *exportPdf = FMorvalet->PrintCommands->ActionExportPdf;
     const auto enabled = [&] { return QList<bool>{ print->isEnabled(), exportPdf->isEnabled() }; };
     QCOMPARE(enabled(), (QList<bool>{ false, false }));
 
@@ -208,7 +209,7 @@ void TestRunDocumentCommands::commandsWaitForACompletedCalculation()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestRunDocumentCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs_data()
+void TestPrintCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::newRow("edit") << "LEStrH";
@@ -217,7 +218,7 @@ void TestRunDocumentCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs_data()
     QTest::newRow("Файл") << "ButtonFile";
 }
 
-void TestRunDocumentCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs()
+void TestPrintCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs()
 {
     QFETCH(QString, focus);
     const TRunningProgram program(RussianLocale());
@@ -245,7 +246,7 @@ void TestRunDocumentCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestRunDocumentCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
+void TestPrintCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
 {
     if (!HasPdfToText())
         QSKIP("pdftotext (poppler-utils) is needed to read the document");
@@ -254,7 +255,7 @@ void TestRunDocumentCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
     TFakeChooser chooser;
     WriteFile(Path("крыша первая.morvalet"), RafterFile("3,25"));
     WriteFile(Path("крыша вторая.morvalet"), RafterFile("2,75"));
-    QVERIFY(FMorvalet->Document->Open(Path("крыша первая.morvalet")));
+    QVERIFY(FMorvalet->RafterFile->Open(Path("крыша первая.morvalet")));
     Calculate();
     const QStringList report = ReportTexts();
     QCOMPARE(report.size(), 8);
@@ -263,12 +264,12 @@ void TestRunDocumentCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
     Retype(FMorvalet->LEA, "4,75");
     FMorvalet->CBSort->setCurrentIndex(2);
     chooser.Answers << Path("после правки.pdf");
-    FMorvalet->DocumentCommands->ActionExportPdf->trigger();
+    FMorvalet->PrintCommands->ActionExportPdf->trigger();
     TBoxRecord question;
     ExpectAnswer(watcher, question, "Не сохранять");
-    QVERIFY(FMorvalet->Document->Open(Path("крыша вторая.morvalet")));
+    QVERIFY(FMorvalet->RafterFile->Open(Path("крыша вторая.morvalet")));
     chooser.Answers << Path("после открытия.pdf");
-    FMorvalet->DocumentCommands->ActionExportPdf->trigger();
+    FMorvalet->PrintCommands->ActionExportPdf->trigger();
 
     QCOMPARE(chooser.PdfKinds, (QList<bool>{ true, true }));
     QCOMPARE(chooser.Windows, (QList<QWidget *>{ FMorvalet, FMorvalet }));
@@ -287,7 +288,34 @@ void TestRunDocumentCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestRunDocumentCommands::exportAddsTheExtensionAndAsksBeforeReplacing_data()
+void TestPrintCommands::exportKeepsTheRunsSeparatorWhenTheLocaleChanges()
+{
+    if (!HasPdfToText())
+        QSKIP("pdftotext (poppler-utils) is needed to read the document");
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    TFakeChooser chooser;
+    Calculate();
+    const QStringList report = ReportTexts();
+    QVERIFY(report.contains("Максимальный момент 241,7 кг*м. Несущая способность 195,0 кг*м."));
+
+    // The regional settings change after the run: its document still writes its own comma.
+    QLocale::setDefault(QLocale::c());
+    chooser.Answers << Path("расчет.pdf");
+    QVERIFY(FMorvalet->PrintCommands->ExportPdf());
+    const QString text = PdfText(Path("расчет.pdf"));
+    for (const QString &line : report)
+        QVERIFY2(text.contains(line), qPrintable(line + "\n" + text));
+    QVERIFY2(text.contains("Итого") && text.contains("180,94") && text.contains("276,18"),
+             qPrintable(text));
+    QVERIFY2(text.contains("kmod = 0,8"), qPrintable(text));
+    QVERIFY2(!text.contains("180.94") && !text.contains("241.7"), qPrintable(text));
+    // The diagrams' labels too.
+    QVERIFY2(text.contains("3,46 м"), qPrintable(text));
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestPrintCommands::exportAddsTheExtensionAndAsksBeforeReplacing_data()
 {
     QTest::addColumn<QString>("typed");    // the dialog's answer; empty: cancelled
     QTest::addColumn<QString>("existing"); // a file there before, or none
@@ -312,7 +340,7 @@ void TestRunDocumentCommands::exportAddsTheExtensionAndAsksBeforeReplacing_data(
                                                             << "" << QString();
 }
 
-void TestRunDocumentCommands::exportAddsTheExtensionAndAsksBeforeReplacing()
+void TestPrintCommands::exportAddsTheExtensionAndAsksBeforeReplacing()
 {
     QFETCH(QString, typed);
     QFETCH(QString, existing);
@@ -331,7 +359,7 @@ void TestRunDocumentCommands::exportAddsTheExtensionAndAsksBeforeReplacing()
     if (!typed.isEmpty())
         chooser.Answers << Path(typed);
 
-    QCOMPARE(FMorvalet->DocumentCommands->ExportPdf(), !written.isEmpty());
+    QCOMPARE(FMorvalet->PrintCommands->ExportPdf(), !written.isEmpty());
 
     QCOMPARE(watcher.Pending(), 0);
     if (!answer.isNull()) {
@@ -354,7 +382,7 @@ void TestRunDocumentCommands::exportAddsTheExtensionAndAsksBeforeReplacing()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestRunDocumentCommands::failedExportIsNamedWithTheReasonAndLeavesNothing_data()
+void TestPrintCommands::failedExportIsNamedWithTheReasonAndLeavesNothing_data()
 {
     QTest::addColumn<QString>("target");
     // Neither can be written, not even by root.
@@ -362,21 +390,21 @@ void TestRunDocumentCommands::failedExportIsNamedWithTheReasonAndLeavesNothing_d
     QTest::newRow("a file for a folder") << "roof.morvalet/out.pdf";
 }
 
-void TestRunDocumentCommands::failedExportIsNamedWithTheReasonAndLeavesNothing()
+void TestPrintCommands::failedExportIsNamedWithTheReasonAndLeavesNothing()
 {
     QFETCH(QString, target);
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     TFakeChooser chooser;
     WriteFile(Path("roof.morvalet"), RafterFile("3"));
-    QVERIFY(FMorvalet->Document->Open(Path("roof.morvalet")));
+    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
     Calculate();
     const QString report = FMorvalet->Report->toHtml();
     const QString title = FMorvalet->windowTitle();
 
     chooser.Answers << Path(target);
     watcher.ExpectMessageBox();
-    QVERIFY(!FMorvalet->DocumentCommands->ExportPdf());
+    QVERIFY(!FMorvalet->PrintCommands->ExportPdf());
 
     QCOMPARE(watcher.Boxes().size(), 1);
     const TBoxRecord &box = watcher.Boxes().front();
@@ -393,11 +421,11 @@ void TestRunDocumentCommands::failedExportIsNamedWithTheReasonAndLeavesNothing()
     QCOMPARE(ReadFile(Path("roof.morvalet")), RafterFile("3"));
     QCOMPARE(FMorvalet->Report->toHtml(), report);
     QCOMPARE(FMorvalet->windowTitle(), title);
-    QCOMPARE(FMorvalet->Document->FilePath(), Path("roof.morvalet"));
+    QCOMPARE(FMorvalet->RafterFile->FilePath(), Path("roof.morvalet"));
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestRunDocumentCommands::proposedNameFollowsTheRafterFile_data()
+void TestPrintCommands::proposedNameFollowsTheRafterFile_data()
 {
     QTest::addColumn<QString>("rafterFile");
     QTest::addColumn<QString>("proposed");
@@ -413,19 +441,19 @@ void TestRunDocumentCommands::proposedNameFollowsTheRafterFile_data()
                                        << "/home/roof.json.pdf";
 }
 
-void TestRunDocumentCommands::proposedNameFollowsTheRafterFile()
+void TestPrintCommands::proposedNameFollowsTheRafterFile()
 {
     QFETCH(QString, rafterFile);
     QFETCH(QString, proposed);
     QCOMPARE(ProposedPdfName(rafterFile), proposed);
 }
 
-void TestRunDocumentCommands::standardDialogIsFilteredToPdfFiles()
+void TestPrintCommands::standardDialogIsFilteredToPdfFiles()
 {
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     WriteFile(Path("roof.morvalet"), RafterFile("3"));
-    QVERIFY(FMorvalet->Document->Open(Path("roof.morvalet")));
+    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
     Calculate();
 
     QString title;
@@ -456,7 +484,7 @@ void TestRunDocumentCommands::standardDialogIsFilteredToPdfFiles()
         static_cast<QDialog *>(dialog)->accept();
     });
     FMorvalet->LEA->setFocus();
-    FMorvalet->DocumentCommands->ActionExportPdf->trigger();
+    FMorvalet->PrintCommands->ActionExportPdf->trigger();
 
     QCOMPARE(watcher.Pending(), 0);
     QVERIFY(nameTyped);
@@ -471,5 +499,5 @@ void TestRunDocumentCommands::standardDialogIsFilteredToPdfFiles()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-QTEST_MAIN(TestRunDocumentCommands)
-#include "RunDocumentCommandsTest.moc"
+QTEST_MAIN(TestPrintCommands)
+#include "PrintCommandsTest.moc"

@@ -10,7 +10,7 @@
 
 // The values of the beam's diagrams as words and numbers: the labels the picture writes and the
 // lines that say the same for a reader who cannot see the picture. Every number has the report's
-// format, FloatToStrF(value, 7, digits, decimalSeparator), with one decimal for kg, kg·m and mm
+// format, ShownNumber(value, digits, decimalSeparator), with one decimal for kg, kg·m and mm
 // (as the report writes them) and two for lengths in m. All texts are UTF-8.
 
 // "289,0 кг": a force in kg.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "calc/BeamDiagrams.h"
+#include "calc/Calculation.h"
+#include "calc/Input.h"
+#include "calc/Report.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One completed run as every view of it reads it: the report, the diagrams window, the printed
+// document and morvalet-check. Made once, when the calculation completes; nothing in it is read
+// again from the window, the locale or the file afterwards, so that no view can mix two runs.
+struct TRunRecord {
+    TRafterInput Input;          // the texts, mode and grade exactly as calculated
+    char DecimalSeparator = ','; // the separator the run read its texts and writes its numbers with
+    TCalculationResults Results; // the records the report was made of
+    std::vector<TReportLine> ReportLines;  // the ten lines, each with the verdict it states
+    std::optional<TBeamDiagrams> Diagrams; // none when they leave the number range or were not
+                                           // asked for (TRecordDiagrams::Skipped)
+    std::string DiagramsFailure;           // why they leave it, in the user's words; else empty
+    std::filesystem::path FilePath; // the rafter file the input came from, in the system's bytes
+                                    // as it was named then; empty for none
+    std::string FileName; // that file's own name without its folder, as VisibleText shows it
+};
+
+// Whether a record holds the run's diagrams. They cost several times the calculation itself, so a
+// caller that shows only the report (morvalet-check without --pdf) skips them.
+enum class TRecordDiagrams {
+    Computed,
+    Skipped,
+};
+
+// The record of the completed run outcome (Completed must be true), calculated from input with
+// decimalSeparator while the rafter file filePath was open (empty for none). The diagrams are
+// computed here, once, unless skipped; a run whose diagrams leave the number range keeps its
+// report and records why it has none. Throws only std::bad_alloc.
+TRunRecord MakeRunRecord(const TRafterInput &input, char decimalSeparator,
+                         TCalculationOutcome outcome, std::filesystem::path filePath,
+                         TRecordDiagrams diagrams = TRecordDiagrams::Computed);
