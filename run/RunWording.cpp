@@ -1,6 +1,6 @@
 #include "run/RunWording.h"
 
-#include "rafterfile/Json.h"
+#include "json/Json.h"
 
 #include <iterator>
 
