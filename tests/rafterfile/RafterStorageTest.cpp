@@ -11,6 +11,7 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -193,6 +194,25 @@ TEST_F(SaveFailure, AWriteThatFailsHalfWayKeepsTheOldFile)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(answer, "Превышен допустимый размер файла.");
     ExpectOldFileKept();
+}
+
+// A special file in the file's place is refused and stays what it was: nothing is written into it
+// and nothing replaces it.
+TEST(SaveRafterFile, NeverReplacesOrWritesIntoASpecialFile)
+{
+    TTempFolder folder;
+    const fs::path fifo = folder / "pipe.morvalet";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(SaveRafterFile(fifo, DefaultFile()), "Это именованный канал, а не файл.");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+    const fs::path device = folder / "null.morvalet";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{ "pipe.morvalet" });
+        GTEST_SKIP() << "a device node needs root to be made (mknod); the FIFO was checked";
+    }
+    EXPECT_EQ(SaveRafterFile(device, DefaultFile()), "Это устройство, а не файл.");
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(device)));
+    EXPECT_EQ((std::vector<std::string>{ "null.morvalet", "pipe.morvalet" }), Names(folder.Path()));
 }
 
 TEST_F(SaveFailure, ContentThatCouldNotBeReadBackIsNotWritten)

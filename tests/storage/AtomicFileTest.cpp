@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <grp.h>
 #include <optional>
 #include <poll.h>
-#include <regex>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -322,9 +322,11 @@ TEST(ReplaceFileAtomically, WritesATemporaryFileOfFixedNameInTheTargetsFolder)
     ASSERT_EQ(ReplaceFileAtomically(folder / "link.morvalet", kNewBytes, NotingWrite), "");
     const fs::path temporary(gTemporaryName);
     EXPECT_EQ(temporary.parent_path(), fs::canonical(folder / "elsewhere"));
-    EXPECT_TRUE(std::regex_match(temporary.filename().string(),
-                                 std::regex(R"(\.morvalet-[A-Za-z0-9]{6})")))
-            << temporary;
+    const std::string name = temporary.filename().string();
+    EXPECT_TRUE(name.size() == 16 && name.starts_with(".morvalet-")
+                && std::all_of(name.begin() + 10, name.end(),
+                               [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            << name;
     EXPECT_EQ(ReadBytes(folder / "elsewhere" / LongestName()), kNewBytes);
 }
 
