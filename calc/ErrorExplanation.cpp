@@ -276,7 +276,11 @@ private:
         if (kind_ == TErrorKind::Overflow)
             return opening + "число " + typed
                     + " слишком велико для расчета. Укажите реальное значение.";
-        if (cause_.Step == TCalcStep::ReadWholeMillimetres)
+        // The rafter's section is read twice, as a number and then as whole millimetres: a text
+        // that fails the first reading is told what the second one wants, so that the change
+        // it suggests passes both.
+        if (cause_.Step == TCalcStep::ReadWholeMillimetres || field == ifRafterWidth
+            || field == ifRafterHeight)
             return opening + "нужно целое число миллиметров, а введено " + typed + ".";
         return opening + "нужно число, а введено " + typed + "." + SeparatorHint();
     }
