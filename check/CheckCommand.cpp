@@ -3,10 +3,10 @@
 #include "calc/Calculation.h"
 #include "calc/Conversions.h"
 #include "calc/Numbers.h"
-#include "json/Json.h"
 #include "rafterfile/RafterStorage.h"
 #include "run/RunRecord.h"
 #include "run/RunWording.h"
+#include "json/Json.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -42,8 +42,8 @@ std::string DrawAndSave(std::string_view path, const TRunRecord &record)
     const QDateTime now = QDateTime::currentDateTime();
     const QDate day = now.date();
     const QTime time = now.time();
-    const std::string moment
-            = DocumentMoment(day.year(), day.month(), day.day(), time.hour(), time.minute());
+    const std::string moment = DocumentMoment(day.year(), day.month(), day.day(), time.hour(),
+                                              time.minute());
     const QString target = QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
     return SaveRunDocumentPdf(target, record, moment).toStdString();
 }
