@@ -1,6 +1,7 @@
 #include "ui/RunDocumentCommands.h"
 
 #include "ui/ErrorDisplay.h"
+#include "ui/PrintPreview.h"
 #include "ui/WindowStyle.h"
 
 #include "rafterfile/RafterStorage.h"
@@ -10,11 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QScreen>
+#include <QPagedPaintDevice>
 #include <QWidget>
 
 namespace {
@@ -78,25 +75,20 @@ void TRunDocumentCommands::Print()
     if (!run)
         return;
     run->Source.Moment = NowMoment();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(run->Source.FileName.empty() ? kUnnamedDocument
-                                                    : QString::fromStdString(run->Source.FileName));
-    QPrintPreviewDialog preview(&printer, &window_);
-    preview.setWindowTitle(QStringLiteral("Печать — %1").arg(kApplicationTitle));
-    // Its own size shows a page at a quarter of its size on a scaled screen and leaves its tools
-    // hidden; three quarters of the screen show a page whole and legible.
-    if (const QScreen *screen = window_.screen())
-        preview.resize(screen->availableGeometry().size() * 3 / 4);
-    // Drawn for the preview's pages and again for the printer when its button prints them.
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&run](QPrinter *device) {
-        RunGuarded([&] {
-            if (!PaintRunDocument(*device, run->Source))
-                ShowWarning(QStringLiteral("Не удалось напечатать документ."));
-        });
-    });
-    preview.exec();
+    const QString documentName = run->Source.FileName.empty()
+            ? kUnnamedDocument
+            : QString::fromStdString(run->Source.FileName);
+    const QString failure = ShowPrintPreview(
+            window_, QStringLiteral("Печать — %1").arg(kApplicationTitle), documentName,
+            [&run](QPagedPaintDevice &device) {
+                RunGuarded([&] {
+                    if (!PaintRunDocument(device, run->Source))
+                        ShowWarning(QStringLiteral("Не удалось напечатать документ."));
+                });
+            });
+    if (!failure.isEmpty())
+        ShowWarning(QStringLiteral("Не удалось открыть предварительный просмотр печати.\n%1")
+                            .arg(failure));
     // The keyboard comes back to the window, as after its other dialogs.
     window_.activateWindow();
 }

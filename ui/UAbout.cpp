@@ -92,12 +92,21 @@ void TFAbout::CreateDescription()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
     Memo1->setFocusPolicy(Qt::StrongFocus);
-    // The eight lines fill the box; the default margin would push the last one out.
+    // The eight lines fill the box; the default margin would push the last one out. They are
+    // laid out when the window is first shown (showEvent), not at start-up.
     Memo1->document()->setDocumentMargin(1);
-    QStringList lines;
-    for (const char *line : kDescription)
-        lines << QString::fromUtf8(line);
-    Memo1->setPlainText(lines.join(u'\n'));
+}
+
+void TFAbout::showEvent(QShowEvent *event)
+{
+    if (!described_) {
+        described_ = true;
+        QStringList lines;
+        for (const char *line : kDescription)
+            lines << QString::fromUtf8(line);
+        Memo1->setPlainText(lines.join(u'\n'));
+    }
+    QDialog::showEvent(event);
 }
 
 void TFAbout::CreateContacts()

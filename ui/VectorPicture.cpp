@@ -3,8 +3,12 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTimer>
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,15 +38,24 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
-        QSvgRenderer renderer(resource_);
-        if (renderer.isValid())
-            DrawVector(renderer, *painter, rect);
+        if (QSvgRenderer *renderer = Renderer())
+            DrawVector(*renderer, *painter, rect);
     }
 
-    // Qt asks for the pixels the icon covers on the device and sets the pixel ratio itself.
+    // Qt asks for the pixels the icon covers on the device and sets the pixel ratio itself. The
+    // window system asks for every offered size twice while it creates one window, so the sizes
+    // drawn are kept until the event loop next runs, then let go: they would only hold memory.
     QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
     {
-        return RenderVectorPicture(resource_, size, 1.0);
+        for (const auto &[drawnSize, drawn] : pixmaps_)
+            if (drawnSize == size)
+                return drawn;
+        QSvgRenderer *renderer = Renderer();
+        QPixmap drawn = renderer ? RenderVectorPicture(*renderer, size, 1.0) : QPixmap();
+        if (pixmaps_.empty())
+            QTimer::singleShot(0, &release_, [this] { pixmaps_.clear(); });
+        pixmaps_.emplace_back(size, drawn);
+        return drawn;
     }
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
@@ -59,7 +72,19 @@ public:
     QString key() const override { return QStringLiteral("morvalet-svg"); }
 
 private:
+    // The picture's vectors, read once for every size; none when resource is not an SVG picture.
+    QSvgRenderer *Renderer()
+    {
+        if (!renderer_)
+            renderer_ = std::make_unique<QSvgRenderer>(resource_);
+        return renderer_->isValid() ? renderer_.get() : nullptr;
+    }
+
     QString resource_;
+    std::unique_ptr<QSvgRenderer> renderer_;
+    std::vector<std::pair<QSize, QPixmap>> pixmaps_;
+    // Ends the pending release with the engine.
+    QObject release_;
 };
 
 } // namespace
@@ -67,6 +92,11 @@ private:
 QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio)
 {
     QSvgRenderer renderer(resource);
+    return RenderVectorPicture(renderer, size, devicePixelRatio);
+}
+
+QPixmap RenderVectorPicture(QSvgRenderer &renderer, QSize size, qreal devicePixelRatio)
+{
     if (size.isEmpty() || !renderer.isValid() || !(devicePixelRatio > 0))
         return {};
     // Whole device pixels: a fractional ratio rounds the pixmap up, never cutting the picture.
@@ -88,6 +118,8 @@ QIcon VectorIcon(const QString &resource)
 TVectorPicture::TVectorPicture(const QString &resource, QWidget *parent)
     : QLabel(parent), resource_(resource)
 { }
+
+TVectorPicture::~TVectorPicture() = default;
 
 void TVectorPicture::showEvent(QShowEvent *event)
 {
@@ -116,5 +148,8 @@ void TVectorPicture::Redraw()
     if (!shown.isNull() && shown.devicePixelRatio() == ratio
         && shown.deviceIndependentSize().toSize() == size())
         return;
-    setPixmap(RenderVectorPicture(resource_, size(), ratio));
+    // The vectors are read at the first drawing, not before: a window built hidden reads none.
+    if (!renderer_)
+        renderer_ = std::make_unique<QSvgRenderer>(resource_);
+    setPixmap(RenderVectorPicture(*renderer_, size(), ratio));
 }

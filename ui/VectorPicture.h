@@ -6,6 +6,10 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
+class QSvgRenderer;
+
 // Pictures drawn from their vector (SVG) sources at the device pixel ratio of the screen that shows
 // them, so that lines and letters stay smooth at every screen scale.
 
@@ -14,20 +18,24 @@
 // the pixmap carries that ratio. A null pixmap when size is empty or resource is not an SVG
 // picture.
 QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio);
+// The same from a picture already read, so that one picture drawn at many sizes is read once.
+QPixmap RenderVectorPicture(QSvgRenderer &renderer, QSize size, qreal devicePixelRatio);
 
 // An icon drawn from the SVG picture at resource at every size and pixel ratio it is asked for, the
-// same picture in every mode and state. Offers the usual icon sizes from 16 to 256 pixels to
+// same picture in every mode and state. The picture is read once, at the first drawing, and each
+// size is drawn once. Offers the usual icon sizes from 16 to 256 pixels to
 // whoever asks which sizes it has.
 QIcon VectorIcon(const QString &resource);
 
 // A label that shows the SVG picture at resource, filling the label in proportion. Its pixmap is
 // drawn from the vectors when the label is shown, and again whenever its size or device pixel
 // ratio changes, so that it always has one pixel of picture for every pixel of the screen; before
-// the first showing it has none.
+// the first showing it has none. The picture is read at the first drawing and kept for the next.
 class TVectorPicture : public QLabel
 {
 public:
     TVectorPicture(const QString &resource, QWidget *parent);
+    ~TVectorPicture() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,4 +47,5 @@ private:
     void Redraw();
 
     QString resource_;
+    std::unique_ptr<QSvgRenderer> renderer_;
 };
