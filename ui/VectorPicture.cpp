@@ -1,8 +1,9 @@
 #include "ui/VectorPicture.h"
 
+#include <QDataStream>
+#include <QFile>
 #include <QIconEngine>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QTimer>
 
 #include <cmath>
@@ -12,23 +13,24 @@
 
 namespace {
 
+// The stream format of the pictures' cache files, which CompilePictures writes in the same.
+constexpr QDataStream::Version kPictureStreamVersion = QDataStream::Qt_6_0;
+
 // The sizes a window manager or a desktop is offered; the picture is drawn at any other too.
 constexpr int kIconSizes[] = { 16, 24, 32, 48, 64, 128, 256 };
 
-// Draws the SVG picture into painter's rectangle area, in proportion and centred.
-void DrawVector(QSvgRenderer &renderer, QPainter &painter, const QRectF &area)
+// Draws the picture into painter's rectangle area, in proportion and centred.
+void DrawVector(const TVectorSource &source, QPainter &painter, const QRectF &area)
 {
-    QSizeF picture = renderer.defaultSize();
-    if (picture.isEmpty())
-        picture = area.size();
+    const QSizeF picture = source.Size;
     const QSizeF fitted = picture.scaled(area.size(), Qt::KeepAspectRatio);
-    const QRectF target(area.x() + (area.width() - fitted.width()) / 2,
-                        area.y() + (area.height() - fitted.height()) / 2, fitted.width(),
-                        fitted.height());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, target);
+    painter.translate(area.x() + (area.width() - fitted.width()) / 2,
+                      area.y() + (area.height() - fitted.height()) / 2);
+    painter.scale(fitted.width() / picture.width(), fitted.height() / picture.height());
+    painter.drawPicture(0, 0, source.Commands);
 }
 
 class TVectorIconEngine final : public QIconEngine
@@ -38,8 +40,8 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
-        if (QSvgRenderer *renderer = Renderer())
-            DrawVector(*renderer, *painter, rect);
+        if (const TVectorSource *source = Source())
+            DrawVector(*source, *painter, rect);
     }
 
     // Qt asks for the pixels the icon covers on the device and sets the pixel ratio itself. The
@@ -50,8 +52,8 @@ public:
         for (const auto &[drawnSize, drawn] : pixmaps_)
             if (drawnSize == size)
                 return drawn;
-        QSvgRenderer *renderer = Renderer();
-        QPixmap drawn = renderer ? RenderVectorPicture(*renderer, size, 1.0) : QPixmap();
+        const TVectorSource *source = Source();
+        QPixmap drawn = source ? RenderVectorPicture(*source, size, 1.0) : QPixmap();
         if (pixmaps_.empty())
             QTimer::singleShot(0, &release_, [this] { pixmaps_.clear(); });
         pixmaps_.emplace_back(size, drawn);
@@ -69,19 +71,22 @@ public:
     }
 
     QIconEngine *clone() const override { return new TVectorIconEngine(resource_); }
-    QString key() const override { return QStringLiteral("morvalet-svg"); }
+    QString key() const override { return QStringLiteral("morvalet-picture"); }
 
 private:
-    // The picture's vectors, read once for every size; none when resource is not an SVG picture.
-    QSvgRenderer *Renderer()
+    // The picture's vectors, read once for every size; none when resource holds no picture.
+    const TVectorSource *Source()
     {
-        if (!renderer_)
-            renderer_ = std::make_unique<QSvgRenderer>(resource_);
-        return renderer_->isValid() ? renderer_.get() : nullptr;
+        if (!read_) {
+            read_ = true;
+            source_ = ReadVectorSource(resource_);
+        }
+        return source_.get();
     }
 
     QString resource_;
-    std::unique_ptr<QSvgRenderer> renderer_;
+    bool read_ = false;
+    std::unique_ptr<TVectorSource> source_;
     std::vector<std::pair<QSize, QPixmap>> pixmaps_;
     // Ends the pending release with the engine.
     QObject release_;
@@ -89,15 +94,29 @@ private:
 
 } // namespace
 
-QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio)
+std::unique_ptr<TVectorSource> ReadVectorSource(const QString &resource)
 {
-    QSvgRenderer renderer(resource);
-    return RenderVectorPicture(renderer, size, devicePixelRatio);
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QDataStream stream(&file);
+    stream.setVersion(kPictureStreamVersion);
+    auto source = std::make_unique<TVectorSource>();
+    stream >> source->Size >> source->Commands;
+    if (stream.status() != QDataStream::Ok || source->Size.isEmpty())
+        return nullptr;
+    return source;
 }
 
-QPixmap RenderVectorPicture(QSvgRenderer &renderer, QSize size, qreal devicePixelRatio)
+QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio)
 {
-    if (size.isEmpty() || !renderer.isValid() || !(devicePixelRatio > 0))
+    const std::unique_ptr<TVectorSource> source = ReadVectorSource(resource);
+    return source ? RenderVectorPicture(*source, size, devicePixelRatio) : QPixmap();
+}
+
+QPixmap RenderVectorPicture(const TVectorSource &source, QSize size, qreal devicePixelRatio)
+{
+    if (size.isEmpty() || !(devicePixelRatio > 0))
         return {};
     // Whole device pixels: a fractional ratio rounds the pixmap up, never cutting the picture.
     const QSize pixels(static_cast<int>(std::ceil(size.width() * devicePixelRatio - 0.01)),
@@ -106,7 +125,7 @@ QPixmap RenderVectorPicture(QSvgRenderer &renderer, QSize size, qreal devicePixe
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    DrawVector(renderer, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    DrawVector(source, painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
 
@@ -149,7 +168,7 @@ void TVectorPicture::Redraw()
         && shown.deviceIndependentSize().toSize() == size())
         return;
     // The vectors are read at the first drawing, not before: a window built hidden reads none.
-    if (!renderer_)
-        renderer_ = std::make_unique<QSvgRenderer>(resource_);
-    setPixmap(RenderVectorPicture(*renderer_, size(), ratio));
+    if (!source_)
+        source_ = ReadVectorSource(resource_);
+    setPixmap(source_ ? RenderVectorPicture(*source_, size(), ratio) : QPixmap());
 }

@@ -83,7 +83,7 @@ void LoadResources()
 QIcon ApplicationIcon()
 {
     LoadResources();
-    return VectorIcon(QStringLiteral(":/morvalet/morvalet.svg"));
+    return VectorIcon(QStringLiteral(":/morvalet/morvalet.picture"));
 }
 
 QFont WindowFont(int pixelSize, bool bold)
