@@ -92,21 +92,12 @@ void TFAbout::CreateDescription()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
     Memo1->setFocusPolicy(Qt::StrongFocus);
-    // The eight lines fill the box; the default margin would push the last one out. They are
-    // laid out when the window is first shown (showEvent), not at start-up.
+    // The eight lines fill the box; the default margin would push the last one out.
     Memo1->document()->setDocumentMargin(1);
-}
-
-void TFAbout::showEvent(QShowEvent *event)
-{
-    if (!described_) {
-        described_ = true;
-        QStringList lines;
-        for (const char *line : kDescription)
-            lines << QString::fromUtf8(line);
-        Memo1->setPlainText(lines.join(u'\n'));
-    }
-    QDialog::showEvent(event);
+    QStringList lines;
+    for (const char *line : kDescription)
+        lines << QString::fromUtf8(line);
+    Memo1->setPlainText(lines.join(u'\n'));
 }
 
 void TFAbout::CreateContacts()

@@ -31,8 +31,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Neither Escape nor Enter closes the window; Enter presses only a button that has the focus.
     void keyPressEvent(QKeyEvent *event) override;
-    // The first showing fills the description, which nothing shows before.
-    void showEvent(QShowEvent *event) override;
 
 private Q_SLOTS:
     // "Закрыть": closes the window, which ends the modal showing.
@@ -51,8 +49,6 @@ private:
     void ConnectHandlers();
     // Places the controls and sizes the window and its font for screenPixelsPerInch.
     void ScaleLayout(int screenPixelsPerInch);
-
-    bool described_ = false;
 };
 
 // The program's one About window, created at start-up right after the main window.

@@ -40,8 +40,9 @@ void AppendKeyNumber(QString &key, T value)
     }
 }
 
-} // namespace
-
+// The key under which QPixmap keeps a picture it read from file in the pixmap cache, in Qt 6's own
+// form. Should Qt change it, the frame is read by name as before, and the Application suite's
+// check that no image format plugin is loaded fails.
 QString PictureFileCacheKey(const QString &file)
 {
     const QFileInfo info(file);
@@ -52,6 +53,8 @@ QString PictureFileCacheKey(const QString &file)
     AppendKeyNumber(key, 0U);
     return key;
 }
+
+} // namespace
 
 void PreloadGroupBoxFrame()
 {

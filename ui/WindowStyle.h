@@ -40,9 +40,6 @@ QFont WindowFont(int pixelSize, bool bold = false);
 // windows call it before they are built.
 void LoadResources();
 
-// The key under which QPixmap keeps a picture read from file in the pixmap cache.
-QString PictureFileCacheKey(const QString &file);
-
 // Puts the picture the Fusion style draws group box frames from into the pixmap cache, read by
 // Qt's PNG reader alone, so that the first group box drawn loads no image format plugin. Nothing
 // under another style. LoadResources calls it.

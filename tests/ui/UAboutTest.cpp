@@ -303,7 +303,7 @@ void TestUAbout::layoutAndFontScaleWithTheScreensPixelsPerInch()
 
 void TestUAbout::firstShowingOfANewWindowShowsTheDescriptionAndLaterOnesKeepTheSelection()
 {
-    // The description is laid out when the window is first shown, not when it is built.
+    // A window that was never shown before shows its description at once and keeps the selection.
     TFAbout about(nullptr, 96);
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
