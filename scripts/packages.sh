@@ -25,9 +25,10 @@ ensure_packages() {
 }
 
 # What building the program needs. Qt SVG draws the pictures from their vectors; the windows are
-# drawn in Liberation Sans, and DejaVu Sans Condensed is the next best fit.
+# drawn in Liberation Sans, and DejaVu Sans Condensed is the next best fit. The start-up probe makes
+# its round trip to the X server with libxcb.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-dejavu-core fonts-liberation2
-    fonts-dejavu-extra)
+    fonts-dejavu-extra libxcb1-dev)
 # What building the Debian package needs on top: dpkg-shlibdeps and file, for cpack.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests and benchmarks need on top.
@@ -38,8 +39,10 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # and pdffonts read the printed document's PDF back.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev locales desktop-file-utils clang-format-14
     qt6-translations-l10n appstream man-db lintian libxml2-utils shared-mime-info poppler-utils)
-# What measuring the start-up needs: GNU time and an X server without a screen.
-STARTUP_PACKAGES=(time xvfb xauth)
+# What measuring the start-up needs: GNU time, an X server without a screen, a session bus, and
+# what building the plain form it is compared with takes (pkg-config; libxcb's headers, which the
+# probe needs too).
+STARTUP_PACKAGES=(time xvfb xauth dbus-daemon pkgconf libxcb1-dev python3)
 # The fuzzing of the calculation: clang with libFuzzer and its sanitizers, and the symbolizer
 # that turns a crash's addresses into file and line.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)

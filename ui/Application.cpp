@@ -46,13 +46,16 @@ int RunApplication(const QByteArrayList &arguments)
 {
     RunGuarded([&arguments] {
         const TQtTranslation qtTexts;
-        QApplication::setWindowIcon(ApplicationIcon());
         const TApplicationForms forms;
         // Opened before the window is shown, so that it first shows the file, or the message
         // about it first.
         if (const QByteArray file = FileToOpen(arguments); !file.isEmpty())
             FMorvalet->RafterFile->OpenSystemPath(file);
         FMorvalet->show();
+        // Set once the window exists on the screen, before it is first drawn: the window system
+        // is then sent the icon's sizes once, where a window created with the icon already set
+        // sends them twice.
+        QApplication::setWindowIcon(ApplicationIcon());
         QApplication::exec();
     });
     return 0;

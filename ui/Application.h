@@ -33,9 +33,9 @@ private:
 QByteArray FileToOpen(const QByteArrayList &arguments);
 
 // Start-up after the application object exists: installs Qt's own texts in Russian under a Russian
-// locale, sets the icon, creates the windows, opens the file
+// locale, creates the windows, opens the file
 // that arguments name (FileToOpen; a refused file is named in a warning and the window keeps its
-// initial input), shows the main window and runs the event loop until it is closed. An error
-// escaping these steps is shown by the error display and ends the run. Always returns the exit
-// code 0.
+// initial input), shows the main window, sets the icon and runs the event loop until it is closed.
+// An error escaping these steps is shown by the error display and ends the run. Always returns the
+// exit code 0.
 int RunApplication(const QByteArrayList &arguments = {});

@@ -1,6 +1,7 @@
 #include "ui/PrintCommands.h"
 
 #include "ui/ErrorDisplay.h"
+#include "ui/PrintPreview.h"
 #include "ui/WindowStyle.h"
 
 #include "document/RunDocument.h"
@@ -12,11 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QScreen>
+#include <QPagedPaintDevice>
 #include <QWidget>
 
 #include <optional>
@@ -84,25 +81,19 @@ void TPrintCommands::Print()
     // The preview draws again whenever asked while it is open: its own copy stays as it is.
     const std::optional<TRunRecord> run = *last;
     const std::string moment = NowMoment();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(run->FileName.empty() ? kUnnamedDocument
-                                             : QString::fromStdString(run->FileName));
-    QPrintPreviewDialog preview(&printer, &window_);
-    preview.setWindowTitle(QStringLiteral("Печать — %1").arg(kApplicationTitle));
-    // Its own size shows a page at a quarter of its size on a scaled screen and leaves its tools
-    // hidden; three quarters of the screen show a page whole and legible.
-    if (const QScreen *screen = window_.screen())
-        preview.resize(screen->availableGeometry().size() * 3 / 4);
-    // Drawn for the preview's pages and again for the printer when its button prints them.
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *device) {
-        RunGuarded([&] {
-            if (!PaintRunDocument(*device, *run, moment))
-                ShowWarning(QStringLiteral("Не удалось напечатать документ."));
-        });
-    });
-    preview.exec();
+    const QString documentName = run->FileName.empty() ? kUnnamedDocument
+                                                       : QString::fromStdString(run->FileName);
+    const QString failure = ShowPrintPreview(
+            window_, QStringLiteral("Печать — %1").arg(kApplicationTitle), documentName,
+            [&run, &moment](QPagedPaintDevice &device) {
+                RunGuarded([&] {
+                    if (!PaintRunDocument(device, *run, moment))
+                        ShowWarning(QStringLiteral("Не удалось напечатать документ."));
+                });
+            });
+    if (!failure.isEmpty())
+        ShowWarning(QStringLiteral("Не удалось открыть предварительный просмотр печати.\n%1")
+                            .arg(failure));
     // The keyboard comes back to the window, as after its other dialogs.
     window_.activateWindow();
 }

@@ -74,7 +74,7 @@ void TFAbout::CreateWindowFrame()
 
 void TFAbout::CreateLogo()
 {
-    Image1 = new TVectorPicture(QStringLiteral(":/morvalet/logo.svg"), this);
+    Image1 = new TVectorPicture(QStringLiteral(":/morvalet/logo.picture"), this);
     Image1->setObjectName(QStringLiteral("Image1"));
 }
 

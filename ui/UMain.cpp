@@ -221,7 +221,7 @@ void TFMorvalet::CreateSchemePanel()
     Panel1->setLineWidth(1);
     Panel1->setGeometry(8, 8, 249, 225);
 
-    Image1 = new TVectorPicture(QStringLiteral(":/morvalet/scheme.svg"), Panel1);
+    Image1 = new TVectorPicture(QStringLiteral(":/morvalet/scheme.picture"), Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 245, 218);
     // The picture has no caption; a screen reader announces it by what it shows.

@@ -1,30 +1,36 @@
 #include "ui/VectorPicture.h"
 
+#include <QDataStream>
+#include <QFile>
 #include <QIconEngine>
 #include <QPainter>
-#include <QSvgRenderer>
+#include <QTimer>
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The stream format of the pictures' cache files, which CompilePictures writes in the same.
+constexpr QDataStream::Version kPictureStreamVersion = QDataStream::Qt_6_0;
 
 // The sizes a window manager or a desktop is offered; the picture is drawn at any other too.
 constexpr int kIconSizes[] = { 16, 24, 32, 48, 64, 128, 256 };
 
-// Draws the SVG picture into painter's rectangle area, in proportion and centred.
-void DrawVector(QSvgRenderer &renderer, QPainter &painter, const QRectF &area)
+// Draws the picture into painter's rectangle area, in proportion and centred.
+void DrawVector(const TVectorSource &source, QPainter &painter, const QRectF &area)
 {
-    QSizeF picture = renderer.defaultSize();
-    if (picture.isEmpty())
-        picture = area.size();
+    const QSizeF picture = source.Size;
     const QSizeF fitted = picture.scaled(area.size(), Qt::KeepAspectRatio);
-    const QRectF target(area.x() + (area.width() - fitted.width()) / 2,
-                        area.y() + (area.height() - fitted.height()) / 2, fitted.width(),
-                        fitted.height());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, target);
+    painter.translate(area.x() + (area.width() - fitted.width()) / 2,
+                      area.y() + (area.height() - fitted.height()) / 2);
+    painter.scale(fitted.width() / picture.width(), fitted.height() / picture.height());
+    painter.drawPicture(0, 0, source.Commands);
 }
 
 class TVectorIconEngine final : public QIconEngine
@@ -34,15 +40,24 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
-        QSvgRenderer renderer(resource_);
-        if (renderer.isValid())
-            DrawVector(renderer, *painter, rect);
+        if (const TVectorSource *source = Source())
+            DrawVector(*source, *painter, rect);
     }
 
-    // Qt asks for the pixels the icon covers on the device and sets the pixel ratio itself.
+    // Qt asks for the pixels the icon covers on the device and sets the pixel ratio itself. The
+    // window system asks for every offered size twice while it creates one window, so the sizes
+    // drawn are kept until the event loop next runs, then let go: they would only hold memory.
     QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
     {
-        return RenderVectorPicture(resource_, size, 1.0);
+        for (const auto &[drawnSize, drawn] : pixmaps_)
+            if (drawnSize == size)
+                return drawn;
+        const TVectorSource *source = Source();
+        QPixmap drawn = source ? RenderVectorPicture(*source, size, 1.0) : QPixmap();
+        if (pixmaps_.empty())
+            QTimer::singleShot(0, &release_, [this] { pixmaps_.clear(); });
+        pixmaps_.emplace_back(size, drawn);
+        return drawn;
     }
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
@@ -56,18 +71,52 @@ public:
     }
 
     QIconEngine *clone() const override { return new TVectorIconEngine(resource_); }
-    QString key() const override { return QStringLiteral("morvalet-svg"); }
+    QString key() const override { return QStringLiteral("morvalet-picture"); }
 
 private:
+    // The picture's vectors, read once for every size; none when resource holds no picture.
+    const TVectorSource *Source()
+    {
+        if (!read_) {
+            read_ = true;
+            source_ = ReadVectorSource(resource_);
+        }
+        return source_.get();
+    }
+
     QString resource_;
+    bool read_ = false;
+    std::unique_ptr<TVectorSource> source_;
+    std::vector<std::pair<QSize, QPixmap>> pixmaps_;
+    // Ends the pending release with the engine.
+    QObject release_;
 };
 
 } // namespace
 
+std::unique_ptr<TVectorSource> ReadVectorSource(const QString &resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QDataStream stream(&file);
+    stream.setVersion(kPictureStreamVersion);
+    auto source = std::make_unique<TVectorSource>();
+    stream >> source->Size >> source->Commands;
+    if (stream.status() != QDataStream::Ok || source->Size.isEmpty())
+        return nullptr;
+    return source;
+}
+
 QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio)
 {
-    QSvgRenderer renderer(resource);
-    if (size.isEmpty() || !renderer.isValid() || !(devicePixelRatio > 0))
+    const std::unique_ptr<TVectorSource> source = ReadVectorSource(resource);
+    return source ? RenderVectorPicture(*source, size, devicePixelRatio) : QPixmap();
+}
+
+QPixmap RenderVectorPicture(const TVectorSource &source, QSize size, qreal devicePixelRatio)
+{
+    if (size.isEmpty() || !(devicePixelRatio > 0))
         return {};
     // Whole device pixels: a fractional ratio rounds the pixmap up, never cutting the picture.
     const QSize pixels(static_cast<int>(std::ceil(size.width() * devicePixelRatio - 0.01)),
@@ -76,7 +125,7 @@ QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePix
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    DrawVector(renderer, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    DrawVector(source, painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
 
@@ -88,6 +137,8 @@ QIcon VectorIcon(const QString &resource)
 TVectorPicture::TVectorPicture(const QString &resource, QWidget *parent)
     : QLabel(parent), resource_(resource)
 { }
+
+TVectorPicture::~TVectorPicture() = default;
 
 void TVectorPicture::showEvent(QShowEvent *event)
 {
@@ -116,5 +167,8 @@ void TVectorPicture::Redraw()
     if (!shown.isNull() && shown.devicePixelRatio() == ratio
         && shown.deviceIndependentSize().toSize() == size())
         return;
-    setPixmap(RenderVectorPicture(resource_, size(), ratio));
+    // The vectors are read at the first drawing, not before: a window built hidden reads none.
+    if (!source_)
+        source_ = ReadVectorSource(resource_);
+    setPixmap(source_ ? RenderVectorPicture(*source_, size(), ratio) : QPixmap());
 }

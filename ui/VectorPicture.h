@@ -2,32 +2,50 @@
 
 #include <QIcon>
 #include <QLabel>
+#include <QPicture>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 
-// Pictures drawn from their vector (SVG) sources at the device pixel ratio of the screen that shows
-// them, so that lines and letters stay smooth at every screen scale.
+#include <memory>
 
-// The SVG picture at resource (a file or a ":/" resource path) drawn into a pixmap of size logical
-// pixels at devicePixelRatio: smoothed, kept in proportion and centred, on a transparent ground;
-// the pixmap carries that ratio. A null pixmap when size is empty or resource is not an SVG
-// picture.
+// Pictures drawn from their vectors at the device pixel ratio of the screen that shows them, so
+// that lines and letters stay smooth at every screen scale. The vectors come from the pictures'
+// SVG sources, drawn once into a size-independent cache when the sources change
+// (resources/CompilePictures.cpp): a NAME.picture file beside each NAME.svg, holding the picture's
+// own size and the painter's commands (a QPicture), which replay at any size without an SVG reader.
+
+// A picture's cache as read: its own size in logical pixels and its painter's commands.
+struct TVectorSource {
+    QSize Size;
+    QPicture Commands;
+};
+
+// The cache at resource (a file or a ":/" resource path); none when it cannot be read.
+std::unique_ptr<TVectorSource> ReadVectorSource(const QString &resource);
+
+// The picture cached at resource drawn into a pixmap of size logical pixels at devicePixelRatio:
+// smoothed, kept in proportion and centred, on a transparent ground; the pixmap carries that
+// ratio. A null pixmap when size is empty or resource holds no picture.
 QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio);
+// The same from a picture already read, so that one picture drawn at many sizes is read once.
+QPixmap RenderVectorPicture(const TVectorSource &source, QSize size, qreal devicePixelRatio);
 
-// An icon drawn from the SVG picture at resource at every size and pixel ratio it is asked for, the
-// same picture in every mode and state. Offers the usual icon sizes from 16 to 256 pixels to
-// whoever asks which sizes it has.
+// An icon drawn from the picture cached at resource at every size and pixel ratio it is asked for,
+// the same picture in every mode and state. The picture is read once, at the first drawing, and
+// each size is drawn once. Offers the usual icon sizes from 16 to 256 pixels to whoever asks which
+// sizes it has.
 QIcon VectorIcon(const QString &resource);
 
-// A label that shows the SVG picture at resource, filling the label in proportion. Its pixmap is
+// A label that shows the picture cached at resource, filling the label in proportion. Its pixmap is
 // drawn from the vectors when the label is shown, and again whenever its size or device pixel
 // ratio changes, so that it always has one pixel of picture for every pixel of the screen; before
-// the first showing it has none.
+// the first showing it has none. The picture is read at the first drawing and kept for the next.
 class TVectorPicture : public QLabel
 {
 public:
     TVectorPicture(const QString &resource, QWidget *parent);
+    ~TVectorPicture() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,4 +57,5 @@ private:
     void Redraw();
 
     QString resource_;
+    std::unique_ptr<TVectorSource> source_;
 };

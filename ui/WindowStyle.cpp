@@ -3,10 +3,18 @@
 #include "ui/VectorPicture.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
+
+#include <cstring>
 
 namespace {
 
@@ -15,7 +23,53 @@ namespace {
 // a true bold and hinted outlines that follow any screen scale.
 constexpr QLatin1StringView kWindowFontFamily("Liberation Sans");
 
+// The picture Qt's Fusion style draws a group box's frame from.
+const QString kGroupBoxFramePicture = QStringLiteral(
+        ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+
+// Appends value's bytes in memory order, each as two lowercase hexadecimal digits, low one first,
+// as QPixmap writes the numbers of its cache keys.
+template <typename T>
+void AppendKeyNumber(QString &key, T value)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (const unsigned char byte : bytes) {
+        key += QLatin1Char("0123456789abcdef"[byte & 0xF]);
+        key += QLatin1Char("0123456789abcdef"[byte >> 4]);
+    }
+}
+
+// The key under which QPixmap keeps a picture it read from file in the pixmap cache, in Qt 6's own
+// form. Should Qt change it, the frame is read by name as before, and the Application suite's
+// check that no image format plugin is loaded fails.
+QString PictureFileCacheKey(const QString &file)
+{
+    const QFileInfo info(file);
+    QString key = QStringLiteral("qt_pixmap") + info.absoluteFilePath();
+    AppendKeyNumber(key, static_cast<uint>(info.lastModified().toSecsSinceEpoch()));
+    AppendKeyNumber(key, static_cast<quint64>(info.size()));
+    // A pixmap, not a bitmap.
+    AppendKeyNumber(key, 0U);
+    return key;
+}
+
 } // namespace
+
+void PreloadGroupBoxFrame()
+{
+    // A picture read by file name makes Qt offer it to every image format plugin before its own
+    // PNG reader, which loads them all (and their libraries) just to draw the one group box's
+    // frame. Read with the PNG reader alone and put where a pixmap read by name is looked for
+    // first, the pixmap cache, the frame costs a few kilobytes of PNG instead.
+    if (QApplication::style()->name() != QLatin1String("fusion"))
+        return;
+    QImageReader reader(kGroupBoxFramePicture, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage frame = reader.read();
+    if (!frame.isNull())
+        QPixmapCache::insert(PictureFileCacheKey(kGroupBoxFramePicture), QPixmap::fromImage(frame));
+}
 
 void LoadResources()
 {
@@ -23,6 +77,7 @@ void LoadResources()
         // The pictures sit in a static library, where nothing else would pull them in.
         Q_INIT_RESOURCE(morvalet);
         QApplication::setFont(WindowFont(kWindowFontPixels));
+        PreloadGroupBoxFrame();
         return true;
     }();
     (void)loaded;
@@ -31,7 +86,7 @@ void LoadResources()
 QIcon ApplicationIcon()
 {
     LoadResources();
-    return VectorIcon(QStringLiteral(":/morvalet/morvalet.svg"));
+    return VectorIcon(QStringLiteral(":/morvalet/morvalet.picture"));
 }
 
 QFont WindowFont(int pixelSize, bool bold)

@@ -40,5 +40,10 @@ QFont WindowFont(int pixelSize, bool bold = false);
 // windows call it before they are built.
 void LoadResources();
 
+// Puts the picture the Fusion style draws group box frames from into the pixmap cache, read by
+// Qt's PNG reader alone, so that the first group box drawn loads no image format plugin. Nothing
+// under another style. LoadResources calls it.
+void PreloadGroupBoxFrame();
+
 // Moves a window that has not been shown yet so that it stands in the middle of its screen.
 void CentreOnScreen(QWidget &window);

@@ -8,11 +8,30 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
+
+// Ends the run as a plain form measured beside it ends: once the paint pass has flushed the window
+// to the X server, one round trip makes sure the server holds the pixels, then the event loop
+// quits and the program ends as it would on closing.
+void QuitOnceShown()
+{
+    QTimer::singleShot(0, qApp, [] {
+        if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            xcb_connection_t *connection = x11->connection();
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection),
+                                                nullptr));
+        }
+        QCoreApplication::quit();
+    });
+}
 
 class TFirstPaint : public QObject
 {
@@ -25,8 +44,7 @@ protected:
             clock_gettime(CLOCK_REALTIME, &now);
             std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
             std::fflush(stdout);
-            // Closing after the paint has been flushed to the screen ends the event loop.
-            QTimer::singleShot(0, FMorvalet, &QWidget::close);
+            QuitOnceShown();
         }
         return false;
     }

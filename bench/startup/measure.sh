@@ -6,8 +6,13 @@
 #   bench/startup/measure.sh [PROBE]      default PROBE: build/test/bench/startup/morvalet_startup_probe
 #   RUNS=30 PLATFORM=offscreen bench/startup/measure.sh ...
 #
-# PLATFORM=xcb (the default) runs under a real X server: the current DISPLAY, or Xvfb through
-# xvfb-run when there is none. PLATFORM=offscreen needs no X server.
+# PLATFORM=xcb (the default) runs under a real X server: the current DISPLAY, or Xvfb (with
+# -noreset, as a desktop's server keeps running) through xvfb-run when there is none, in a session
+# bus of its own when there is none. PLATFORM=offscreen needs no X server.
+#
+# Under X it then compares the probe with a plain Qt form of the same size (pair.py, plain_form.cpp
+# built -O2), the two launched in turn RUNS times each, and prints the medians and their ratios:
+# the figure to quote, since the absolute times drift with the machine's load.
 set -euo pipefail
 
 probe=${1:-build/test/bench/startup/morvalet_startup_probe}
@@ -21,7 +26,10 @@ fi
 source "$(dirname "$0")/../../scripts/packages.sh"
 ensure_packages "${STARTUP_PACKAGES[@]}"
 if [ "$platform" = xcb ] && [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" env RUNS="$runs" PLATFORM=xcb "$0" "$probe"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env RUNS="$runs" PLATFORM=xcb "$0" "$probe"
+fi
+if [ "$platform" = xcb ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec dbus-run-session -- env RUNS="$runs" PLATFORM=xcb "$0" "$probe"
 fi
 export QT_QPA_PLATFORM=$platform
 
@@ -50,3 +58,8 @@ sort -n "$work/runs" | awk -v runs="$runs" -v platform="$platform" '
         printf "peak resident memory (GNU time): mean %.1f MiB, max %.1f MiB\n",
                rsssum / NR / 1024, rss / 1024
     }'
+
+if [ "$platform" = xcb ]; then
+    echo "against the plain form, $runs runs each in turn:"
+    "$(dirname "$0")/pair.py" "$probe" "$runs"
+fi

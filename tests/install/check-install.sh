@@ -38,12 +38,17 @@ icon_sizes=(16 24 32 48 64 128 256)
 appstream_id=$(sed -n 's/^MORVALET_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt")
 [ -n "$appstream_id" ] || fail "no MORVALET_APPSTREAM_ID in $build/CMakeCache.txt"
 
+# The folder of the libraries under the prefix, where the program's print module goes.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+[ -n "$libdir" ] || fail "no CMAKE_INSTALL_LIBDIR in $build/CMakeCache.txt"
+
 # Every file the installation puts under its prefix, sorted.
 expected_files() {
     {
         echo bin/morvalet
         echo bin/morvalet-check
         echo lib/morvalet/modules/morvalet-pdf.so
+        echo lib/morvalet/modules/morvalet_print.so
         echo share/applications/morvalet.desktop
         echo share/man/man1/morvalet-check.1.gz
         echo share/doc/morvalet/changelog.gz

@@ -2,11 +2,13 @@
 
 #include "ui/Application.h"
 #include "ui/LabeledEdit.h"
+#include "ui/PrintCommands.h"
 #include "ui/RafterDocument.h"
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
 #include "ui/UMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,6 +88,13 @@ const char kGivenLoadsFile[] = R"({
 }
 )";
 
+// Whether a file whose path contains part is mapped into this process.
+bool Mapped(const char *part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
+
 } // namespace
 
 class TestApplication : public QObject
@@ -100,6 +109,7 @@ private Q_SLOTS:
     void fileToOpenIsTheFirstArgumentThatIsNoOption();
     void startUpOpensTheFileNamedOnTheCommandLine_data();
     void startUpOpensTheFileNamedOnTheCommandLine();
+    void printingAndPicturesLoadTheirLibrariesOnlyAtTheirFirstUse();
 
 private:
     QTemporaryDir folder_;
@@ -318,6 +328,34 @@ void TestApplication::startUpOpensTheFileNamedOnTheCommandLine()
     }
     QCOMPARE(watcher.Unexpected(), 0);
     QVERIFY(!FMorvalet);
+}
+
+void TestApplication::printingAndPicturesLoadTheirLibrariesOnlyAtTheirFirstUse()
+{
+    // This suite's program prints nowhere before, and it links no printing library itself.
+    QVERIFY(!Mapped("libQt6PrintSupport"));
+    const TRunningProgram program;
+    QVERIFY(QTest::qWaitForWindowExposed(FMorvalet));
+    FMorvalet->repaint();
+    // The window drawn, its group box's frame among them, with no image format plugin loaded,
+    QVERIFY(!Mapped("/imageformats/"));
+    // and no printing library before the first print preview.
+    QVERIFY(!Mapped("libQt6PrintSupport"));
+
+    Calculate();
+    TModalWatcher watcher;
+    QString title;
+    bool isPreview = false;
+    watcher.Expect([&](QWidget &modal) {
+        title = modal.windowTitle();
+        isPreview = modal.inherits("QPrintPreviewDialog");
+        modal.close();
+    });
+    FMorvalet->PrintCommands->ActionPrint->trigger();
+    QCOMPARE(title, "Печать — Морвалет 1.1");
+    QVERIFY(isPreview);
+    QVERIFY(Mapped("libQt6PrintSupport"));
+    QCOMPARE(watcher.Unexpected(), 0);
 }
 
 QTEST_MAIN(TestApplication)

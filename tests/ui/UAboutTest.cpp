@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace {
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void linkOpensTheMakersPageOnly();
     void layoutAndFontScaleWithTheScreensPixelsPerInch_data();
     void layoutAndFontScaleWithTheScreensPixelsPerInch();
+    void firstShowingOfANewWindowShowsTheDescriptionAndLaterOnesKeepTheSelection();
 };
 
 void TestUAbout::showsModallyWithItsDescription()
@@ -296,6 +299,27 @@ void TestUAbout::layoutAndFontScaleWithTheScreensPixelsPerInch()
     QCOMPARE(about.Button1->geometry(), button);
     QCOMPARE(about.font().pixelSize(), fontPixels);
     QCOMPARE(about.Memo1->font().pixelSize(), fontPixels);
+}
+
+void TestUAbout::firstShowingOfANewWindowShowsTheDescriptionAndLaterOnesKeepTheSelection()
+{
+    // A window that was never shown before shows its description at once and keeps the selection.
+    TFAbout about(nullptr, 96);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.Memo1->toPlainText(), kDescription.join('\n'));
+    QCOMPARE(about.Memo1->document()->blockCount(), 8);
+    QTextCursor cursor = about.Memo1->textCursor();
+    cursor.setPosition(10);
+    cursor.setPosition(20, QTextCursor::KeepAnchor);
+    about.Memo1->setTextCursor(cursor);
+    about.hide();
+
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.Memo1->toPlainText(), kDescription.join('\n'));
+    QCOMPARE(about.Memo1->textCursor().selectionStart(), 10);
+    QCOMPARE(about.Memo1->textCursor().selectionEnd(), 20);
 }
 
 QTEST_MAIN(TestUAbout)

@@ -2,12 +2,16 @@
 
 #include "ui/UAbout.h"
 #include "ui/UMain.h"
+#include "ui/VectorPicture.h"
 #include "ui/WindowStyle.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
 
 class TestWindowStyle : public QObject
@@ -16,6 +20,8 @@ class TestWindowStyle : public QObject
 
 private Q_SLOTS:
     void iconHasEverySizeAndTheTitleIsFixed();
+    void picturesAreDrawnFromTheirCurrentSvg_data();
+    void picturesAreDrawnFromTheirCurrentSvg();
     void bothWindowsAreDrawnInTheElevenPixelWindowFont();
     void regularAndBoldTextAreOneScalableFamilyThatIsAlsoTheApplications();
 };
@@ -29,6 +35,48 @@ void TestWindowStyle::iconHasEverySizeAndTheTitleIsFixed()
     const QImage image = icon.pixmap(32).toImage();
     QCOMPARE(qAlpha(image.pixel(0, 31)), 0);
     QCOMPARE(kApplicationTitle, "Морвалет 1.1");
+}
+
+void TestWindowStyle::picturesAreDrawnFromTheirCurrentSvg_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("the icon") << "morvalet" << QSize(64, 64);
+    QTest::newRow("the scheme") << "scheme" << QSize(245, 218);
+    QTest::newRow("the logo") << "logo" << QSize(120, 120);
+}
+
+void TestWindowStyle::picturesAreDrawnFromTheirCurrentSvg()
+{
+    // The windows replay each picture's cache; an SVG changed without its cache drawn anew
+    // (morvalet_compile_pictures) shows here.
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    LoadResources();
+    const QImage cached = RenderVectorPicture(":/morvalet/" + name + ".picture", size, 1.0)
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage source(size, QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    QPainter painter(&source);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QSvgRenderer(":/morvalet/" + name + ".svg")
+            .render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    QCOMPARE(cached.size(), source.size());
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = cached.pixel(x, y);
+            const QRgb b = source.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b))
+                        + qAbs(qAlpha(a) - qAlpha(b))
+                > 96)
+                ++differing;
+        }
+    QVERIFY2(differing <= size.width() * size.height() / 1000,
+             qPrintable(QString::number(differing) + " pixels differ"));
 }
 
 void TestWindowStyle::bothWindowsAreDrawnInTheElevenPixelWindowFont()
