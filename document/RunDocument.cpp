@@ -370,6 +370,13 @@ bool WriteRunDocumentPdf(QIODevice &output, const TRunRecord &record, const std:
 
 QString SaveRunDocumentPdf(const QString &path, const TRunRecord &record, const std::string &moment)
 {
+    return SaveRunDocumentPdf(std::filesystem::path(QFile::encodeName(path).toStdString()), record,
+                              moment);
+}
+
+QString SaveRunDocumentPdf(const std::filesystem::path &path, const TRunRecord &record,
+                           const std::string &moment)
+{
     // Drawn whole into memory first, then written as a rafter file is: the same rules for the
     // target and the same Russian reasons.
     QByteArray pdf;
@@ -379,7 +386,6 @@ QString SaveRunDocumentPdf(const QString &path, const TRunRecord &record, const 
         return QStringLiteral("Не удалось нарисовать документ.");
     buffer.close();
     const std::string failure = ReplaceFileAtomically(
-            std::filesystem::path(QFile::encodeName(path).toStdString()),
-            std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+            path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
     return QString::fromStdString(failure);
 }

@@ -3,6 +3,7 @@
 #include "run/RunDocumentContent.h"
 #include "run/RunRecord.h"
 
+#include <filesystem>
 #include <string>
 
 class QIODevice;
@@ -33,4 +34,8 @@ bool WriteRunDocumentPdf(QIODevice &output, const TRunRecord &record, const std:
 // Returns an empty text on success, else the reason in Russian ("Нет прав на запись в папку.",
 // "Это устройство, а не файл.", ...).
 QString SaveRunDocumentPdf(const QString &path, const TRunRecord &record,
+                           const std::string &moment);
+// The same for a path in the system's own bytes, as a command line names it: a name that is not
+// valid UTF-8 is written as it stands.
+QString SaveRunDocumentPdf(const std::filesystem::path &path, const TRunRecord &record,
                            const std::string &moment);

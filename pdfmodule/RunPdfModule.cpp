@@ -4,12 +4,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
+#include <filesystem>
 #include <new>
 
 // The module morvalet-check loads for --pdf: Qt, the document's pages and the PDF writer are mapped
@@ -44,8 +44,9 @@ std::string DrawAndSave(std::string_view path, const TRunRecord &record)
     const QTime time = now.time();
     const std::string moment = DocumentMoment(day.year(), day.month(), day.day(), time.hour(),
                                               time.minute());
-    const QString target = QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
-    return SaveRunDocumentPdf(target, record, moment).toStdString();
+    // The name as the command line gave it, byte for byte: one that is not UTF-8 stays itself.
+    return SaveRunDocumentPdf(std::filesystem::path(std::string(path)), record, moment)
+            .toStdString();
 }
 
 std::string Write(std::string_view path, const TRunRecord &record)

@@ -786,6 +786,16 @@ TEST_F(CheckFiles, DocumentFollowsLinksToTheirTarget)
     EXPECT_TRUE(fs::is_symlink(folder_ / "loop-a.pdf"));
 }
 
+// The document goes to exactly the name the command line gave, even one that is not UTF-8: no
+// decoding on the way may turn it into another file's name.
+TEST_F(CheckFiles, DocumentKeepsANameThatIsNotUtf8)
+{
+    const fs::path pdf = folder_ / "крыша-\xff\xfe.pdf";
+    EXPECT_EQ(RunCheck({ "--pdf", pdf.string(), Example("passing-roof.morvalet") }).Exit, 0);
+    EXPECT_TRUE(ReadBytes(pdf).starts_with("%PDF-1.4"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(CheckFiles, UsageErrorsWithPdfWriteNothing)
 {
     const fs::path pdf = folder_ / "out.pdf";
