@@ -124,6 +124,8 @@ private Q_SLOTS:
     void secondCalculationReplacesTheFirst();
     void missingTextShowsMessageThenFocusesItsField_data();
     void missingTextShowsMessageThenFocusesItsField();
+    void errorIsExplainedBelowItsMessage_data();
+    void errorIsExplainedBelowItsMessage();
     void errorShowsTheErrorDisplayAndKeepsTheReport_data();
     void errorShowsTheErrorDisplayAndKeepsTheReport();
     void keysPressOnlyTheFocusedButton_data();
@@ -735,6 +737,121 @@ void TestUMain::missingTextShowsMessageThenFocusesItsField()
              "the box stands in the middle of the screen");
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), edit, 2000);
     QCOMPARE(FMorvalet->Report->toHtml(), report);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::errorIsExplainedBelowItsMessage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("givenLoads");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("explanation");
+    const QString spansZero = "Пролеты А и В в сумме равны нулю: расчет балки невозможен. Укажите "
+                              "в полях «Пролет А, м» и «Пролет В, м» длины больше нуля.";
+    const QString slope90
+            = "При таком угле наклона стропильная нога почти вертикальна: расчет "
+              "балки невозможен. Укажите в поле «Угол наклона, град» угол меньше 90°.";
+    const QString battens = "Шаг обрешетки равен нулю: нагрузку от обрешетки вычислить нельзя. "
+                            "Укажите в поле «Шаг обрешетки, мм» шаг больше нуля.";
+    QTest::newRow("two separators in a span")
+            << "Button1" << false << QStringList{ "LEA" } << QStringList{ "1..5" }
+            << "'1,,5' is not a valid floating point value."
+            << "Поле «Пролет А, м»: нужно число, а введено «1,,5».";
+    QTest::newRow("pasted point in a given load")
+            << "Button1" << true << QStringList{ "LEqr" } << QStringList{ "3.5" }
+            << "'3.5' is not a valid floating point value."
+            << "Поле «q(расч), кг/м»: нужно число, а введено «3.5». Дробную часть отделяйте "
+               "запятой: «3,5».";
+    QTest::newRow("fractional millimetres")
+            << "Button1" << false << QStringList{ "LEStrB" } << QStringList{ "50.5" }
+            << "'50,5' is not a valid integer value."
+            << "Поле «Ширина сечения ноги, мм»: нужно целое число миллиметров, а введено «50,5».";
+    QTest::newRow("zero span A") << "Button1" << false << QStringList{ "LEA" } << QStringList{ "0" }
+                                 << "Invalid floating point operation."
+                                 << "Пролет А равен нулю: расчет балки невозможен. Укажите в поле "
+                                    "«Пролет А, м» длину больше нуля.";
+    QTest::newRow("zero span B") << "Button1" << false << QStringList{ "LEB" } << QStringList{ "0" }
+                                 << "Invalid floating point operation."
+                                 << "Пролет В равен нулю: расчет балки невозможен. Укажите в поле "
+                                    "«Пролет В, м» длину больше нуля.";
+    QTest::newRow("both spans zero")
+            << "Button1" << false << QStringList{ "LEA", "LEB" } << QStringList{ "0", "0" }
+            << "Invalid floating point operation." << spansZero;
+    QTest::newRow("slope 90") << "Button1" << false << QStringList{ "LEUgol" }
+                              << QStringList{ "90" } << "Floating point overflow." << slope90;
+    QTest::newRow("zero batten spacing")
+            << "Button1" << false << QStringList{ "LEObrStep" } << QStringList{ "0" }
+            << "Floating point division by zero." << battens;
+    QTest::newRow("zero section") << "Button1" << false << QStringList{ "LEStrB" }
+                                  << QStringList{ "0" } << "Floating point division by zero."
+                                  << "Ширина сечения ноги равна нулю: момент инерции I равен "
+                                     "нулю, и прогиб вычислить нельзя. Укажите в поле «Ширина "
+                                     "сечения ноги, мм» ширину больше нуля.";
+    QTest::newRow("b·h² below 6")
+            << "Button1" << false << QStringList{ "LEStrB", "LEStrH" } << QStringList{ "1", "2" }
+            << "Floating point division by zero."
+            << "Момент сопротивления сечения W равен нулю: при b·h² меньше 6 мм³ он округляется "
+               "до нуля, и напряжение вычислить нельзя. Увеличьте размеры в полях «Ширина сечения "
+               "ноги, мм» и «Высота сечения ноги, мм».";
+    QTest::newRow("zero given design load")
+            << "Button1" << true << QStringList{ "LEqr" } << QStringList{ "0" }
+            << "Floating point division by zero."
+            << "Расчетная нагрузка равна нулю: напряжения в ноге нет, и запас прочности "
+               "вычислить нельзя. Укажите в поле «q(расч), кг/м» нагрузку больше нуля.";
+    QTest::newRow("zero given normative load")
+            << "Button1" << true << QStringList{ "LEqn" } << QStringList{ "0" }
+            << "Invalid floating point operation."
+            << "Нормативная нагрузка равна нулю: прогиб пролета А вычислить нельзя. Укажите в "
+               "поле «q(норм), кг/м» нагрузку больше нуля.";
+    QTest::newRow("overflow")
+            << "Button1" << false << QStringList{ "LESnow" }
+            << QStringList{ "1" + QString(40, u'0') } << "Floating point overflow."
+            << "Поле «Снеговая, кг/м2»: число «100000000000000000000000000000…"
+               "000000000» слишком велико для расчета. Укажите реальное значение.";
+    // The section selection ends as "Расчет" does when no section can help.
+    QTest::newRow("section selection, slope 90")
+            << "ButtonSection" << false << QStringList{ "LEUgol" } << QStringList{ "90" }
+            << "Floating point overflow." << slope90;
+    QTest::newRow("section selection, zero batten spacing")
+            << "ButtonSection" << false << QStringList{ "LEObrStep" } << QStringList{ "0" }
+            << "Floating point division by zero." << battens;
+    QTest::newRow("section selection, both spans zero")
+            << "ButtonSection" << false << QStringList{ "LEA", "LEB" } << QStringList{ "0", "0" }
+            << "Invalid floating point operation." << spansZero;
+}
+
+// The error box keeps its message and adds what to change, naming the field by its caption; the
+// keys are typed as a user types them, so the edits' filter has its say.
+void TestUMain::errorIsExplainedBelowItsMessage()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, givenLoads);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, explanation);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    if (givenLoads)
+        QTest::mouseClick(FMorvalet->CB1, Qt::LeftButton);
+    for (int i = 0; i < fields.size(); ++i)
+        Retype(Edit(fields[i]), typed[i]);
+    auto *button = qobject_cast<QPushButton *>(Control(command));
+    button->setFocus();
+    watcher.ExpectMessageBox();
+    QTest::keyClick(button, Qt::Key_Space);
+
+    QCOMPARE(watcher.Boxes().size(), 1);
+    const TBoxRecord &box = watcher.Boxes().front();
+    QCOMPARE(box.Caption, "Морвалет 1.1");
+    QCOMPARE(box.Text, message);
+    QCOMPARE(box.InformativeText, explanation);
+    QCOMPARE(box.Icon, QMessageBox::Critical);
+    QCOMPARE(box.Buttons, QStringList{ "OK" });
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), button, 2000);
+    QVERIFY(FMorvalet->Report->document()->isEmpty());
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
