@@ -183,6 +183,17 @@ QString Utf8(const std::string &text)
     return QString::fromStdString(text);
 }
 
+// Whether two inputs hold the same texts, mode and grade.
+bool SameInput(const TRafterInput &a, const TRafterInput &b)
+{
+    for (int index = 0; index < kInputFieldCount; ++index) {
+        const auto field = static_cast<TInputField>(index);
+        if (FieldText(a, field) != FieldText(b, field))
+            return false;
+    }
+    return a.UseGivenLoads == b.UseGivenLoads && a.GradeText == b.GradeText;
+}
+
 } // namespace
 
 TFMorvalet::TFMorvalet(QWidget *parent) : QWidget(parent)
@@ -313,6 +324,17 @@ void TFMorvalet::CreateReportBox()
     Report->setFocusPolicy(Qt::StrongFocus);
     // Ten lines of the window's font fill the box; the default margin would push the last one out.
     Report->document()->setDocumentMargin(1);
+
+    // The window has no free room, so the note stands over the box, right of the verdicts.
+    ReportState = new QLabel(QStringLiteral("Данные изменены после расчета"), this);
+    ReportState->setObjectName(QStringLiteral("ReportState"));
+    ReportState->setAccessibleName(QStringLiteral("Состояние отчета"));
+    ReportState->setGeometry(440, 275, 196, 15);
+    ReportState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Selecting, scrolling and the context menu of the report work through the note.
+    ReportState->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ReportState->setFocusPolicy(Qt::NoFocus);
+    ReportState->hide();
 }
 
 void TFMorvalet::CreateFileMenu()
@@ -546,11 +568,20 @@ void TFMorvalet::KeepCompletedRun(TRunRecord record)
     // A hidden window is brought up to date when it is opened again.
     if (diagramsWindow_ && diagramsWindow_->isVisible())
         diagramsWindow_->ShowRun(*lastRun_);
+    UpdateReportState();
 }
 
 void TFMorvalet::InputChange()
 {
     RafterFile->InputChanged();
+    UpdateReportState();
+}
+
+void TFMorvalet::UpdateReportState()
+{
+    const bool stale = reportShowsLastRun_ && lastRun_ && !Report->document()->isEmpty()
+            && !SameInput(CurrentInput(), lastRun_->Input);
+    ReportState->setVisible(stale);
 }
 
 void TFMorvalet::FormCloseQuery(bool &canClose)
@@ -568,6 +599,7 @@ void TFMorvalet::ShowInput(const TRafterInput &input)
     Report->clear();
     // The diagrams follow the report: the last run is printed still, but no longer shown.
     reportShowsLastRun_ = false;
+    UpdateReportState();
     if (diagramsWindow_ && diagramsWindow_->isVisible())
         diagramsWindow_->ShowNoRun();
 }

@@ -47,6 +47,11 @@ public:
     QLabel *Label1;
     QPushButton *Button1;
     QTextEdit *Report;
+    // Over the report box's top right corner, where the report's verdicts never reach: says that
+    // the texts, the mode or the grade are no longer those of the run the report shows. Hidden
+    // otherwise and while the report box is empty. Every mouse event goes through it to the
+    // report box.
+    QLabel *ReportState;
     // "Файл" and its drop-down menu: the rafter file's commands, the commands on the last run's
     // document and the recent files.
     QPushButton *ButtonFile;
@@ -145,6 +150,8 @@ private:
     // Keeps the record of a completed run as the last one, enables "Эпюры" and the print commands
     // and brings an open diagrams window up to date.
     void KeepCompletedRun(TRunRecord record);
+    // Shows or hides ReportState as the current input agrees with the run the report shows.
+    void UpdateReportState();
     // Shows input: every text, the mode (its handler runs) and the grade, and empties the report;
     // an open diagrams window no longer shows the last run either.
     void ShowInput(const TRafterInput &input);

@@ -4,6 +4,9 @@
 #include "ui/RafterDocument.h"
 #include "ui/UMain.h"
 
+#include "rafterfile/RafterFormat.h"
+#include "tests/calc/DefaultInput.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,9 +18,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolTip>
 
 namespace {
@@ -128,6 +134,11 @@ private Q_SLOTS:
     void errorIsExplainedBelowItsMessage();
     void errorShowsTheErrorDisplayAndKeepsTheReport_data();
     void errorShowsTheErrorDisplayAndKeepsTheReport();
+    void staleNoteFollowsTheInputOfTheShownRun();
+    void staleNoteIsNotShownWithAnEmptyReport();
+    void staleNoteStandsClearOfTheVerdicts_data();
+    void staleNoteStandsClearOfTheVerdicts();
+    void reportIsSelectedWithTheMouseUnderTheStaleNote();
     void keysPressOnlyTheFocusedButton_data();
     void keysPressOnlyTheFocusedButton();
     void reportIsSelectableButReadOnly();
@@ -911,6 +922,128 @@ void TestUMain::errorShowsTheErrorDisplayAndKeepsTheReport()
         Retype(Edit(fields[i]), before[i]);
     QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
     QCOMPARE(FMorvalet->Report->toHtml(), report);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+// The texts, the mode and the grade each make the report stale; putting them back as calculated,
+// or calculating again, makes it current.
+void TestUMain::staleNoteFollowsTheInputOfTheShownRun()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    QLabel *note = FMorvalet->ReportState;
+    QCOMPARE(note->text(), "Данные изменены после расчета");
+    QCOMPARE(note->accessibleName(), "Состояние отчета");
+    QVERIFY(note->testAttribute(Qt::WA_TransparentForMouseEvents));
+    Calculate();
+    const QString report = FMorvalet->Report->toHtml();
+    QVERIFY(!note->isVisible());
+
+    Retype(FMorvalet->LEStrB, "40");
+    QVERIFY(note->isVisible());
+    // The report itself stays as it is, colours and all.
+    QCOMPARE(FMorvalet->Report->toHtml(), report);
+    Retype(FMorvalet->LEStrB, "50");
+    QVERIFY(!note->isVisible());
+
+    QTest::keyClick(FMorvalet->CB1, Qt::Key_Space);
+    QVERIFY(note->isVisible());
+    QTest::keyClick(FMorvalet->CB1, Qt::Key_Space);
+    QVERIFY(!note->isVisible());
+
+    FMorvalet->CBSort->setFocus();
+    QTest::keyClick(FMorvalet->CBSort, Qt::Key_Down);
+    QVERIFY(note->isVisible());
+    QTest::keyClick(FMorvalet->CBSort, Qt::Key_Up);
+    QVERIFY(!note->isVisible());
+
+    // The next calculation makes the report current again.
+    Retype(FMorvalet->LEA, "3,5");
+    QVERIFY(note->isVisible());
+    Calculate();
+    QVERIFY(!note->isVisible());
+    Retype(FMorvalet->LEA, "3");
+    QVERIFY(note->isVisible());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::staleNoteIsNotShownWithAnEmptyReport()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    QLabel *note = FMorvalet->ReportState;
+    // No run yet.
+    Retype(FMorvalet->LEA, "4");
+    QVERIFY(!note->isVisible());
+
+    // A file's input empties the report: there is nothing to be stale, before or after an edit.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("крыша.morvalet");
+    TRafterInput input = DefaultInput(',');
+    input.TextA = "3,5";
+    WriteFile(path, QByteArray::fromStdString(FormatRafterFile(TRafterFile{ input, ',' })));
+    Calculate();
+    Retype(FMorvalet->LEA, "5");
+    QVERIFY(note->isVisible());
+    QVERIFY(FMorvalet->RafterFile->Open(path));
+    QVERIFY(FMorvalet->Report->document()->isEmpty());
+    QVERIFY(!note->isVisible());
+    Retype(FMorvalet->LEA, "4");
+    QVERIFY(!note->isVisible());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::staleNoteStandsClearOfTheVerdicts_data()
+{
+    QTest::addColumn<QString>("spanA");
+    QTest::newRow("strength fails") << "3";
+    QTest::newRow("both fail") << "6";
+    QTest::newRow("both pass") << "1";
+}
+
+// The note sits over the report box's top right corner, and the verdicts of the first two lines
+// end left of it.
+void TestUMain::staleNoteStandsClearOfTheVerdicts()
+{
+    QFETCH(QString, spanA);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Retype(FMorvalet->LEA, spanA);
+    Calculate();
+    Retype(FMorvalet->LEA, spanA + "1");
+    QLabel *note = FMorvalet->ReportState;
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->geometry(), QRect(440, 275, 196, 15));
+    QVERIFY(FMorvalet->Report->geometry().contains(note->geometry()));
+    QWidget *viewport = FMorvalet->Report->viewport();
+    QTextBlock block = FMorvalet->Report->document()->firstBlock();
+    for (int line = 0; line < 2; ++line, block = block.next()) {
+        QVERIFY(block.isValid() && !block.text().isEmpty());
+        const QTextLayout *layout = block.layout();
+        QCOMPARE(layout->lineCount(), 1);
+        const QRectF shown = layout->lineAt(0).naturalTextRect().translated(layout->position());
+        const QPoint right = viewport->mapTo(FMorvalet, shown.topRight().toPoint());
+        QVERIFY2(right.x() < note->x(), qPrintable(block.text()));
+    }
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+// The mouse reaches the report through the note: a drag that starts under it selects text.
+void TestUMain::reportIsSelectedWithTheMouseUnderTheStaleNote()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    Retype(FMorvalet->LEA, "4");
+    QLabel *note = FMorvalet->ReportState;
+    QVERIFY(note->isVisible());
+    const QPoint start = note->geometry().center();
+    QCOMPARE(FMorvalet->childAt(start), FMorvalet->Report->viewport());
+    QWindow *window = FMorvalet->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(window, QPoint(12, 300));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(12, 300));
+    QVERIFY(FMorvalet->Report->textCursor().hasSelection());
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
