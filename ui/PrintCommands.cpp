@@ -76,6 +76,12 @@ void TPrintCommands::RunCompleted()
     ActionExportPdf->setEnabled(true);
 }
 
+void TPrintCommands::RunNoLongerShown()
+{
+    ActionPrint->setEnabled(false);
+    ActionExportPdf->setEnabled(false);
+}
+
 void TPrintCommands::Print()
 {
     const TRunRecord *last = readRun_();

@@ -545,17 +545,15 @@ void TFMorvalet::Button2Click()
 
 void TFMorvalet::ButtonDiagramsClick()
 {
-    if (!lastRun_)
+    if (!lastRun_ || !reportShowsLastRun_)
         return;
     // Created at its first opening, so that start-up does not wait for it. A window of its own,
     // not a child: the main window may come in front of it.
     if (!diagramsWindow_)
         diagramsWindow_ = std::make_unique<TFDiagrams>();
     // The window shows the run the report shows whether it was open or closed before.
-    if (reportShowsLastRun_)
-        diagramsWindow_->ShowRun(*lastRun_);
-    else
-        diagramsWindow_->ShowNoRun();
+    diagramsWindow_->ShowRun(*lastRun_);
+    UpdateReportState();
     diagramsWindow_->Open();
 }
 
@@ -582,6 +580,8 @@ void TFMorvalet::UpdateReportState()
     const bool stale = reportShowsLastRun_ && lastRun_ && !Report->document()->isEmpty()
             && !SameInput(CurrentInput(), lastRun_->Input);
     ReportState->setVisible(stale);
+    if (diagramsWindow_)
+        diagramsWindow_->SetStale(stale);
 }
 
 void TFMorvalet::FormCloseQuery(bool &canClose)
@@ -599,6 +599,9 @@ void TFMorvalet::ShowInput(const TRafterInput &input)
     Report->clear();
     // The diagrams follow the report: the last run is printed still, but no longer shown.
     reportShowsLastRun_ = false;
+    // What the report no longer shows is neither drawn nor printed.
+    ButtonDiagrams->setEnabled(false);
+    PrintCommands->RunNoLongerShown();
     UpdateReportState();
     if (diagramsWindow_ && diagramsWindow_->isVisible())
         diagramsWindow_->ShowNoRun();

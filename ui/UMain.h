@@ -59,10 +59,10 @@ public:
 
     // The rafter file the window's input is kept in; it sets the window's title.
     TRafterDocument *RafterFile;
-    // "Печать…" and "Экспорт в PDF…" of the last completed run's document; disabled until a
-    // calculation has completed.
+    // "Печать…" and "Экспорт в PDF…" of the last completed run's document; enabled only while the
+    // report box shows that run's report.
     TPrintCommands *PrintCommands;
-    // "Эпюры": opens the diagrams window; disabled until a calculation has completed.
+    // "Эпюры": opens the diagrams window; enabled only while the report box shows a run's report.
     QPushButton *ButtonDiagrams;
     // "Подбор сечения": the standard sections that pass, in a window of their own.
     QPushButton *ButtonSection;
@@ -115,8 +115,7 @@ private Q_SLOTS:
     void Button1Click();
     // "О программе": shows the About window modally, then makes this window active again.
     void Button2Click();
-    // "Эпюры": shows the diagrams of the run the report shows in their own window, or, while the
-    // report is empty, a note that they come with a calculation.
+    // "Эпюры": shows the diagrams of the run the report shows in their own window.
     void ButtonDiagramsClick();
     // Any text, the mode or the grade changed: the rafter file's title follows.
     void InputChange();
