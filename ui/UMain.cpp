@@ -17,6 +17,7 @@
 #include "calc/SectionSelection.h"
 #include "run/RunWording.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -183,6 +184,31 @@ QString Utf8(const std::string &text)
     return QString::fromStdString(text);
 }
 
+// The grade list as assistive technology reads it: named by its caption, its value the grade.
+// Qt's own interface on Unix desktops gives a list its selected item as its name, so that a screen
+// reader would announce the grade list as "2".
+class TGradeListAccessible : public QAccessibleWidget
+{
+public:
+    explicit TGradeListAccessible(QComboBox *list) : QAccessibleWidget(list, QAccessible::ComboBox)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto *list = static_cast<const QComboBox *>(object());
+        if (kind == QAccessible::Value)
+            return list->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *GradeListAccessibility(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QComboBox") && object->objectName() == QLatin1String("CBSort"))
+        return new TGradeListAccessible(static_cast<QComboBox *>(object));
+    return nullptr;
+}
+
 // Whether two inputs hold the same texts, mode and grade.
 bool SameInput(const TRafterInput &a, const TRafterInput &b)
 {
@@ -290,6 +316,11 @@ void TFMorvalet::CreateCommands()
     // "labelled by", which is how Qt tells assistive technology on Linux about a list's caption.
     Label1->setBuddy(CBSort);
     CBSort->setAccessibleName(Label1->text());
+    static const bool gradeListFactory = [] {
+        QAccessible::installFactory(GradeListAccessibility);
+        return true;
+    }();
+    Q_UNUSED(gradeListFactory);
 
     Button1 = new QPushButton(QStringLiteral("Расчет"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
