@@ -272,7 +272,7 @@ void TestApplication::startUpOpensTheFileNamedOnTheCommandLine()
         report = FMorvalet->Report->toPlainText();
         if (refusal.isNull()) {
             FMorvalet->LEA->setText(QStringLiteral("5"));
-            FMorvalet->Document->ActionSave->trigger();
+            FMorvalet->RafterFile->ActionSave->trigger();
         }
         FMorvalet->close();
     });
