@@ -101,7 +101,7 @@ public:
         Flush(false);
     }
 
-    // outcome: "error" or "invalid-file"
+    // outcome: "invalid-file"
     void Message(std::string_view file, const char *outcome, const std::string &message)
     {
         if (options_.Json) {
@@ -110,6 +110,24 @@ public:
         } else {
             Name(file);
             Line(message);
+        }
+        Flush(false);
+    }
+
+    // A calculation's error: its message and, below it, its explanation.
+    void Error(std::string_view file, const std::string &message, const std::string &explanation)
+    {
+        if (options_.Json) {
+            Begin(file, "error");
+            text_ += ", \"message\": ";
+            AppendJsonString(text_, message);
+            text_ += ", \"explanation\": ";
+            AppendJsonString(text_, explanation);
+            text_ += "}\n";
+        } else {
+            Name(file);
+            Line(message);
+            Line(explanation);
         }
         Flush(false);
     }
@@ -203,8 +221,8 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
     try {
         outcome = RunCalculation(input, separator);
     } catch (const ECalcError &error) {
-        // As the window's error display shows it: with the final point.
-        writer.Message(file, "error", WithFinalPoint(error.Message()));
+        // As the window's error display shows it: with the final point, and explained.
+        writer.Error(file, WithFinalPoint(error.Message()), ExplainInWindowWords(error));
         return ceNotCalculated;
     }
     if (!outcome.Completed) {

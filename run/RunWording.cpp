@@ -1,5 +1,6 @@
 #include "run/RunWording.h"
 
+#include "calc/ErrorExplanation.h"
 #include "json/Json.h"
 
 #include <iterator>
@@ -85,4 +86,11 @@ std::string VisibleText(std::string_view text)
         }
     }
     return shown;
+}
+
+std::string ExplainInWindowWords(const ECalcError &error)
+{
+    return ExplainCalcError(error, [](TInputField field) {
+        return std::string(FieldCaption(field).WindowCaption);
+    });
 }

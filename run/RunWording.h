@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/Input.h"
+#include "calc/Numbers.h"
 
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ struct TFieldCaption {
 
 // The captions of field.
 const TFieldCaption &FieldCaption(TInputField field);
+
+// The explanation shown under a calculation error's message (see ExplainCalcError), naming its
+// fields by their window captions: the window's error display and morvalet-check say the same.
+std::string ExplainInWindowWords(const ECalcError &error);
 
 // The two spans as the window's captions name them, "Пролет А" and "Пролет В" (both letters
 // Cyrillic), by their order: 0 is span A, 1 span B.

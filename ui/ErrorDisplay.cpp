@@ -3,8 +3,10 @@
 #include "ui/WindowStyle.h"
 
 #include "calc/Numbers.h"
+#include "run/RunWording.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +19,9 @@ namespace {
 void RunBox(QMessageBox &box)
 {
     box.setTextFormat(Qt::PlainText);
+    // The informative text's label keeps a format of its own, and an explanation quotes typed text.
+    if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     // The window that was active gets the focus back, whatever the window manager does.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     box.exec();
@@ -34,13 +39,26 @@ void ShowBox(QMessageBox &box)
     RunBox(box);
 }
 
+// The explanation of a calculation's error; none when it cannot be made (out of memory), so
+// that the message is shown all the same.
+QString Explanation(const ECalcError &error) noexcept
+{
+    try {
+        return QString::fromStdString(ExplainInWindowWords(error));
+    } catch (...) {
+        return {};
+    }
+}
+
 } // namespace
 
-void ShowException(const QString &message)
+void ShowException(const QString &message, const QString &explanation)
 {
     QMessageBox box(QMessageBox::Critical, kApplicationTitle,
                     QString::fromStdString(WithFinalPoint(message.toStdString())),
                     QMessageBox::NoButton, QApplication::activeWindow());
+    if (!explanation.isEmpty())
+        box.setInformativeText(explanation);
     ShowBox(box);
 }
 
@@ -85,7 +103,7 @@ void ShowCurrentException() noexcept
         throw;
     } catch (const ECalcError &error) {
         // The message itself, not what(): a quoted text may hold a NUL character.
-        ShowException(QString::fromStdString(error.Message()));
+        ShowException(QString::fromStdString(error.Message()), Explanation(error));
     } catch (const std::exception &error) {
         ShowException(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -8,8 +8,9 @@
 
 // The error display: a modal box owned by the active window with the application title, the stop
 // icon, one "OK" button and message. A point is appended when message is not empty and the code
-// of its last character is greater than that of ".". Returns when the box is closed.
-void ShowException(const QString &message);
+// of its last character is greater than that of ".". An explanation, when there is one, stands
+// below the message as the box's informative text. Returns when the box is closed.
+void ShowException(const QString &message, const QString &explanation = QString());
 
 // The simple message box: modal, centred on the screen, the application title, no icon, one "OK"
 // button and message as it is. Returns when the box is closed.
@@ -27,7 +28,8 @@ void ShowWarning(const QString &message);
 int AskQuestion(const QString &message, const QStringList &answers, int escapeAnswer);
 
 // To be called inside a catch block: shows the error being handled by the error display, an
-// std::exception with its message (UTF-8) and anything else as an empty message.
+// std::exception with its message (UTF-8) and anything else as an empty message. A calculation's
+// error is explained below its message in the window's words (ExplainInWindowWords).
 void ShowCurrentException() noexcept;
 
 // Runs action; an error leaving it is shown by the error display and goes no further. Qt does not

@@ -73,6 +73,12 @@ void TPrintCommands::RunCompleted()
     ActionExportPdf->setEnabled(true);
 }
 
+void TPrintCommands::RunNoLongerShown()
+{
+    ActionPrint->setEnabled(false);
+    ActionExportPdf->setEnabled(false);
+}
+
 void TPrintCommands::Print()
 {
     const TRunRecord *last = readRun_();

@@ -23,8 +23,9 @@ class QWidget;
 // user's home folder.
 QString ProposedPdfName(const QString &rafterFile);
 
-// The print commands of one window: both disabled until the window says a run has completed
-// (RunCompleted), enabled from then on. They run in the error display's guard.
+// The print commands of one window: enabled while the window shows a completed run's report
+// (from RunCompleted until RunNoLongerShown), disabled otherwise. They run in the error display's
+// guard.
 class TPrintCommands : public QObject
 {
     Q_OBJECT
@@ -43,6 +44,9 @@ public:
 
     // A run has completed: the commands are enabled.
     void RunCompleted();
+    // The window no longer shows the run's report (another file's input replaced it): the
+    // commands are disabled until the next run completes.
+    void RunNoLongerShown();
 
     // Shows the run's document in the print preview, on A4 in portrait; its print button opens
     // the system's print dialog. Nothing happens without a run.

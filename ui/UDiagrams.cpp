@@ -4,9 +4,11 @@
 #include "ui/WindowStyle.h"
 
 #include "run/BeamDiagramsText.h"
+#include "run/RunWording.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -121,6 +123,11 @@ TFDiagrams::TFDiagrams(QWidget *parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(WindowFont(kWindowFontPixels));
 
+    StaleNote = new QLabel(QStringLiteral("Данные изменены после расчета"), this);
+    StaleNote->setObjectName(QStringLiteral("StaleNote"));
+    StaleNote->setAccessibleName(QStringLiteral("Состояние эпюр"));
+    StaleNote->hide();
+
     Picture = new TBeamDiagramsView(this);
 
     Values = new QTextEdit(this);
@@ -138,13 +145,26 @@ TFDiagrams::TFDiagrams(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(kMargin);
+    layout->addWidget(StaleNote, 0);
     layout->addWidget(Picture, 1);
     layout->addWidget(Values, 0);
     resize(sizeHint());
 }
 
+void TFDiagrams::SetStale(bool stale)
+{
+    StaleNote->setVisible(stale);
+}
+
 void TFDiagrams::ShowRun(const TRunRecord &record)
 {
+    const TRafterInput &input = record.Input;
+    const auto text = [](const std::string &typed) {
+        return QString::fromStdString(VisibleText(typed));
+    };
+    setWindowTitle(QStringLiteral("Эпюры — %1 × %2 мм, пролеты %3 и %4 м")
+                           .arg(text(input.TextRafterWidth), text(input.TextRafterHeight),
+                                text(input.TextA), text(input.TextB)));
     if (!record.Diagrams) {
         // The run's report stands; only its pictures are missing, and no earlier picture may
         // pass for this run's.
@@ -168,6 +188,8 @@ void TFDiagrams::ShowRun(const TRunRecord &record)
 
 void TFDiagrams::ShowNoRun()
 {
+    setWindowTitle(QStringLiteral("Эпюры"));
+    StaleNote->hide();
     ShowMessage(kNoRunMessage);
 }
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QLabel;
 class QTextEdit;
 
 // The picture of the beam's diagrams, drawn at the view's size whenever it is painted; or, in
@@ -57,10 +58,17 @@ public:
 
     TBeamDiagramsView *Picture;
     QTextEdit *Values;
+    // Over the picture: says that the main window's texts, mode or grade are no longer those of
+    // the run shown. Hidden otherwise.
+    QLabel *StaleNote;
+
+    // Shows or hides StaleNote.
+    void SetStale(bool stale);
 
     // Shows the diagrams of the completed run record, their numbers written with the run's decimal
     // separator. A run without diagrams (values beyond the single range for absurd inputs) is
-    // said so by the picture and the text, in place of any earlier picture.
+    // said so by the picture and the text, in place of any earlier picture. The title names the
+    // run by its section and spans, as typed.
     void ShowRun(const TRunRecord &record);
 
     // Shows no run: the picture and the text say that the diagrams come with a calculation, so

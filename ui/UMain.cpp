@@ -17,6 +17,7 @@
 #include "calc/SectionSelection.h"
 #include "run/RunWording.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -183,6 +184,42 @@ QString Utf8(const std::string &text)
     return QString::fromStdString(text);
 }
 
+// The grade list as assistive technology reads it: named by its caption, its value the grade.
+// Qt's own interface on Unix desktops gives a list its selected item as its name, so that a screen
+// reader would announce the grade list as "2".
+class TGradeListAccessible : public QAccessibleWidget
+{
+public:
+    explicit TGradeListAccessible(QComboBox *list) : QAccessibleWidget(list, QAccessible::ComboBox)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto *list = static_cast<const QComboBox *>(object());
+        if (kind == QAccessible::Value)
+            return list->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *GradeListAccessibility(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QComboBox") && object->objectName() == QLatin1String("CBSort"))
+        return new TGradeListAccessible(static_cast<QComboBox *>(object));
+    return nullptr;
+}
+
+// Whether two inputs hold the same texts, mode and grade.
+bool SameInput(const TRafterInput &a, const TRafterInput &b)
+{
+    for (int index = 0; index < kInputFieldCount; ++index) {
+        const auto field = static_cast<TInputField>(index);
+        if (FieldText(a, field) != FieldText(b, field))
+            return false;
+    }
+    return a.UseGivenLoads == b.UseGivenLoads && a.GradeText == b.GradeText;
+}
+
 } // namespace
 
 TFMorvalet::TFMorvalet(QWidget *parent) : QWidget(parent)
@@ -279,6 +316,11 @@ void TFMorvalet::CreateCommands()
     // "labelled by", which is how Qt tells assistive technology on Linux about a list's caption.
     Label1->setBuddy(CBSort);
     CBSort->setAccessibleName(Label1->text());
+    static const bool gradeListFactory = [] {
+        QAccessible::installFactory(GradeListAccessibility);
+        return true;
+    }();
+    Q_UNUSED(gradeListFactory);
 
     Button1 = new QPushButton(QStringLiteral("Расчет"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -313,6 +355,17 @@ void TFMorvalet::CreateReportBox()
     Report->setFocusPolicy(Qt::StrongFocus);
     // Ten lines of the window's font fill the box; the default margin would push the last one out.
     Report->document()->setDocumentMargin(1);
+
+    // The window has no free room, so the note stands over the box, right of the verdicts.
+    ReportState = new QLabel(QStringLiteral("Данные изменены после расчета"), this);
+    ReportState->setObjectName(QStringLiteral("ReportState"));
+    ReportState->setAccessibleName(QStringLiteral("Состояние отчета"));
+    ReportState->setGeometry(440, 275, 196, 15);
+    ReportState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Selecting, scrolling and the context menu of the report work through the note.
+    ReportState->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ReportState->setFocusPolicy(Qt::NoFocus);
+    ReportState->hide();
 }
 
 void TFMorvalet::CreateFileMenu()
@@ -523,17 +576,15 @@ void TFMorvalet::Button2Click()
 
 void TFMorvalet::ButtonDiagramsClick()
 {
-    if (!lastRun_)
+    if (!lastRun_ || !reportShowsLastRun_)
         return;
     // Created at its first opening, so that start-up does not wait for it. A window of its own,
     // not a child: the main window may come in front of it.
     if (!diagramsWindow_)
         diagramsWindow_ = std::make_unique<TFDiagrams>();
     // The window shows the run the report shows whether it was open or closed before.
-    if (reportShowsLastRun_)
-        diagramsWindow_->ShowRun(*lastRun_);
-    else
-        diagramsWindow_->ShowNoRun();
+    diagramsWindow_->ShowRun(*lastRun_);
+    UpdateReportState();
     diagramsWindow_->Open();
 }
 
@@ -546,11 +597,22 @@ void TFMorvalet::KeepCompletedRun(TRunRecord record)
     // A hidden window is brought up to date when it is opened again.
     if (diagramsWindow_ && diagramsWindow_->isVisible())
         diagramsWindow_->ShowRun(*lastRun_);
+    UpdateReportState();
 }
 
 void TFMorvalet::InputChange()
 {
     RafterFile->InputChanged();
+    UpdateReportState();
+}
+
+void TFMorvalet::UpdateReportState()
+{
+    const bool stale = reportShowsLastRun_ && lastRun_ && !Report->document()->isEmpty()
+            && !SameInput(CurrentInput(), lastRun_->Input);
+    ReportState->setVisible(stale);
+    if (diagramsWindow_)
+        diagramsWindow_->SetStale(stale);
 }
 
 void TFMorvalet::FormCloseQuery(bool &canClose)
@@ -568,6 +630,10 @@ void TFMorvalet::ShowInput(const TRafterInput &input)
     Report->clear();
     // The diagrams follow the report: the last run is printed still, but no longer shown.
     reportShowsLastRun_ = false;
+    // What the report no longer shows is neither drawn nor printed.
+    ButtonDiagrams->setEnabled(false);
+    PrintCommands->RunNoLongerShown();
+    UpdateReportState();
     if (diagramsWindow_ && diagramsWindow_->isVisible())
         diagramsWindow_->ShowNoRun();
 }

@@ -47,6 +47,11 @@ public:
     QLabel *Label1;
     QPushButton *Button1;
     QTextEdit *Report;
+    // Over the report box's top right corner, where the report's verdicts never reach: says that
+    // the texts, the mode or the grade are no longer those of the run the report shows. Hidden
+    // otherwise and while the report box is empty. Every mouse event goes through it to the
+    // report box.
+    QLabel *ReportState;
     // "Файл" and its drop-down menu: the rafter file's commands, the commands on the last run's
     // document and the recent files.
     QPushButton *ButtonFile;
@@ -54,10 +59,10 @@ public:
 
     // The rafter file the window's input is kept in; it sets the window's title.
     TRafterDocument *RafterFile;
-    // "Печать…" and "Экспорт в PDF…" of the last completed run's document; disabled until a
-    // calculation has completed.
+    // "Печать…" and "Экспорт в PDF…" of the last completed run's document; enabled only while the
+    // report box shows that run's report.
     TPrintCommands *PrintCommands;
-    // "Эпюры": opens the diagrams window; disabled until a calculation has completed.
+    // "Эпюры": opens the diagrams window; enabled only while the report box shows a run's report.
     QPushButton *ButtonDiagrams;
     // "Подбор сечения": the standard sections that pass, in a window of their own.
     QPushButton *ButtonSection;
@@ -110,8 +115,7 @@ private Q_SLOTS:
     void Button1Click();
     // "О программе": shows the About window modally, then makes this window active again.
     void Button2Click();
-    // "Эпюры": shows the diagrams of the run the report shows in their own window, or, while the
-    // report is empty, a note that they come with a calculation.
+    // "Эпюры": shows the diagrams of the run the report shows in their own window.
     void ButtonDiagramsClick();
     // Any text, the mode or the grade changed: the rafter file's title follows.
     void InputChange();
@@ -145,6 +149,8 @@ private:
     // Keeps the record of a completed run as the last one, enables "Эпюры" and the print commands
     // and brings an open diagrams window up to date.
     void KeepCompletedRun(TRunRecord record);
+    // Shows or hides ReportState as the current input agrees with the run the report shows.
+    void UpdateReportState();
     // Shows input: every text, the mode (its handler runs) and the grade, and empties the report;
     // an open diagrams window no longer shows the last run either.
     void ShowInput(const TRafterInput &input);

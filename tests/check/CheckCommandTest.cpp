@@ -328,6 +328,11 @@ void PrintTo(const TEndCase &c, std::ostream *os)
     *os << c.Name;
 }
 
+// The explanation of spans A and B both zero, with the window's captions.
+const std::string kBothSpansZero = "Пролеты А и В в сумме равны нулю: расчет балки невозможен. "
+                                   "Укажите в полях «Пролет А, м» и «Пролет В, м» длины больше "
+                                   "нуля.";
+
 class FileEnd : public CheckFiles, public testing::WithParamInterface<TEndCase>
 {
 };
@@ -356,13 +361,16 @@ INSTANTIATE_TEST_SUITE_P(
                 // Errors as the error display shows them: with the final point.
                 TEndCase{
                         "NotANumber", &CheckFiles::NotANumber,
-                        "'12a' is not a valid floating point value.",
-                        R"("outcome": "error", "message": "'12a' is not a valid floating point value.")",
+                        "'12a' is not a valid floating point value.\n"
+                        "Поле «Коэф. запаса для снега»: нужно число, а введено «12a».",
+                        R"("outcome": "error", "message": "'12a' is not a valid floating point value.", "explanation": "Поле «Коэф. запаса для снега»: нужно число, а введено «12a».")",
                         2 },
-                TEndCase{ "ArithmeticError", &CheckFiles::ZeroSpans,
-                          "Invalid floating point operation.",
-                          R"("outcome": "error", "message": "Invalid floating point operation.")",
-                          2 },
+                TEndCase{
+                        "ArithmeticError", &CheckFiles::ZeroSpans,
+                        "Invalid floating point operation.\n" + kBothSpansZero,
+                        R"("outcome": "error", "message": "Invalid floating point operation.", "explanation": ")"
+                                + kBothSpansZero + "\"",
+                        2 },
                 // A refused file with the reason, and one that cannot be opened at all.
                 TEndCase{
                         "NotJson", &CheckFiles::NotJson,
@@ -392,6 +400,125 @@ INSTANTIATE_TEST_SUITE_P(
                         R"("outcome": "invalid-file", "message": "Текст поля «snowFactor» длиннее 32767 символов: столько поле окна не вмещает.")",
                         3 }),
         [](const testing::TestParamInfo<TEndCase> &info) { return info.param.Name; });
+
+// A calculation that fails, from the window's initial input with some texts changed.
+struct TFailureCase {
+    const char *Name;
+    bool GivenLoads;
+    std::vector<std::pair<TInputField, std::string>> Texts;
+    std::string Message;
+    std::string Explanation;
+};
+
+void PrintTo(const TFailureCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+class FailureRoute : public CheckFiles, public testing::WithParamInterface<TFailureCase>
+{
+};
+
+// Each route names the field to change by its window caption and says what to change, in both
+// forms; the message itself stays as it always was.
+TEST_P(FailureRoute, ExplainsTheErrorInRussian)
+{
+    const TFailureCase &c = GetParam();
+    TRafterInput input = DefaultInput(',');
+    input.UseGivenLoads = c.GivenLoads;
+    for (const auto &[field, text] : c.Texts)
+        FieldText(input, field) = text;
+    const std::string file = Write("failure.morvalet", input);
+    TRun run = RunCheck({ "--json", file });
+    EXPECT_EQ(run.Out,
+              R"({"file": ")" + file + R"(", "outcome": "error", "message": ")" + c.Message
+                      + R"(", "explanation": ")" + c.Explanation + "\"}\n");
+    EXPECT_EQ(run.Exit, 2);
+    run = RunCheck({ file });
+    EXPECT_EQ(run.Out, file + "\n" + c.Message + "\n" + c.Explanation + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Routes, FailureRoute,
+        testing::Values(
+                TFailureCase{ "PastedPoint",
+                              false,
+                              { { ifA, "3.5" } },
+                              "'3.5' is not a valid floating point value.",
+                              "Поле «Пролет А, м»: нужно число, а введено «3.5». Дробную часть "
+                              "отделяйте запятой: «3,5»." },
+                TFailureCase{ "FractionalMillimetres",
+                              false,
+                              { { ifRafterWidth, "50,5" } },
+                              "'50,5' is not a valid integer value.",
+                              "Поле «Ширина сечения ноги, мм»: нужно целое число миллиметров, а "
+                              "введено «50,5»." },
+                TFailureCase{ "ZeroSpanA",
+                              false,
+                              { { ifA, "0" } },
+                              "Invalid floating point operation.",
+                              "Пролет А равен нулю: расчет балки невозможен. Укажите в поле "
+                              "«Пролет А, м» длину больше нуля." },
+                TFailureCase{ "ZeroSpanB",
+                              false,
+                              { { ifB, "0" } },
+                              "Invalid floating point operation.",
+                              "Пролет В равен нулю: расчет балки невозможен. Укажите в поле "
+                              "«Пролет В, м» длину больше нуля." },
+                TFailureCase{ "BothSpansZero",
+                              false,
+                              { { ifA, "0" }, { ifB, "0" } },
+                              "Invalid floating point operation.",
+                              kBothSpansZero },
+                TFailureCase{ "Slope90",
+                              false,
+                              { { ifSlope, "90" } },
+                              "Floating point overflow.",
+                              "При таком угле наклона стропильная нога почти вертикальна: расчет "
+                              "балки невозможен. Укажите в поле «Угол наклона, град» угол меньше "
+                              "90°." },
+                TFailureCase{ "ZeroBattenSpacing",
+                              false,
+                              { { ifBattenSpacing, "0" } },
+                              "Floating point division by zero.",
+                              "Шаг обрешетки равен нулю: нагрузку от обрешетки вычислить нельзя. "
+                              "Укажите в поле «Шаг обрешетки, мм» шаг больше нуля." },
+                TFailureCase{ "ZeroSection",
+                              false,
+                              { { ifRafterWidth, "0" } },
+                              "Floating point division by zero.",
+                              "Ширина сечения ноги равна нулю: момент инерции I равен нулю, и "
+                              "прогиб вычислить нельзя. Укажите в поле «Ширина сечения ноги, мм» "
+                              "ширину больше нуля." },
+                TFailureCase{ "SectionModulusRoundsToZero",
+                              false,
+                              { { ifRafterWidth, "1" }, { ifRafterHeight, "2" } },
+                              "Floating point division by zero.",
+                              "Момент сопротивления сечения W равен нулю: при b·h² меньше 6 мм³ "
+                              "он округляется до нуля, и напряжение вычислить нельзя. Увеличьте "
+                              "размеры в полях «Ширина сечения ноги, мм» и «Высота сечения ноги, "
+                              "мм»." },
+                TFailureCase{ "ZeroGivenDesignLoad",
+                              true,
+                              { { ifGivenDesign, "0" } },
+                              "Floating point division by zero.",
+                              "Расчетная нагрузка равна нулю: напряжения в ноге нет, и запас "
+                              "прочности вычислить нельзя. Укажите в поле «q(расч), кг/м» "
+                              "нагрузку больше нуля." },
+                TFailureCase{ "ZeroGivenNormativeLoad",
+                              true,
+                              { { ifGivenNormative, "0" } },
+                              "Invalid floating point operation.",
+                              "Нормативная нагрузка равна нулю: прогиб пролета А вычислить "
+                              "нельзя. Укажите в поле «q(норм), кг/м» нагрузку больше нуля." },
+                TFailureCase{ "Overflow",
+                              false,
+                              { { ifSnow, "1" + std::string(40, '0') } },
+                              "Floating point overflow.",
+                              "Поле «Снеговая, кг/м2»: число «100000000000000000000000000000…"
+                              "000000000» слишком велико для расчета. Укажите реальное "
+                              "значение." }),
+        [](const testing::TestParamInfo<TFailureCase> &info) { return info.param.Name; });
 
 TEST_F(CheckFiles, TheHighestExitCodeWinsWhateverTheOrder)
 {
@@ -441,7 +568,11 @@ TEST_F(CheckFiles, RewritesOnlyTheTextsThatAreNumbersUnderAnotherSeparator)
     input.TextSnowFactor = "1.6";
     input.TextRoofing = "10,0";
     const std::string file = Write("mixed.morvalet", input);
-    EXPECT_EQ(RunCheck({ file }).Out, file + "\n'1.6' is not a valid floating point value.\n");
+    EXPECT_EQ(RunCheck({ file }).Out,
+              file
+                      + "\n'1.6' is not a valid floating point value.\n"
+                        "Поле «Коэф. запаса для снега»: нужно число, а введено «1.6». Дробную "
+                        "часть отделяйте запятой: «1,6».\n");
     // With the point, "10,0" becomes "10.0" and "1.6" is read: the report of the initial input.
     EXPECT_EQ(RunCheck({ "--separator", ".", file }).Out, file + "\n" + WithPoints(kDefaultReport));
 }
@@ -452,11 +583,16 @@ TEST_F(CheckFiles, ShowsControlCharactersHarmlesslyAndKeepsThemExactInJson)
     input.TextSnowFactor = "\x1b[31m\t";
     const std::string file = Write("controls.morvalet", input);
     EXPECT_EQ(RunCheck({ file }).Out,
-              file + "\n'\xEF\xBF\xBD[31m\xEF\xBF\xBD' is not a valid floating point value.\n");
+              file
+                      + "\n'\xEF\xBF\xBD[31m\xEF\xBF\xBD' is not a valid floating point value.\n"
+                        "Поле «Коэф. запаса для снега»: нужно число, а введено "
+                        "«\xEF\xBF\xBD[31m\xEF\xBF\xBD».\n");
     EXPECT_EQ(
             RunCheck({ "--json", file }).Out,
             R"({"file": ")" + file
-                    + R"(", "outcome": "error", "message": "'\u001b[31m\t' is not a valid floating point value."})"
+                    + R"(", "outcome": "error", "message": "'\u001b[31m\t' is not a valid floating point value.", "explanation": "Поле «Коэф. запаса для снега»: нужно число, а введено «)"
+                      "\xEF\xBF\xBD[31m\xEF\xBF\xBD"
+                      R"(»."})"
                       "\n");
 }
 

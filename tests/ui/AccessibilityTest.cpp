@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void controlsAreAnnouncedByNameAndCaption_data();
     void controlsAreAnnouncedByNameAndCaption();
     void namesAndAvailabilityFollowTheLoadMode();
+    void gradeListIsNamedByItsCaptionWhateverTheGrade();
 };
 
 void TestAccessibility::controlsAreAnnouncedByNameAndCaption_data()
@@ -140,6 +142,22 @@ void TestAccessibility::controlsAreAnnouncedByNameAndCaption()
     // The name follows the caption shown beside the edit.
     if (const auto *edit = qobject_cast<const TLabeledEdit *>(control))
         QCOMPARE(name, edit->EditLabel()->text().trimmed());
+}
+
+// A screen reader announces the list by its caption and the grade as its value, never the grade
+// as its name.
+void TestAccessibility::gradeListIsNamedByItsCaptionWhateverTheGrade()
+{
+    const TRunningProgram program;
+    QAccessibleInterface *list = Accessible(FMorvalet->CBSort);
+    QCOMPARE(list->role(), QAccessible::ComboBox);
+    QCOMPARE(list->text(QAccessible::Name), "Сорт древесины");
+    QCOMPARE(list->text(QAccessible::Value), "2");
+    FMorvalet->CBSort->setFocus();
+    QTest::keyClick(FMorvalet->CBSort, Qt::Key_Down);
+    QCOMPARE(list->text(QAccessible::Name), "Сорт древесины");
+    QCOMPARE(list->text(QAccessible::Value), "3");
+    QCOMPARE(LabelledBy(FMorvalet->CBSort), QStringList{ "Сорт древесины" });
 }
 
 void TestAccessibility::namesAndAvailabilityFollowTheLoadMode()

@@ -205,6 +205,15 @@ void TestPrintCommands::commandsWaitForACompletedCalculation()
     Calculate();
     QCOMPARE(watcher.Boxes().size(), 2);
     QCOMPARE(enabled(), (QList<bool>{ true, true }));
+
+    // A file's input empties the report, and the run is no longer printed either.
+    WriteFile(Path("roof.morvalet"), RafterFile("3"));
+    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
+    QCOMPARE(enabled(), (QList<bool>{ false, false }));
+    exportPdf->trigger();
+    QCOMPARE(chooser.Proposals.size(), 0);
+    Calculate();
+    QCOMPARE(enabled(), (QList<bool>{ true, true }));
     QCOMPARE(watcher.Pending(), 0);
     QCOMPARE(watcher.Unexpected(), 0);
 }
@@ -267,15 +276,16 @@ void TestPrintCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
     FMorvalet->PrintCommands->ActionExportPdf->trigger();
     TBoxRecord question;
     ExpectAnswer(watcher, question, "Не сохранять");
+    // Once another file's input replaces the report, its run is exported no more.
     QVERIFY(FMorvalet->RafterFile->Open(Path("крыша вторая.morvalet")));
-    chooser.Answers << Path("после открытия.pdf");
+    QVERIFY(!FMorvalet->PrintCommands->ActionExportPdf->isEnabled());
     FMorvalet->PrintCommands->ActionExportPdf->trigger();
 
-    QCOMPARE(chooser.PdfKinds, (QList<bool>{ true, true }));
-    QCOMPARE(chooser.Windows, (QList<QWidget *>{ FMorvalet, FMorvalet }));
+    QCOMPARE(chooser.PdfKinds, (QList<bool>{ true }));
+    QCOMPARE(chooser.Windows, (QList<QWidget *>{ FMorvalet }));
     // Named after the file the run was calculated in, in its folder.
-    QCOMPARE(chooser.Proposals, QStringList(2, Path("крыша первая.pdf")));
-    for (const char *name : { "после правки.pdf", "после открытия.pdf" }) {
+    QCOMPARE(chooser.Proposals, QStringList(1, Path("крыша первая.pdf")));
+    for (const char *name : { "после правки.pdf" }) {
         const QString text = PdfText(Path(name));
         QVERIFY2(text.contains("крыша первая.morvalet"), qPrintable(text));
         QVERIFY2(!text.contains("крыша вторая.morvalet"), qPrintable(text));

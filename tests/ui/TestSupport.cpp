@@ -48,6 +48,7 @@ TBoxRecord TModalWatcher::Record(const QWidget &modal)
     record.Modality = modal.windowModality();
     if (const auto *box = qobject_cast<const QMessageBox *>(&modal)) {
         record.Text = box->text();
+        record.InformativeText = box->informativeText();
         record.Icon = box->icon();
         record.TextFormat = box->textFormat();
         for (const QAbstractButton *button : box->buttons())

@@ -20,6 +20,7 @@ class TApplicationForms;
 struct TBoxRecord {
     QString Caption;
     QString Text;                                 // a message box's text
+    QString InformativeText;                      // and the text below it
     QMessageBox::Icon Icon = QMessageBox::NoIcon; // a message box's icon
     QStringList Buttons;                          // a message box's buttons, in order
     Qt::TextFormat TextFormat = Qt::AutoText;     // how a message box reads its text

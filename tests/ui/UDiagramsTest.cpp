@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "ui/LabeledEdit.h"
+#include "ui/PrintCommands.h"
 #include "ui/RafterDocument.h"
 #include "ui/UDiagrams.h"
 #include "ui/UMain.h"
@@ -10,9 +11,11 @@
 #include "tests/calc/DefaultInput.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -189,6 +192,7 @@ private Q_SLOTS:
     void diagramsBeyondTheNumberRangeAreExplainedAndTheReportStands();
     void keepTheRunsSeparatorWhenTheLocaleChangesAfterIt();
     void openingAnotherFileEmptiesThemAsItEmptiesTheReport();
+    void titleNamesTheRunAndTheStaleNoteFollowsTheInput();
 };
 
 void TestUDiagrams::buttonWaitsInTheFreeBandForTheFirstCompletedCalculation()
@@ -270,7 +274,7 @@ void TestUDiagrams::opensASeparateResizableWindowThatIsNotModal()
     QVERIFY(OpenDiagrams());
 
     TFDiagrams *window = Window();
-    QCOMPARE(window->windowTitle(), "Эпюры");
+    QCOMPARE(window->windowTitle(), "Эпюры — 50 × 150 мм, пролеты 3 и 2 м");
     QVERIFY(window->isWindow());
     // Its own window, which the main window does not keep under it.
     QCOMPARE(window->parentWidget(), nullptr);
@@ -700,17 +704,58 @@ void TestUDiagrams::openingAnotherFileEmptiesThemAsItEmptiesTheReport()
                      ->text(QAccessible::Description),
              kNoRun);
 
-    // Closed and opened again, it still waits for a calculation.
+    QCOMPARE(Window()->windowTitle(), "Эпюры");
+    QVERIFY(!Window()->StaleNote->isVisible());
+    // Nothing to open, print or export until the next calculation.
+    QVERIFY(!FMorvalet->ButtonDiagrams->isEnabled());
+    QVERIFY(!FMorvalet->PrintCommands->ActionPrint->isEnabled());
+    QVERIFY(!FMorvalet->PrintCommands->ActionExportPdf->isEnabled());
     Window()->close();
-    QVERIFY(FMorvalet->ButtonDiagrams->isEnabled());
-    QVERIFY(OpenDiagrams());
-    QVERIFY(!Window()->Picture->HasDiagrams());
-    QCOMPARE(Window()->Values->toPlainText(), kNoRun);
 
     // The file's roof, once calculated.
     Calculate();
+    QVERIFY(FMorvalet->ButtonDiagrams->isEnabled());
+    QVERIFY(FMorvalet->PrintCommands->ActionPrint->isEnabled());
+    QVERIFY(OpenDiagrams());
     QVERIFY(Window()->Picture->HasDiagrams());
     QCOMPARE(ShownValues()[0], "Длины пролетов по оси стропильной ноги: А 6,93 м, В 1,15 м.");
+    QCOMPARE(Window()->windowTitle(), "Эпюры — 50 × 150 мм, пролеты 6 и 1 м");
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+// The window names the run it draws by its section and spans as typed, and says so while the
+// main window's data are no longer that run's.
+void TestUDiagrams::titleNamesTheRunAndTheStaleNoteFollowsTheInput()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    QVERIFY(OpenDiagrams());
+    QLabel *note = Window()->StaleNote;
+    QCOMPARE(Window()->windowTitle(), "Эпюры — 50 × 150 мм, пролеты 3 и 2 м");
+    QCOMPARE(note->text(), "Данные изменены после расчета");
+    QVERIFY(!note->accessibleName().isEmpty());
+    QVERIFY(!note->isVisible());
+
+    Retype(FMorvalet->LEStrB, "40");
+    QVERIFY(note->isVisible());
+    QVERIFY(FMorvalet->ReportState->isVisible());
+    Retype(FMorvalet->LEStrB, "50");
+    QVERIFY(!note->isVisible());
+
+    // Typed with the user's separator, the spans keep it in the title.
+    Retype(FMorvalet->LEStrB, "40");
+    Retype(FMorvalet->LEA, "3.5");
+    QVERIFY(note->isVisible());
+    Calculate();
+    QVERIFY(!note->isVisible());
+    QCOMPARE(Window()->windowTitle(), "Эпюры — 40 × 150 мм, пролеты 3,5 и 2 м");
+
+    // Closed while the data change, it says so when opened again.
+    Window()->close();
+    Retype(FMorvalet->LEB, "2,5");
+    QVERIFY(OpenDiagrams());
+    QVERIFY(Window()->StaleNote->isVisible());
     QCOMPARE(watcher.Unexpected(), 0);
 }
 

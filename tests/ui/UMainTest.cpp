@@ -4,6 +4,9 @@
 #include "ui/RafterDocument.h"
 #include "ui/UMain.h"
 
+#include "rafterfile/RafterFormat.h"
+#include "tests/calc/DefaultInput.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,9 +18,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolTip>
 
 namespace {
@@ -124,8 +130,15 @@ private Q_SLOTS:
     void secondCalculationReplacesTheFirst();
     void missingTextShowsMessageThenFocusesItsField_data();
     void missingTextShowsMessageThenFocusesItsField();
+    void errorIsExplainedBelowItsMessage_data();
+    void errorIsExplainedBelowItsMessage();
     void errorShowsTheErrorDisplayAndKeepsTheReport_data();
     void errorShowsTheErrorDisplayAndKeepsTheReport();
+    void staleNoteFollowsTheInputOfTheShownRun();
+    void staleNoteIsNotShownWithAnEmptyReport();
+    void staleNoteStandsClearOfTheVerdicts_data();
+    void staleNoteStandsClearOfTheVerdicts();
+    void reportIsSelectedWithTheMouseUnderTheStaleNote();
     void keysPressOnlyTheFocusedButton_data();
     void keysPressOnlyTheFocusedButton();
     void reportIsSelectableButReadOnly();
@@ -738,6 +751,121 @@ void TestUMain::missingTextShowsMessageThenFocusesItsField()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
+void TestUMain::errorIsExplainedBelowItsMessage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("givenLoads");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("explanation");
+    const QString spansZero = "Пролеты А и В в сумме равны нулю: расчет балки невозможен. Укажите "
+                              "в полях «Пролет А, м» и «Пролет В, м» длины больше нуля.";
+    const QString slope90
+            = "При таком угле наклона стропильная нога почти вертикальна: расчет "
+              "балки невозможен. Укажите в поле «Угол наклона, град» угол меньше 90°.";
+    const QString battens = "Шаг обрешетки равен нулю: нагрузку от обрешетки вычислить нельзя. "
+                            "Укажите в поле «Шаг обрешетки, мм» шаг больше нуля.";
+    QTest::newRow("two separators in a span")
+            << "Button1" << false << QStringList{ "LEA" } << QStringList{ "1..5" }
+            << "'1,,5' is not a valid floating point value."
+            << "Поле «Пролет А, м»: нужно число, а введено «1,,5».";
+    QTest::newRow("pasted point in a given load")
+            << "Button1" << true << QStringList{ "LEqr" } << QStringList{ "3.5" }
+            << "'3.5' is not a valid floating point value."
+            << "Поле «q(расч), кг/м»: нужно число, а введено «3.5». Дробную часть отделяйте "
+               "запятой: «3,5».";
+    QTest::newRow("fractional millimetres")
+            << "Button1" << false << QStringList{ "LEStrB" } << QStringList{ "50.5" }
+            << "'50,5' is not a valid integer value."
+            << "Поле «Ширина сечения ноги, мм»: нужно целое число миллиметров, а введено «50,5».";
+    QTest::newRow("zero span A") << "Button1" << false << QStringList{ "LEA" } << QStringList{ "0" }
+                                 << "Invalid floating point operation."
+                                 << "Пролет А равен нулю: расчет балки невозможен. Укажите в поле "
+                                    "«Пролет А, м» длину больше нуля.";
+    QTest::newRow("zero span B") << "Button1" << false << QStringList{ "LEB" } << QStringList{ "0" }
+                                 << "Invalid floating point operation."
+                                 << "Пролет В равен нулю: расчет балки невозможен. Укажите в поле "
+                                    "«Пролет В, м» длину больше нуля.";
+    QTest::newRow("both spans zero")
+            << "Button1" << false << QStringList{ "LEA", "LEB" } << QStringList{ "0", "0" }
+            << "Invalid floating point operation." << spansZero;
+    QTest::newRow("slope 90") << "Button1" << false << QStringList{ "LEUgol" }
+                              << QStringList{ "90" } << "Floating point overflow." << slope90;
+    QTest::newRow("zero batten spacing")
+            << "Button1" << false << QStringList{ "LEObrStep" } << QStringList{ "0" }
+            << "Floating point division by zero." << battens;
+    QTest::newRow("zero section") << "Button1" << false << QStringList{ "LEStrB" }
+                                  << QStringList{ "0" } << "Floating point division by zero."
+                                  << "Ширина сечения ноги равна нулю: момент инерции I равен "
+                                     "нулю, и прогиб вычислить нельзя. Укажите в поле «Ширина "
+                                     "сечения ноги, мм» ширину больше нуля.";
+    QTest::newRow("b·h² below 6")
+            << "Button1" << false << QStringList{ "LEStrB", "LEStrH" } << QStringList{ "1", "2" }
+            << "Floating point division by zero."
+            << "Момент сопротивления сечения W равен нулю: при b·h² меньше 6 мм³ он округляется "
+               "до нуля, и напряжение вычислить нельзя. Увеличьте размеры в полях «Ширина сечения "
+               "ноги, мм» и «Высота сечения ноги, мм».";
+    QTest::newRow("zero given design load")
+            << "Button1" << true << QStringList{ "LEqr" } << QStringList{ "0" }
+            << "Floating point division by zero."
+            << "Расчетная нагрузка равна нулю: напряжения в ноге нет, и запас прочности "
+               "вычислить нельзя. Укажите в поле «q(расч), кг/м» нагрузку больше нуля.";
+    QTest::newRow("zero given normative load")
+            << "Button1" << true << QStringList{ "LEqn" } << QStringList{ "0" }
+            << "Invalid floating point operation."
+            << "Нормативная нагрузка равна нулю: прогиб пролета А вычислить нельзя. Укажите в "
+               "поле «q(норм), кг/м» нагрузку больше нуля.";
+    QTest::newRow("overflow")
+            << "Button1" << false << QStringList{ "LESnow" }
+            << QStringList{ "1" + QString(40, u'0') } << "Floating point overflow."
+            << "Поле «Снеговая, кг/м2»: число «100000000000000000000000000000…"
+               "000000000» слишком велико для расчета. Укажите реальное значение.";
+    // The section selection ends as "Расчет" does when no section can help.
+    QTest::newRow("section selection, slope 90")
+            << "ButtonSection" << false << QStringList{ "LEUgol" } << QStringList{ "90" }
+            << "Floating point overflow." << slope90;
+    QTest::newRow("section selection, zero batten spacing")
+            << "ButtonSection" << false << QStringList{ "LEObrStep" } << QStringList{ "0" }
+            << "Floating point division by zero." << battens;
+    QTest::newRow("section selection, both spans zero")
+            << "ButtonSection" << false << QStringList{ "LEA", "LEB" } << QStringList{ "0", "0" }
+            << "Invalid floating point operation." << spansZero;
+}
+
+// The error box keeps its message and adds what to change, naming the field by its caption; the
+// keys are typed as a user types them, so the edits' filter has its say.
+void TestUMain::errorIsExplainedBelowItsMessage()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, givenLoads);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, explanation);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    if (givenLoads)
+        QTest::mouseClick(FMorvalet->CB1, Qt::LeftButton);
+    for (int i = 0; i < fields.size(); ++i)
+        Retype(Edit(fields[i]), typed[i]);
+    auto *button = qobject_cast<QPushButton *>(Control(command));
+    button->setFocus();
+    watcher.ExpectMessageBox();
+    QTest::keyClick(button, Qt::Key_Space);
+
+    QCOMPARE(watcher.Boxes().size(), 1);
+    const TBoxRecord &box = watcher.Boxes().front();
+    QCOMPARE(box.Caption, "Морвалет 1.1");
+    QCOMPARE(box.Text, message);
+    QCOMPARE(box.InformativeText, explanation);
+    QCOMPARE(box.Icon, QMessageBox::Critical);
+    QCOMPARE(box.Buttons, QStringList{ "OK" });
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), button, 2000);
+    QVERIFY(FMorvalet->Report->document()->isEmpty());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
 void TestUMain::errorShowsTheErrorDisplayAndKeepsTheReport_data()
 {
     QTest::addColumn<bool>("givenLoads");
@@ -794,6 +922,128 @@ void TestUMain::errorShowsTheErrorDisplayAndKeepsTheReport()
         Retype(Edit(fields[i]), before[i]);
     QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
     QCOMPARE(FMorvalet->Report->toHtml(), report);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+// The texts, the mode and the grade each make the report stale; putting them back as calculated,
+// or calculating again, makes it current.
+void TestUMain::staleNoteFollowsTheInputOfTheShownRun()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    QLabel *note = FMorvalet->ReportState;
+    QCOMPARE(note->text(), "Данные изменены после расчета");
+    QCOMPARE(note->accessibleName(), "Состояние отчета");
+    QVERIFY(note->testAttribute(Qt::WA_TransparentForMouseEvents));
+    Calculate();
+    const QString report = FMorvalet->Report->toHtml();
+    QVERIFY(!note->isVisible());
+
+    Retype(FMorvalet->LEStrB, "40");
+    QVERIFY(note->isVisible());
+    // The report itself stays as it is, colours and all.
+    QCOMPARE(FMorvalet->Report->toHtml(), report);
+    Retype(FMorvalet->LEStrB, "50");
+    QVERIFY(!note->isVisible());
+
+    QTest::keyClick(FMorvalet->CB1, Qt::Key_Space);
+    QVERIFY(note->isVisible());
+    QTest::keyClick(FMorvalet->CB1, Qt::Key_Space);
+    QVERIFY(!note->isVisible());
+
+    FMorvalet->CBSort->setFocus();
+    QTest::keyClick(FMorvalet->CBSort, Qt::Key_Down);
+    QVERIFY(note->isVisible());
+    QTest::keyClick(FMorvalet->CBSort, Qt::Key_Up);
+    QVERIFY(!note->isVisible());
+
+    // The next calculation makes the report current again.
+    Retype(FMorvalet->LEA, "3,5");
+    QVERIFY(note->isVisible());
+    Calculate();
+    QVERIFY(!note->isVisible());
+    Retype(FMorvalet->LEA, "3");
+    QVERIFY(note->isVisible());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::staleNoteIsNotShownWithAnEmptyReport()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    QLabel *note = FMorvalet->ReportState;
+    // No run yet.
+    Retype(FMorvalet->LEA, "4");
+    QVERIFY(!note->isVisible());
+
+    // A file's input empties the report: there is nothing to be stale, before or after an edit.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("крыша.morvalet");
+    TRafterInput input = DefaultInput(',');
+    input.TextA = "3,5";
+    WriteFile(path, QByteArray::fromStdString(FormatRafterFile(TRafterFile{ input, ',' })));
+    Calculate();
+    Retype(FMorvalet->LEA, "5");
+    QVERIFY(note->isVisible());
+    QVERIFY(FMorvalet->RafterFile->Open(path));
+    QVERIFY(FMorvalet->Report->document()->isEmpty());
+    QVERIFY(!note->isVisible());
+    Retype(FMorvalet->LEA, "4");
+    QVERIFY(!note->isVisible());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::staleNoteStandsClearOfTheVerdicts_data()
+{
+    QTest::addColumn<QString>("spanA");
+    QTest::newRow("strength fails") << "3";
+    QTest::newRow("both fail") << "6";
+    QTest::newRow("both pass") << "1";
+}
+
+// The note sits over the report box's top right corner, and the verdicts of the first two lines
+// end left of it.
+void TestUMain::staleNoteStandsClearOfTheVerdicts()
+{
+    QFETCH(QString, spanA);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Retype(FMorvalet->LEA, spanA);
+    Calculate();
+    Retype(FMorvalet->LEA, spanA + "1");
+    QLabel *note = FMorvalet->ReportState;
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->geometry(), QRect(440, 275, 196, 15));
+    QVERIFY(FMorvalet->Report->geometry().contains(note->geometry()));
+    QWidget *viewport = FMorvalet->Report->viewport();
+    QTextBlock block = FMorvalet->Report->document()->firstBlock();
+    for (int line = 0; line < 2; ++line, block = block.next()) {
+        QVERIFY(block.isValid() && !block.text().isEmpty());
+        const QTextLayout *layout = block.layout();
+        QCOMPARE(layout->lineCount(), 1);
+        const QRectF shown = layout->lineAt(0).naturalTextRect().translated(layout->position());
+        const QPoint right = viewport->mapTo(FMorvalet, shown.topRight().toPoint());
+        QVERIFY2(right.x() < note->x(), qPrintable(block.text()));
+    }
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+// The mouse reaches the report through the note: a drag that starts under it selects text.
+void TestUMain::reportIsSelectedWithTheMouseUnderTheStaleNote()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    Retype(FMorvalet->LEA, "4");
+    QLabel *note = FMorvalet->ReportState;
+    QVERIFY(note->isVisible());
+    const QPoint start = note->geometry().center();
+    QCOMPARE(FMorvalet->childAt(start), FMorvalet->Report->viewport());
+    QWindow *window = FMorvalet->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(window, QPoint(12, 300));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(12, 300));
+    QVERIFY(FMorvalet->Report->textCursor().hasSelection());
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
