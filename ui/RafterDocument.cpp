@@ -43,12 +43,6 @@ QString ShownPath(const QByteArray &path)
 }
 
 // A file as the user knows it in a message or a title: its name without the folder.
-QString ShownName(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    return name.isEmpty() ? path : name;
-}
-
 QString ShownName(const QByteArray &path)
 {
     const std::string name = SystemPath(path).filename().string();
