@@ -191,6 +191,15 @@ TSpanDiagram DiagramOf(const TSpanFrame &span, const TBeamResult &beam, const TS
     return diagram;
 }
 
+// R / cos α for each support. The cosine of a completed run is never 0 (its loads would have
+// overflowed); Divide still keeps any other record from dividing by it unchecked.
+TSupportReactions VerticalLoadsOf(const TSupportReactions &reactions, float cosSlope)
+{
+    return { StoreSingle(Divide(reactions.OuterA, cosSlope)),
+             StoreSingle(Divide(reactions.Middle, cosSlope)),
+             StoreSingle(Divide(reactions.OuterB, cosSlope)) };
+}
+
 TSupportReactions ReactionsOf(float q, float m, float lengthA, float lengthB)
 {
     TSupportReactions reactions;
@@ -224,10 +233,16 @@ TBeamDiagrams DiagramsOf(const TCalculationResults &results)
     diagrams.LengthA = beam.LengthA;
     diagrams.LengthB = beam.LengthB;
     diagrams.TotalLength = StoreSingle(Extended(beam.LengthA) + beam.LengthB);
+    diagrams.HorizontalA = results.Parameters.SpanA;
+    diagrams.HorizontalB = results.Parameters.SpanB;
     diagrams.DesignReactions = ReactionsOf(beam.DesignPerpLoad, beam.DesignSupportMoment,
                                            beam.LengthA, beam.LengthB);
     diagrams.NormativeReactions = ReactionsOf(beam.NormativePerpLoad, beam.NormativeSupportMoment,
                                               beam.LengthA, beam.LengthB);
+    diagrams.DesignVerticalLoads = VerticalLoadsOf(diagrams.DesignReactions,
+                                                   results.Loads.CosSlope);
+    diagrams.NormativeVerticalLoads = VerticalLoadsOf(diagrams.NormativeReactions,
+                                                      results.Loads.CosSlope);
 
     // The report's own number, not a value computed again: the curves meet it at the support.
     const float supportMoment = -beam.DesignSupportMoment;
@@ -246,6 +261,9 @@ TBeamDiagrams DiagramsOf(const TCalculationResults &results)
     diagrams.MomentExtent = LargestMagnitude(diagrams.SpanA.Moment, diagrams.SpanB.Moment);
     diagrams.DeflectionExtent = LargestMagnitude(diagrams.SpanA.Deflection,
                                                  diagrams.SpanB.Deflection);
+    for (const float shear : { diagrams.SpanA.OuterShear, diagrams.SpanA.MiddleShear,
+                               diagrams.SpanB.OuterShear, diagrams.SpanB.MiddleShear })
+        diagrams.ShearExtent = std::max(diagrams.ShearExtent, std::fabs(shear));
     return diagrams;
 }
 

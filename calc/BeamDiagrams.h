@@ -81,8 +81,18 @@ struct TBeamDiagrams {
     float LengthA = 0;     // m, inclined length of span A
     float LengthB = 0;     // m, inclined length of span B
     float TotalLength = 0; // m, LengthA + LengthB: the position of span B's outer support
-    TSupportReactions DesignReactions;    // kg, from the design load
-    TSupportReactions NormativeReactions; // kg, from the normative load
+    // m, the spans' horizontal projections: the run's own numbers for the typed spans A and B,
+    // of which LengthA and LengthB are the lengths along the slope.
+    float HorizontalA = 0;
+    float HorizontalB = 0;
+    TSupportReactions DesignReactions;    // kg, from the design load, across the rafter's axis
+    TSupportReactions NormativeReactions; // kg, from the normative load, across the axis
+    // kg, the vertical loads on the supports, R / cos α per support: what a wall plate, purlin or
+    // strut carries when the supports react vertically and take no thrust. With the loads per
+    // horizontal metre q they add up to q·(A + B), as the perpendicular reactions add up to
+    // q·cos α·(A + B). Positive and negative as the reactions.
+    TSupportReactions DesignVerticalLoads;
+    TSupportReactions NormativeVerticalLoads;
     // kg·m over the intermediate support (X = LengthA of span A): Value is −DesignSupportMoment
     // exactly and Magnitude the report's "Максимальный момент" for a positive load.
     TDiagramExtreme SupportMoment;
@@ -91,12 +101,13 @@ struct TBeamDiagrams {
     TSpanDiagram SpanB;
     float MomentExtent = 0;     // kg·m, the largest |Value| of both moment curves: the scale
     float DeflectionExtent = 0; // mm, the largest |Value| of both deflection curves
+    float ShearExtent = 0;      // kg, the largest |shear| at the supports' faces: its scale
 };
 
-// The diagrams of the completed run whose records are results (its Beam and Check; Parameters
-// and Loads are not read). Pure: the same records always give the same diagrams.
-// Throws ECalcError with the kind Overflow when a value of the diagrams leaves the single range
-// although every value of the run fitted (loads near 10^38 kg/m on spans many orders of
+// The diagrams of the completed run whose records are results (its Beam and Check, the spans of
+// its Parameters and the cosine of its Loads). Pure: the same records always give the same
+// diagrams. Throws ECalcError with the kind Overflow when a value of the diagrams leaves the single
+// range although every value of the run fitted (loads near 10^38 kg/m on spans many orders of
 // magnitude apart); the run's report stands regardless, so a caller shows the report first.
 // Records that no completed run returns (a zero span or inertia) throw ZeroDivide or InvalidOp.
 // Apart from std::bad_alloc, nothing else is thrown.

@@ -354,6 +354,34 @@ TEST(ComputeBeamDiagrams, DefaultInputGivesTheWorkedNumbers)
     EXPECT_EQ(Seven(d.TotalLength), "5.773502");
 }
 
+// What a wall plate, purlin or strut carries: the reactions across the axis over cos 30°. Together
+// they carry the whole load per horizontal metre over both projections, 276,18 kg/m × 5 m.
+TEST(ComputeBeamDiagrams, VerticalLoadsOfTheDefaultInputCarryTheWholeRoofLoad)
+{
+    const TRun run = Calculate(DefaultInput());
+    const TBeamDiagrams &d = run.Diagrams;
+    EXPECT_EQ(d.HorizontalA, 3.0F);
+    EXPECT_EQ(d.HorizontalB, 2.0F);
+    EXPECT_EQ(Seven(d.DesignVerticalLoads.OuterA), "333.7130");
+    EXPECT_EQ(Seven(d.DesignVerticalLoads.Middle), "891.8194");
+    EXPECT_EQ(Seven(d.DesignVerticalLoads.OuterB), "155.3492");
+    EXPECT_EQ(Seven(d.NormativeVerticalLoads.OuterA), "218.6353");
+    EXPECT_EQ(Seven(d.NormativeVerticalLoads.Middle), "584.2839");
+    EXPECT_EQ(Seven(d.NormativeVerticalLoads.OuterB), "101.7785");
+    EXPECT_EQ(Seven(d.ShearExtent), "428.5232");
+
+    const TLoadSet &loads = run.Outcome.Results.Loads;
+    const std::pair<const TSupportReactions *, float> sets[] = {
+        { &d.DesignVerticalLoads, loads.DesignLoad },
+        { &d.NormativeVerticalLoads, loads.NormativeLoad },
+    };
+    for (const auto &[vertical, load] : sets) {
+        const Extended sum = Extended(vertical->OuterA) + vertical->Middle + vertical->OuterB;
+        const Extended whole = Extended(load) * (Extended(d.HorizontalA) + d.HorizontalB);
+        EXPECT_NEAR(static_cast<double>(sum / whole), 1.0, 1e-6);
+    }
+}
+
 // The support moment of the long span lifts the short one by its intermediate support: the
 // analysis finds E·I·y = +10.68548 kg·m³ there, drawn above the axis.
 TEST(ComputeBeamDiagrams, ShorterSpanOfTheDefaultInputLifts)
