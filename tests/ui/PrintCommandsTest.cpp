@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
 
 #include <memory>
 
@@ -101,6 +102,7 @@ struct TPreviewRecord {
     QPageSize::PageSizeId PageSize = QPageSize::Custom;
     QPageLayout::Orientation Orientation = QPageLayout::Landscape;
     QSize Size;
+    QStringList Offered; // the texts of the actions its tool bar shows and lets the user press
 };
 
 // Queues the handler of the print preview: records it and closes it.
@@ -117,6 +119,13 @@ void ExpectPreview(TModalWatcher &watcher, TPreviewRecord &record)
             record.Pages = preview->pageCount();
         record.PageSize = dialog->printer()->pageLayout().pageSize().id();
         record.Orientation = dialog->printer()->pageLayout().orientation();
+        for (const QToolBar *bar : dialog->findChildren<QToolBar *>()) {
+            for (QAction *action : bar->actions()) {
+                const QWidget *button = bar->widgetForAction(action);
+                if (action->isEnabled() && button && button->isVisible())
+                    record.Offered << action->text();
+            }
+        }
         dialog->reject();
     });
 }
@@ -248,6 +257,15 @@ void TestPrintCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs()
     QCOMPARE(preview.Pages, 2);
     QCOMPARE(preview.PageSize, QPageSize::A4);
     QCOMPARE(preview.Orientation, QPageLayout::Portrait);
+    // The pages are always A4 portrait: no button may offer another layout, while printing and
+    // the views of the pages stay.
+    for (const char *layoutChoice : { "Portrait", "Landscape", "Page setup" })
+        QVERIFY(!preview.Offered.contains(
+                QCoreApplication::translate("QPrintPreviewDialog", layoutChoice)));
+    for (const char *kept : { "Print", "Next page", "Fit width" }) {
+        QVERIFY2(preview.Offered.contains(QCoreApplication::translate("QPrintPreviewDialog", kept)),
+                 qPrintable(preview.Offered.join(QStringLiteral(" | "))));
+    }
     // Large enough to read a page at any screen scale: three quarters of the screen.
     QCOMPARE(preview.Size, FMorvalet->screen()->availableGeometry().size() * 3 / 4);
     // The keyboard comes back to the window, where it was.
