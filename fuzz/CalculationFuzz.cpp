@@ -16,8 +16,8 @@
 
 #include "calc/BeamDiagrams.h"
 #include "calc/Calculation.h"
-#include "calc/ErrorExplanation.h"
 #include "calc/Numbers.h"
+#include "run/ErrorExplanation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -42,25 +42,6 @@ char32_t CodePointAt(std::string_view text, std::size_t offset)
             | (char32_t(byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
 }
 
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Characters a message can quote between «»: the others (controls, blanks, invisible marks and
 // the direction overrides) are named by their code, so that a message always shows what it means.
 bool IsShownAsIs(char32_t c)
@@ -526,4 +507,35 @@ void AppendJsonString(std::string &out, std::string_view utf8)
     }
     out.append(utf8.substr(run));
     out += '"';
+}
+
+std::u32string DecodeUtf8(std::string_view validUtf8)
+{
+    std::u32string points;
+    for (std::size_t offset = 0; offset < validUtf8.size();) {
+        points.push_back(CodePointAt(validUtf8, offset));
+        ++offset;
+        while (offset < validUtf8.size() && IsContinuation(validUtf8[offset]))
+            ++offset;
+    }
+    return points;
+}
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }

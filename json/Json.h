@@ -114,6 +114,12 @@ private:
 // (no overlong forms, no surrogates, nothing above U+10FFFF), or text.size() when there is none.
 std::size_t FindInvalidUtf8(std::string_view text);
 
+// The characters of valid UTF-8 text (check it with FindInvalidUtf8 first), a code point each.
+std::u32string DecodeUtf8(std::string_view validUtf8);
+
+// Appends the character c, a Unicode scalar value, as UTF-8.
+void AppendUtf8(std::string &out, char32_t c);
+
 // The place of the byte at offset; text up to offset must be valid UTF-8.
 TTextPlace PlaceOf(std::string_view text, std::size_t offset);
 

@@ -1,6 +1,6 @@
 #include "run/RunWording.h"
 
-#include "calc/ErrorExplanation.h"
+#include "run/ErrorExplanation.h"
 #include "json/Json.h"
 
 #include <iterator>

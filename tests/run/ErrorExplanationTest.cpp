@@ -1,8 +1,8 @@
-#include "calc/ErrorExplanation.h"
+#include "run/ErrorExplanation.h"
 
-#include "DefaultInput.h"
 #include "calc/Calculation.h"
 #include "calc/SectionSelection.h"
+#include "tests/calc/DefaultInput.h"
 
 #include <gtest/gtest.h>
 

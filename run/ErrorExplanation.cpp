@@ -1,6 +1,8 @@
-#include "calc/ErrorExplanation.h"
+#include "run/ErrorExplanation.h"
 
 #include "calc/Conversions.h"
+#include "run/RunWording.h"
+#include "json/Json.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,66 +18,6 @@ constexpr std::size_t kQuotedHead = 30;
 constexpr std::size_t kQuotedTail = 9;
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-// The code points of UTF-8 text; every byte that does not begin a well-formed sequence (overlong
-// forms and surrogates included) is one U+FFFD.
-std::vector<char32_t> DecodeUtf8(const std::string &text)
-{
-    std::vector<char32_t> points;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t point = 0;
-        char32_t minimum = 0;
-        if (byte < 0x80) {
-            length = 1;
-            point = byte;
-        } else if (byte >= 0xC2 && byte <= 0xDF) {
-            length = 2;
-            point = byte & 0x1F;
-            minimum = 0x80;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            length = 3;
-            point = byte & 0x0F;
-            minimum = 0x800;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            length = 4;
-            point = byte & 0x07;
-            minimum = 0x10000;
-        }
-        bool good = length > 0 && i + length <= n;
-        for (std::size_t k = 1; good && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            good = (next & 0xC0) == 0x80;
-            point = (point << 6) | (next & 0x3F);
-        }
-        good = good && point >= minimum && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
-        points.push_back(good ? point : kReplacement);
-        i += good ? length : 1;
-    }
-    return points;
-}
-
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Characters that must not reach a box or a terminal as they are: C0 and C1 controls, DEL, and
 // the ones that break a line or reorder the text around them.
@@ -393,7 +335,7 @@ private:
 
 std::string QuotedUserText(const std::string &text)
 {
-    std::vector<char32_t> points = DecodeUtf8(text);
+    std::u32string points = DecodeUtf8(ValidUtf8(text));
     for (char32_t &c : points) {
         if (MustBeShownReplaced(c))
             c = kReplacement;
