@@ -1,6 +1,7 @@
 #include "document/RunDocument.h"
 
 #include "drawing/BeamDiagramsPainter.h"
+#include "drawing/VectorSource.h"
 #include "run/RunWording.h"
 
 #include "storage/AtomicFile.h"
@@ -17,7 +18,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <filesystem>
@@ -200,13 +200,15 @@ private:
         const qreal tableBottom = y_;
 
         RegisterDocumentResources();
-        QSvgRenderer scheme(QStringLiteral(":/document/scheme.svg"));
-        if (scheme.isValid()) {
-            const QSizeF natural = scheme.defaultSize();
+        // Vectors on the page, as the SVG drew them, without an SVG reader in the program.
+        if (const auto scheme = ReadVectorSource(QStringLiteral(":/document/scheme.picture"))) {
+            const QSizeF natural = scheme->Size;
             const qreal height = kSchemeWidth * natural.height() / natural.width();
-            scheme.render(
-                    &painter_,
+            painter_.save();
+            PaintVectorPicture(
+                    painter_, *scheme,
                     QRectF(kContentWidth - kSchemeWidth, top + kRowPitch, kSchemeWidth, height));
+            painter_.restore();
             y_ = std::max(tableBottom, top + kRowPitch + height + kBlockGap);
         }
     }

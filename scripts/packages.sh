@@ -24,8 +24,9 @@ ensure_packages() {
     fi
 }
 
-# What building the program needs. Qt SVG draws the pictures from their vectors; the windows are
-# drawn in Liberation Sans, and DejaVu Sans Condensed is the next best fit. The start-up probe makes
+# What building the program needs. Qt SVG draws the pictures into their vector caches, which the
+# tests compare with the SVG sources (the program reads no SVG); the windows are drawn in
+# Liberation Sans, and DejaVu Sans Condensed is the next best fit. The start-up probe makes
 # its round trip to the X server with libxcb.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-dejavu-core fonts-liberation2
     fonts-dejavu-extra libxcb1-dev)

@@ -1,7 +1,5 @@
 #include "ui/VectorPicture.h"
 
-#include <QDataStream>
-#include <QFile>
 #include <QIconEngine>
 #include <QPainter>
 #include <QTimer>
@@ -13,25 +11,8 @@
 
 namespace {
 
-// The stream format of the pictures' cache files, which CompilePictures writes in the same.
-constexpr QDataStream::Version kPictureStreamVersion = QDataStream::Qt_6_0;
-
 // The sizes a window manager or a desktop is offered; the picture is drawn at any other too.
 constexpr int kIconSizes[] = { 16, 24, 32, 48, 64, 128, 256 };
-
-// Draws the picture into painter's rectangle area, in proportion and centred.
-void DrawVector(const TVectorSource &source, QPainter &painter, const QRectF &area)
-{
-    const QSizeF picture = source.Size;
-    const QSizeF fitted = picture.scaled(area.size(), Qt::KeepAspectRatio);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(area.x() + (area.width() - fitted.width()) / 2,
-                      area.y() + (area.height() - fitted.height()) / 2);
-    painter.scale(fitted.width() / picture.width(), fitted.height() / picture.height());
-    painter.drawPicture(0, 0, source.Commands);
-}
 
 class TVectorIconEngine final : public QIconEngine
 {
@@ -40,8 +21,11 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
-        if (const TVectorSource *source = Source())
-            DrawVector(*source, *painter, rect);
+        if (const TVectorSource *source = Source()) {
+            painter->save();
+            PaintVectorPicture(*painter, *source, rect);
+            painter->restore();
+        }
     }
 
     // Qt asks for the pixels the icon covers on the device and sets the pixel ratio itself. The
@@ -94,20 +78,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<TVectorSource> ReadVectorSource(const QString &resource)
-{
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    QDataStream stream(&file);
-    stream.setVersion(kPictureStreamVersion);
-    auto source = std::make_unique<TVectorSource>();
-    stream >> source->Size >> source->Commands;
-    if (stream.status() != QDataStream::Ok || source->Size.isEmpty())
-        return nullptr;
-    return source;
-}
-
 QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio)
 {
     const std::unique_ptr<TVectorSource> source = ReadVectorSource(resource);
@@ -125,7 +95,7 @@ QPixmap RenderVectorPicture(const TVectorSource &source, QSize size, qreal devic
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    DrawVector(source, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    PaintVectorPicture(painter, source, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "drawing/VectorSource.h"
+
 #include <QIcon>
 #include <QLabel>
-#include <QPicture>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -14,15 +15,6 @@
 // SVG sources, drawn once into a size-independent cache when the sources change
 // (resources/CompilePictures.cpp): a NAME.picture file beside each NAME.svg, holding the picture's
 // own size and the painter's commands (a QPicture), which replay at any size without an SVG reader.
-
-// A picture's cache as read: its own size in logical pixels and its painter's commands.
-struct TVectorSource {
-    QSize Size;
-    QPicture Commands;
-};
-
-// The cache at resource (a file or a ":/" resource path); none when it cannot be read.
-std::unique_ptr<TVectorSource> ReadVectorSource(const QString &resource);
 
 // The picture cached at resource drawn into a pixmap of size logical pixels at devicePixelRatio:
 // smoothed, kept in proportion and centred, on a transparent ground; the pixmap carries that

@@ -336,10 +336,11 @@ deb)
     names_of() {
         dpkg-deb -f "$deb" "$1" | tr ',|' '\n' | sed -E 's/\(.*\)//; s/:any//; s/^ +| +$//g'
     }
-    for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6printsupport6 libstdc++6 \
-        libc6; do
+    for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libstdc++6 libc6; do
         names_of Depends | grep -qx "$needed" || fail "Depends lacks $needed"
     done
+    # The pictures are replayed from their vector caches: nothing installed reads SVG with Qt.
+    if names_of Depends | grep -qx libqt6svg6; then fail "Depends names libqt6svg6"; fi
     for recommended in fonts-liberation2 fonts-dejavu-extra qt6-translations-l10n; do
         names_of Recommends | grep -qx "$recommended" || fail "Recommends lacks $recommended"
     done

@@ -95,10 +95,15 @@ void TestUAbout::showsModallyWithItsDescription()
     TAboutSeen seen;
     bool mainWindowBlocked = false;
     watcher.Expect([&](QWidget &modal) {
+        // The platform activates the window, and with it the focus, in an event of its own: later
+        // than the showing on a busy machine. (qWaitForWindowActive would not wait: the window's
+        // style shares the main window's activation with the windows it owns.)
+        QTest::qWaitFor([] { return QApplication::activeWindow() == FAbout; });
         seen = See(modal);
-        // A click on the main window goes nowhere while the About window is open.
+        // A click on the main window goes nowhere while the About window is open: it holds the
+        // activation.
         mainWindowBlocked = QApplication::activeModalWidget() == FAbout
-                && !FMorvalet->isActiveWindow();
+                && QApplication::activeWindow() == FAbout;
         QTest::mouseClick(FAbout->Button1, Qt::LeftButton);
     });
     QTest::mouseClick(FMorvalet->Button2, Qt::LeftButton);
