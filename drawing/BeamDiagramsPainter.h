@@ -81,7 +81,8 @@ struct TBeamDiagramsLayout {
 
 // Lays out the picture of diagrams in bounds, with decimalSeparator in its numbers and its texts
 // measured by metrics. Each label takes the first of its places (beside or beyond its point) that
-// lies inside bounds and keeps clear of the labels placed before it, or its first place when none
+// lies inside bounds and keeps clear of the labels placed before it (and the deflections' values
+// of the limit lines, the limits' labels of the deflection lines), or its first place when none
 // does. Empty when the diagrams' total length is not a positive number. In bounds lower than
 // BeamDiagramsMinimumSize each diagram keeps a least height and the picture runs out at the bottom.
 TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams &diagrams,
