@@ -22,6 +22,7 @@ const QColor kPaper(255, 255, 255);
 const char *const kTitles[] = {
     "Схема, пролеты и опорные реакции от расчетной нагрузки",
     "Эпюра изгибающих моментов от расчетной нагрузки",
+    "Эпюра поперечных сил от расчетной нагрузки",
     "Линия прогибов от нормативной нагрузки",
 };
 
@@ -38,22 +39,30 @@ constexpr qreal kSupportHalfWidth = 0.55;
 constexpr qreal kArrowGap = 0.45; // from a triangle's base to its reaction arrow
 constexpr qreal kArrowLength = 2.0;
 constexpr qreal kArrowHead = 0.5;
-constexpr qreal kArrowLabelGap = 0.35; // from a reaction's arrow to its value
-constexpr qreal kLabelRow = 1.0;       // a row of labels beside a diagram
-constexpr qreal kLabelGap = 0.15;      // between a label and its point or arrow
-constexpr qreal kLabelClearance = 0.4; // the least room between two labels side by side
-constexpr qreal kRowClearance = 0.1;   // and one above the other
-constexpr qreal kMinimumDiagram = 3.0; // the least height of one diagram
-constexpr qreal kHatchStep = 0.45;     // the hatching's spacing
-constexpr qreal kMinimumWidth = 34;    // the least width: the longest title and some room
+constexpr qreal kArrowLabelGap = 0.35;  // from a reaction's arrow to its value
+constexpr qreal kLabelRow = 1.0;        // a row of labels beside a diagram
+constexpr qreal kLabelGap = 0.15;       // between a label and its point or arrow
+constexpr qreal kLabelClearance = 0.4;  // the least room between two labels side by side
+constexpr qreal kRowClearance = 0.1;    // and one above the other
+constexpr qreal kRowSpacing = 1.15;     // from one row of labels to the next, clear of each other
+constexpr qreal kLimitLabelGap = 0.25;  // between a limit's line and its label, past the clearance
+constexpr qreal kMinimumDiagram = 3.0;  // the least height of one diagram
+constexpr qreal kHatchStep = 0.45;      // the hatching's spacing
+constexpr qreal kMinimumWidth = 34;     // the least width: the longest title and some room
+constexpr qreal kGuideClearance = 0.25; // how far a support's dashed line stops short of a title
 
-// The fixed rows of the three bands, in line heights; the two diagrams share what is left.
-constexpr qreal kSchemeRows = kTitleRow + 1 + kDimensionGap + kBeamDrop + kSupportHeight + kArrowGap
-        + kArrowLength + kLabelGap + kLabelRow;
+// The fixed rows of the four bands, in line heights; the three diagrams share what is left. The
+// scheme has two rows of span lengths: along the slope and, under it, horizontally.
+constexpr qreal kSchemeRows = kTitleRow + 1 + kRowSpacing + kDimensionGap + kBeamDrop
+        + kSupportHeight + kArrowGap + kArrowLength + kLabelGap + kLabelRow;
 constexpr qreal kMomentRows = kBandGap + kTitleRow + 2 * kLabelRow;
-constexpr qreal kLimitGap = 0.8; // from the labels under the deflection line to the limits
-constexpr qreal kDeflectionRows = kBandGap + kTitleRow + 3 * kLabelRow + kLimitGap;
-constexpr qreal kFixedRows = 2 * kPadding + kSchemeRows + kMomentRows + kDeflectionRows;
+constexpr qreal kShearRows = kBandGap + kTitleRow + 2 * kLabelRow;
+// A row over the line and two under it: an extreme pushed out of the way by its limit's line
+// and the limit's own label under the lowest line.
+constexpr qreal kDeflectionRows = kBandGap + kTitleRow + 3 * kLabelRow;
+constexpr qreal kFixedRows = 2 * kPadding + kSchemeRows + kMomentRows + kShearRows
+        + kDeflectionRows;
+constexpr int kDiagramCount = 3;
 
 QString Text(const std::string &utf8)
 {
@@ -94,9 +103,9 @@ struct TValueScale {
     double UpPerUnit = 0;
     bool NegativeAbove = false;
 
-    qreal YOf(float value) const
+    qreal YOf(double value) const
     {
-        const double up = (NegativeAbove ? -double(value) : double(value)) * UpPerUnit;
+        const double up = (NegativeAbove ? -value : value) * UpPerUnit;
         return std::isfinite(up) ? AxisY - up : AxisY;
     }
     // -1 where a value is drawn above the axis, +1 below.
@@ -119,6 +128,12 @@ TValueScale ScaleOf(const TReach &reach, qreal top, qreal height, bool negativeA
         scale.AxisY = top + height / 2;
     }
     return scale;
+}
+
+// A scale with its axis in the middle of the height and extent reaching either edge.
+TValueScale SymmetricScaleOf(double extent, qreal top, qreal height)
+{
+    return ScaleOf(TReach{ extent, extent }, top, height, false);
 }
 
 // Places labels one after another, each clear of those before it.
@@ -152,9 +167,14 @@ public:
             if (rect.top() < bounds_.top() || rect.bottom() > bounds_.bottom())
                 continue;
             const QRectF kept = rect.adjusted(-across, -along, across, along);
-            const bool clear = std::none_of(
-                    labels_.begin(), labels_.end(),
-                    [&kept](const TDiagramLabel &other) { return kept.intersects(other.Rect); });
+            const bool clear = std::none_of(labels_.begin(), labels_.end(),
+                                            [&kept](const TDiagramLabel &other) {
+                                                return kept.intersects(other.Rect);
+                                            })
+                    && std::none_of(obstacles_.begin(), obstacles_.end(),
+                                    [&kept](const QRectF &other) {
+                                        return kept.intersects(other);
+                                    });
             if (clear) {
                 chosen = rect;
                 break;
@@ -163,6 +183,10 @@ public:
         label.Rect = chosen;
         labels_.push_back(std::move(label));
     }
+
+    // Keeps the labels placed from now on clear of rect, a line of the drawing that a text would
+    // hide; a label that finds no clear place still takes its first.
+    void Avoid(const QRectF &rect) { obstacles_.push_back(rect); }
 
     // The corners around a point for a label on side (-1 above, +1 below): centred, then to
     // the left and to the right of it, each first next to the point and then a row further out.
@@ -185,6 +209,7 @@ private:
     QRectF bounds_;
     const QFontMetricsF &metrics_;
     std::vector<TDiagramLabel> &labels_;
+    std::vector<QRectF> obstacles_;
 };
 
 TDiagramLabel Label(TDiagramLabelKind kind, int index, const QString &text, const QPointF &anchor,
@@ -222,24 +247,38 @@ void PlaceScheme(const TBeamDiagrams &diagrams, TBeamDiagramsLayout &layout, qre
                  qreal arrowTop, char separator, TLabelPlacer &placer)
 {
     // The span lengths stand over the dimension line, in their span if they fit, else at its
-    // side or up in the title's row.
+    // side or a row further up: the length along the slope, which the dimension line measures,
+    // and under it the horizontal projection that was typed.
     const float lengths[] = { diagrams.LengthA, diagrams.LengthB };
-    const qreal rowY = layout.DimensionY - kDimensionGap * line - line;
+    const float horizontals[] = { diagrams.HorizontalA, diagrams.HorizontalB };
+    const qreal horizontalRowY = layout.DimensionY - kDimensionGap * line - line;
+    const qreal slopeRowY = horizontalRowY - kRowSpacing * line;
+    const auto placeInSpans = [&](TDiagramLabelKind kind, const QString(&texts)[2],
+                                  std::initializer_list<qreal> rows) {
+        for (int span = 0; span < 2; ++span) {
+            const qreal width = placer.SizeOf(texts[span]).width();
+            const qreal from = layout.SupportX[span];
+            const qreal to = layout.SupportX[span + 1];
+            const qreal centre = (from + to) / 2;
+            std::vector<QPointF> corners;
+            for (const qreal y : rows)
+                corners.insert(corners.end(),
+                               { { centre - width / 2, y }, { from, y }, { to - width, y } });
+            placer.Place(Label(kind, span, texts[span], { centre, layout.DimensionY }), corners);
+        }
+    };
+    QString slopeTexts[2];
+    QString horizontalTexts[2];
     for (int span = 0; span < 2; ++span) {
-        const QString text = QString::fromUtf8(kSpanNames[span]) + QStringLiteral(": ")
-                + Text(LengthText(lengths[span], separator));
-        const qreal width = placer.SizeOf(text).width();
-        const qreal from = layout.SupportX[span];
-        const qreal to = layout.SupportX[span + 1];
-        const qreal centre = (from + to) / 2;
-        std::vector<QPointF> corners;
-        for (const qreal y : { rowY, rowY - kTitleRow * line })
-            corners.insert(corners.end(),
-                           { { centre - width / 2, y }, { from, y }, { to - width, y } });
-        placer.Place(
-                Label(TDiagramLabelKind::SpanLength, span, text, { centre, layout.DimensionY }),
-                corners);
+        slopeTexts[span] = QString::fromUtf8(kSpanNames[span]) + QStringLiteral(": ")
+                + Text(LengthText(lengths[span], separator)) + QStringLiteral(" по скату");
+        horizontalTexts[span] = Text(LengthText(horizontals[span], separator))
+                + QStringLiteral(" по горизонтали");
     }
+    placeInSpans(TDiagramLabelKind::SpanLength, slopeTexts,
+                 { slopeRowY, slopeRowY - kTitleRow * line });
+    placeInSpans(TDiagramLabelKind::SpanHorizontal, horizontalTexts,
+                 { horizontalRowY, slopeRowY, slopeRowY - kTitleRow * line });
 
     // The reactions: an arrow up to the support where it pushes against the load, down from it
     // where it holds the rafter down; the value beside the arrow, the outer ones towards the
@@ -298,10 +337,52 @@ void PlaceMoments(const TBeamDiagrams &diagrams, const TValueScale &scale, qreal
     }
 }
 
-void PlaceDeflections(const TBeamDiagrams &diagrams, const TBeamDiagramsLayout &layout,
-                      const TValueScale &scale, qreal limitRowY, qreal line, qreal metresToX,
-                      char separator, TLabelPlacer &placer)
+// The shear at each face of every support, beside the face in the span it belongs to and on the
+// side of the axis its value is drawn on; a row further out when that place is taken, and only
+// then across the axis.
+void PlaceShears(const TBeamDiagrams &diagrams, const TBeamDiagramsLayout &layout,
+                 const TValueScale &scale, qreal line, char separator, TLabelPlacer &placer)
 {
+    const struct {
+        float Value;
+        QPointF Point;
+        bool IntoSpanRightwards;
+    } faces[] = {
+        { diagrams.SpanA.OuterShear, layout.Shears[0].front(), true },
+        { diagrams.SpanA.MiddleShear, layout.Shears[0].back(), false },
+        { diagrams.SpanB.MiddleShear, layout.Shears[1].front(), true },
+        { diagrams.SpanB.OuterShear, layout.Shears[1].back(), false },
+    };
+    const qreal gap = kArrowLabelGap * line;
+    for (int face = 0; face < 4; ++face) {
+        const auto &[value, point, rightwards] = faces[face];
+        const QString text = Text(ForceText(std::fabs(value), separator));
+        const QSizeF size = placer.SizeOf(text);
+        const qreal x = rightwards ? point.x() + gap : point.x() - gap - size.width();
+        const int side = scale.SideOf(value);
+        std::vector<QPointF> corners;
+        for (const int towards : { side, -side }) {
+            for (int row = 0; row < 2; ++row) {
+                const qreal y = towards < 0
+                        ? point.y() - kLabelGap * line - size.height() * (row + 1)
+                        : point.y() + kLabelGap * line + size.height() * row;
+                corners.push_back({ x, y });
+            }
+        }
+        placer.Place(Label(TDiagramLabelKind::Shear, face, text, point), corners);
+    }
+}
+
+void PlaceDeflections(const TBeamDiagrams &diagrams, const TBeamDiagramsLayout &layout,
+                      const TValueScale &scale, qreal line, qreal metresToX, char separator,
+                      TLabelPlacer &placer)
+{
+    // No value may hide its span's limit line.
+    for (const QLineF &limit : layout.DeflectionLimits)
+        placer.Avoid(QRectF(limit.p1(), limit.p2()).adjusted(0, -0.5, 0, 0.5));
+
+    // An extreme beyond its point, else on the point's other side (inside the curve's bend)
+    // before a row further out: a sag close to its limit keeps its value over the limit's line.
     const TSpanDiagram *spans[] = { &diagrams.SpanA, &diagrams.SpanB };
     for (int span = 0; span < 2; ++span) {
         const TDiagramExtreme &extreme = spans[span]->DeflectionExtreme;
@@ -310,24 +391,76 @@ void PlaceDeflections(const TBeamDiagrams &diagrams, const TBeamDiagramsLayout &
         const QPointF point(layout.SupportX[0] + double(extreme.Position) * metresToX,
                             scale.YOf(extreme.Value));
         const QString text = Text(DeflectionText(extreme.Magnitude, separator));
+        const int side = scale.SideOf(extreme.Value);
+        const std::vector<QPointF> beyond = placer.Around(point, text, side);
+        const std::vector<QPointF> inside = placer.Around(point, text, -side);
+        std::vector<QPointF> corners(beyond.begin(), beyond.begin() + 3);
+        corners.insert(corners.end(), inside.begin(), inside.begin() + 3);
+        corners.insert(corners.end(), beyond.begin() + 3, beyond.end());
+        corners.insert(corners.end(), inside.begin() + 3, inside.end());
         placer.Place(Label(TDiagramLabelKind::DeflectionExtreme, span, text, point,
                            ColourOf(spans[span]->DeflectionColour)),
-                     placer.Around(point, text, scale.SideOf(extreme.Value)));
-    }
-    // The limits in a row of their own under the line, each in its span.
-    for (int span = 0; span < 2; ++span) {
-        const QString text = Text(LimitText(spans[span]->AllowableDeflectionMm, separator));
-        const qreal width = placer.SizeOf(text).width();
-        const qreal from = layout.SupportX[span];
-        const qreal to = layout.SupportX[span + 1];
-        const qreal centre = (from + to) / 2;
-        std::vector<QPointF> corners;
-        for (const qreal y : { limitRowY, limitRowY - line })
-            corners.insert(corners.end(),
-                           { { centre - width / 2, y }, { from, y }, { to - width, y } });
-        placer.Place(Label(TDiagramLabelKind::DeflectionLimit, span, text, { centre, limitRowY }),
                      corners);
     }
+
+    // Each limit on its line: under it first, by the span's outer support, where the line runs
+    // clear of the curve, then by the intermediate one, then over the line. A curve that runs
+    // far beyond its limit crosses the line near the supports and leaves room on it nowhere:
+    // its limit then goes to the foot of the band, clear of the curves.
+    for (const QPolygonF &curve : layout.Deflections) {
+        for (qsizetype i = 1; i < curve.size(); ++i)
+            placer.Avoid(
+                    QRectF(curve[i - 1], curve[i]).normalized().adjusted(-0.5, -0.5, 0.5, 0.5));
+    }
+    placer.Avoid(QRectF(QPointF(layout.SupportX[0], scale.AxisY),
+                        QPointF(layout.SupportX[2], scale.AxisY))
+                         .adjusted(0, -0.5, 0, 0.5));
+    const qreal gap = kLimitLabelGap * line;
+    for (int span = 0; span < 2; ++span) {
+        const QString text = Text(LimitText(spans[span]->AllowableDeflectionMm, separator));
+        const QSizeF size = placer.SizeOf(text);
+        const QLineF &limit = layout.DeflectionLimits[span];
+        const qreal atLeft = layout.SupportX[span] + kArrowLabelGap * line;
+        const qreal atRight = layout.SupportX[span + 1] - kArrowLabelGap * line - size.width();
+        const qreal centre = (layout.SupportX[span] + layout.SupportX[span + 1]) / 2;
+        const qreal outer = span == 0 ? atLeft : atRight;
+        const qreal inner = span == 0 ? atRight : atLeft;
+        std::vector<QPointF> corners;
+        for (const qreal y :
+             { limit.y1() + gap, limit.y1() - gap - size.height(), layout.DiagramsBottom + gap })
+            corners.insert(corners.end(),
+                           { { outer, y }, { inner, y }, { centre - size.width() / 2, y } });
+        placer.Place(Label(TDiagramLabelKind::DeflectionLimit, span, text, limit.center()),
+                     corners);
+    }
+}
+
+// The supports' verticals from the rafter down through the bands, each cut where it would run
+// through a title.
+std::vector<QLineF> SupportGuidesOf(const TBeamDiagramsLayout &layout, qreal line)
+{
+    const qreal clearance = kGuideClearance * line;
+    std::vector<QLineF> guides;
+    for (const qreal x : layout.SupportX) {
+        std::vector<std::pair<qreal, qreal>> cuts;
+        for (const TDiagramLabel &label : layout.Labels) {
+            const QRectF kept = label.Rect.adjusted(-clearance, -clearance, clearance, clearance);
+            if (label.Kind == TDiagramLabelKind::Title && x >= kept.left() && x <= kept.right())
+                cuts.emplace_back(kept.top(), kept.bottom());
+        }
+        std::sort(cuts.begin(), cuts.end());
+        qreal top = layout.BeamY;
+        for (const auto &[from, to] : cuts) {
+            if (from > top)
+                guides.emplace_back(x, top, x, std::min(from, layout.DiagramsBottom));
+            top = std::max(top, to);
+            if (top >= layout.DiagramsBottom)
+                break;
+        }
+        if (top < layout.DiagramsBottom)
+            guides.emplace_back(x, top, x, layout.DiagramsBottom);
+    }
+    return guides;
 }
 
 void DrawArrow(QPainter &painter, const QLineF &arrow, qreal head)
@@ -376,16 +509,17 @@ void DrawScheme(QPainter &painter, const TBeamDiagramsLayout &layout, qreal line
         DrawArrow(painter, arrow, kArrowHead * line);
 }
 
-void DrawMoments(QPainter &painter, const TBeamDiagramsLayout &layout, qreal line)
+// A diagram of the design load: hatched across its axis and outlined over both spans.
+void DrawHatchedDiagram(QPainter &painter, const TBeamDiagramsLayout &layout, qreal axis,
+                        const std::array<QPolygonF, 2> &curves, qreal line)
 {
-    const qreal axis = layout.MomentAxisY;
     const qreal left = layout.SupportX[0];
     const qreal right = layout.SupportX[2];
     // The hatching across the axis, one grid for both spans.
     painter.setPen(QPen(kHatch, 0.7));
     const qreal step = kHatchStep * line;
     for (qreal x = left + step; x < right; x += step) {
-        for (const QPolygonF &curve : layout.Moments) {
+        for (const QPolygonF &curve : curves) {
             qreal y = axis;
             if (HeightAt(curve, x, y) && std::fabs(y - axis) > 0.5) {
                 painter.drawLine(QPointF(x, axis), QPointF(x, y));
@@ -395,9 +529,10 @@ void DrawMoments(QPainter &painter, const TBeamDiagramsLayout &layout, qreal lin
     }
     painter.setPen(QPen(kInk, 1.0));
     painter.drawLine(QPointF(left, axis), QPointF(right, axis));
-    // One outline over both spans: they meet over the intermediate support.
+    // One outline over both spans: they meet over the intermediate support (the shear with its
+    // step there).
     QPolygonF outline;
-    for (const QPolygonF &curve : layout.Moments)
+    for (const QPolygonF &curve : curves)
         outline << curve;
     if (outline.isEmpty())
         return;
@@ -412,6 +547,9 @@ void DrawDeflections(QPainter &painter, const TBeamDiagramsLayout &layout)
     painter.setPen(QPen(kInk, 1.0));
     painter.drawLine(QPointF(layout.SupportX[0], layout.DeflectionAxisY),
                      QPointF(layout.SupportX[2], layout.DeflectionAxisY));
+    painter.setPen(QPen(kInk, 0.9, Qt::DashLine, Qt::FlatCap));
+    for (const QLineF &limit : layout.DeflectionLimits)
+        painter.drawLine(limit);
     painter.setPen(QPen(kInk, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     for (const QPolygonF &curve : layout.Deflections)
         painter.drawPolyline(curve);
@@ -425,6 +563,7 @@ void DrawLabels(QPainter &painter, const TBeamDiagramsLayout &layout, qreal line
         switch (label.Kind) {
         case TDiagramLabelKind::SupportMoment:
         case TDiagramLabelKind::SpanMoment:
+        case TDiagramLabelKind::Shear:
         case TDiagramLabelKind::DeflectionExtreme:
             painter.setBrush(label.Colour);
             painter.drawEllipse(label.Anchor, 0.2 * line, 0.2 * line);
@@ -456,7 +595,7 @@ QSizeF BeamDiagramsMinimumSize(const QFontMetricsF &metrics)
     for (const char *title : kTitles)
         width = std::max(width,
                          metrics.horizontalAdvance(QString::fromUtf8(title)) + 2 * kPadding * line);
-    return { std::ceil(width), std::ceil((kFixedRows + 2 * kMinimumDiagram) * line) };
+    return { std::ceil(width), std::ceil((kFixedRows + kDiagramCount * kMinimumDiagram) * line) };
 }
 
 TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams &diagrams,
@@ -477,14 +616,14 @@ TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams
 
     TLabelPlacer placer(bounds, metrics, layout.Labels);
     const qreal diagramHeight = std::max(kMinimumDiagram * line,
-                                         (bounds.height() - kFixedRows * line) / 2);
+                                         (bounds.height() - kFixedRows * line) / kDiagramCount);
     const qreal titleX = bounds.left() + kPadding * line;
 
     // The scheme.
     qreal y = bounds.top() + kPadding * line;
     placer.Place(Label(TDiagramLabelKind::Title, 0, QString::fromUtf8(kTitles[0]), { titleX, y }),
                  { { titleX, y } });
-    y += kTitleRow * line + line;
+    y += kTitleRow * line + (1 + kRowSpacing) * line;
     layout.DimensionY = y + kDimensionGap * line;
     layout.BeamY = layout.DimensionY + kBeamDrop * line;
     layout.SupportHeight = kSupportHeight * line;
@@ -505,21 +644,55 @@ TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams
     PlaceMoments(diagrams, moments, left, metresToX, decimalSeparator, placer);
     y += diagramHeight + kLabelRow * line;
 
-    // The deflections: along the load below the axis, a lift above it.
+    // The shears: positive above the axis, where the moment grows along the positions. The
+    // scale is the same both ways, so a step over the intermediate support reads at its size.
     y += kBandGap * line;
     placer.Place(Label(TDiagramLabelKind::Title, 2, QString::fromUtf8(kTitles[2]), { titleX, y }),
                  { { titleX, y } });
     y += kTitleRow * line + kLabelRow * line;
-    const TValueScale deflections = ScaleOf(
-            ReachOf(diagrams.SpanA.Deflection, diagrams.SpanB.Deflection, false), y, diagramHeight,
-            false);
+    const TValueScale shears = SymmetricScaleOf(diagrams.ShearExtent, y, diagramHeight);
+    layout.ShearAxisY = shears.AxisY;
+    const auto shearPoint = [&](float position, float value) {
+        return QPointF(left + double(position) * metresToX, shears.YOf(value));
+    };
+    layout.Shears = {
+        QPolygonF{ shearPoint(0, diagrams.SpanA.OuterShear),
+                   shearPoint(diagrams.LengthA, diagrams.SpanA.MiddleShear) },
+        QPolygonF{ shearPoint(diagrams.LengthA, diagrams.SpanB.MiddleShear),
+                   shearPoint(diagrams.TotalLength, diagrams.SpanB.OuterShear) },
+    };
+    // The outer support of span B stands at the right edge whatever the sum of the lengths
+    // rounds to.
+    layout.Shears[1].back().setX(right);
+    PlaceShears(diagrams, layout, shears, line, decimalSeparator, placer);
+    y += diagramHeight + kLabelRow * line;
+
+    // The deflections: along the load below the axis, a lift above it. The scale reaches each
+    // span's limit too, so that its line stays in the band.
+    y += kBandGap * line;
+    placer.Place(Label(TDiagramLabelKind::Title, 3, QString::fromUtf8(kTitles[3]), { titleX, y }),
+                 { { titleX, y } });
+    y += kTitleRow * line + kLabelRow * line;
+    TReach reach = ReachOf(diagrams.SpanA.Deflection, diagrams.SpanB.Deflection, false);
+    for (const Extended limit :
+         { diagrams.SpanA.AllowableDeflectionMm, diagrams.SpanB.AllowableDeflectionMm }) {
+        if (std::isfinite(double(limit)))
+            reach.Below = std::max(reach.Below, double(limit));
+    }
+    const TValueScale deflections = ScaleOf(reach, y, diagramHeight, false);
     layout.DeflectionAxisY = deflections.AxisY;
     layout.Deflections = { CurveOf(diagrams.SpanA.Deflection, deflections, left, metresToX),
                            CurveOf(diagrams.SpanB.Deflection, deflections, left, metresToX) };
+    const TSpanDiagram *spans[] = { &diagrams.SpanA, &diagrams.SpanB };
+    for (int span = 0; span < 2; ++span) {
+        // A limit is a deflection along the load: below the axis.
+        const qreal limitY = deflections.YOf(-double(spans[span]->AllowableDeflectionMm));
+        layout.DeflectionLimits[span] = QLineF(layout.SupportX[span], limitY,
+                                               layout.SupportX[span + 1], limitY);
+    }
     layout.DiagramsBottom = y + diagramHeight;
-    const qreal limitRowY = layout.DiagramsBottom + (kLabelRow + kLimitGap) * line;
-    PlaceDeflections(diagrams, layout, deflections, limitRowY, line, metresToX, decimalSeparator,
-                     placer);
+    PlaceDeflections(diagrams, layout, deflections, line, metresToX, decimalSeparator, placer);
+    layout.SupportGuides = SupportGuidesOf(layout, line);
     return layout;
 }
 
@@ -538,10 +711,11 @@ void PaintBeamDiagrams(QPainter &painter, const QRectF &bounds, const TBeamDiagr
         painter.setClipRect(bounds);
         // The supports' verticals through every band, to read the diagrams against them.
         painter.setPen(QPen(kGuide, 0.8, Qt::DashLine));
-        for (const qreal x : layout.SupportX)
-            painter.drawLine(QPointF(x, layout.BeamY), QPointF(x, layout.DiagramsBottom));
+        for (const QLineF &guide : layout.SupportGuides)
+            painter.drawLine(guide);
         DrawScheme(painter, layout, line);
-        DrawMoments(painter, layout, line);
+        DrawHatchedDiagram(painter, layout, layout.MomentAxisY, layout.Moments, line);
+        DrawHatchedDiagram(painter, layout, layout.ShearAxisY, layout.Shears, line);
         DrawDeflections(painter, layout);
         DrawLabels(painter, layout, line);
     }

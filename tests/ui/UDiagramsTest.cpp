@@ -348,12 +348,18 @@ void TestUDiagrams::showsTheValuesOfTheDefaultInputInTheUserSeparator()
         const char *Text;
         QColor Colour;
     } labels[] = {
-        { K::SpanLength, 0, "Пролет А: 3,46 м", Qt::black },
-        { K::SpanLength, 1, "Пролет В: 2,31 м", Qt::black },
+        { K::SpanLength, 0, "Пролет А: 3,46 м по скату", Qt::black },
+        { K::SpanLength, 1, "Пролет В: 2,31 м по скату", Qt::black },
+        { K::SpanHorizontal, 0, "3,00 м по горизонтали", Qt::black },
+        { K::SpanHorizontal, 1, "2,00 м по горизонтали", Qt::black },
         { K::Reaction, 0, "289,0 кг", Qt::black },
         { K::Reaction, 1, "772,3 кг", Qt::black },
         { K::Reaction, 2, "134,5 кг", Qt::black },
         { K::SupportMoment, 0, "241,7 кг·м", kRed },
+        { K::Shear, 0, "289,0 кг", Qt::black },
+        { K::Shear, 1, "428,5 кг", Qt::black },
+        { K::Shear, 2, "343,8 кг", Qt::black },
+        { K::Shear, 3, "134,5 кг", Qt::black },
         { K::SpanMoment, 0, "201,6 кг·м", Qt::black },
         { K::SpanMoment, 1, "43,7 кг·м", Qt::black },
         { K::DeflectionExtreme, 0, "14,4 мм", kGreen },
@@ -440,8 +446,8 @@ void TestUDiagrams::updatesAfterEveryCompletedCalculationAndStaysAfterAFailedOne
     Retype(FMorvalet->LEB, "1");
     Calculate();
     using K = TDiagramLabelKind;
-    QCOMPARE(LabelText(K::SpanLength, 0), "Пролет А: 6,93 м");
-    QCOMPARE(LabelText(K::SpanLength, 1), "Пролет В: 1,15 м");
+    QCOMPARE(LabelText(K::SpanLength, 0), "Пролет А: 6,93 м по скату");
+    QCOMPARE(LabelText(K::SpanLength, 1), "Пролет В: 1,15 м по скату");
     QCOMPARE(LabelText(K::SupportMoment), "1070,2 кг·м");
     QCOMPARE(LabelText(K::DeflectionExtreme, 0), "210,3 мм");
     QCOMPARE(LabelText(K::DeflectionLimit, 0), "L/200 = 34,6 мм");
@@ -495,8 +501,8 @@ void TestUDiagrams::reopensWithTheLatestResultAfterBeingClosed()
 
     QVERIFY(OpenDiagrams());
     using K = TDiagramLabelKind;
-    QCOMPARE(LabelText(K::SpanLength, 0), "Пролет А: 3,46 м");
-    QCOMPARE(LabelText(K::SpanLength, 1), "Пролет В: 1,39 м");
+    QCOMPARE(LabelText(K::SpanLength, 0), "Пролет А: 3,46 м по скату");
+    QCOMPARE(LabelText(K::SpanLength, 1), "Пролет В: 1,39 м по скату");
     QCOMPARE(LabelText(K::SupportMoment), "236,1 кг·м");
     QCOMPARE(LabelText(K::DeflectionExtreme, 0), "14,7 мм");
     QCOMPARE(ShownValues()[0], "Длины пролетов по оси стропильной ноги: А 3,46 м, В 1,39 м.");
@@ -579,9 +585,9 @@ void TestUDiagrams::labelsKeepClearOfEachOtherInTheWorkedInputs()
 
     const TBeamDiagramsLayout layout = Window()->Picture->Layout();
     QVERIFY(!layout.Empty);
-    // Three titles, two lengths, three reactions, the support moment, the sagging spans'
-    // maxima, two deflection extremes and two limits.
-    QCOMPARE(int(layout.Labels.size()), 13 + kWorkedInputs[input].SpanMoments);
+    // Four titles, two lengths with their projections, three reactions, the support moment, the
+    // sagging spans' maxima, four shears, two deflection extremes and two limits.
+    QCOMPARE(int(layout.Labels.size()), 20 + kWorkedInputs[input].SpanMoments);
     const QRectF bounds = Window()->Picture->rect();
     for (size_t i = 0; i < layout.Labels.size(); ++i) {
         const TDiagramLabel &label = layout.Labels[i];
@@ -669,7 +675,7 @@ void TestUDiagrams::keepTheRunsSeparatorWhenTheLocaleChangesAfterIt()
     QLocale::setDefault(QLocale::c());
     QVERIFY(OpenDiagrams());
     QCOMPARE(ShownValues(), kDefaultValues);
-    QCOMPARE(LabelText(TDiagramLabelKind::SpanLength, 0), "Пролет А: 3,46 м");
+    QCOMPARE(LabelText(TDiagramLabelKind::SpanLength, 0), "Пролет А: 3,46 м по скату");
     QCOMPARE(LabelText(TDiagramLabelKind::SupportMoment), "241,7 кг·м");
     Window()->close();
     QVERIFY(OpenDiagrams());
