@@ -133,11 +133,12 @@ TDocumentTable ReactionsTable(const std::optional<TBeamDiagrams> &diagrams, cons
 TDocumentTable VerticalLoadsTable(const std::optional<TBeamDiagrams> &diagrams,
                                   const TNumbers &number)
 {
-    TDocumentTable table{ "Вертикальные нагрузки на опоры, кг (опоры без распора)",
+    TDocumentTable table{ "Вертикальные нагрузки на опоры (реакция / cos α), кг",
                           { "Нагрузка", "Крайняя опора А", "Средняя опора", "Крайняя опора В",
                             "Всего" },
                           {},
-                          kVerticalLoadsAssumption };
+                          "Опоры приняты воспринимающими только вертикальные силы, без распора: по "
+                          "этим нагрузкам подбирают мауэрлат, прогон или стойку." };
     if (!diagrams)
         return table;
     const auto row = [&number](const char *caption, const TSupportReactions &loads) {
@@ -154,8 +155,8 @@ TDocumentTable VerticalLoadsTable(const std::optional<TBeamDiagrams> &diagrams,
 TDocumentTable ShearTable(const std::optional<TBeamDiagrams> &diagrams, const TNumbers &number)
 {
     TDocumentTable table{ "Поперечная сила от расчетной нагрузки у опор, кг (по модулю)",
-                          { "Нагрузка", "Крайняя опора А", "Средняя, со стороны А",
-                            "Средняя, со стороны В", "Крайняя опора В" },
+                          { "Нагрузка", "Крайняя опора А", "Средняя, сторона А",
+                            "Средняя, сторона В", "Крайняя опора В" },
                           {} };
     if (!diagrams)
         return table;
