@@ -434,7 +434,14 @@ void TestRunDocument::supportTablesWriteTheDiagramsOwnNumbers()
            std::string("Крайняя опора А Средняя, сторона А Средняя, сторона В Крайняя опора В"),
            content.VerticalLoads.Note })
         QVERIFY2(flat.contains(Q(expected)), expected.c_str());
-    // The L/200 limits and the horizontal spans, as the diagrams label them.
+    // The shear follows the beam on page 1; the reactions and vertical loads stand on page 2,
+    // above the diagrams.
+    const QStringList pages = pdf.Text.split(QLatin1Char('\f'));
+    QVERIFY(pages.size() >= 2);
+    QVERIFY(pages[0].simplified().contains(Q(content.Shear.Title)));
+    for (const TDocumentTable *table : { &content.Reactions, &content.VerticalLoads })
+        QVERIFY(pages[1].simplified().contains(Q(table->Title)));
+    // The L/200 limits, as the diagrams label them.
     for (const char *label : { "L/200 = 17,3 мм", "L/200 = 11,5 мм" })
         QVERIFY2(flat.contains(Q(shown(label))), label);
 }
