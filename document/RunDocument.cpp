@@ -56,6 +56,7 @@ constexpr qreal kHeadingGap = 3;    // under a block's heading
 constexpr qreal kFooterHeight = 14; // the page's own footer line
 constexpr qreal kRule = 0.4;        // the width of a table's rules
 constexpr qreal kMarkWidth = 13;    // the verdict mark's column
+constexpr qreal kNoteGap = 2;       // between a table's last row and its note
 
 const QColor kInk(0, 0, 0);
 const QColor kQuiet(90, 90, 90); // page footers and table rules: grey, still clear on a laser print
@@ -111,6 +112,12 @@ public:
         if (!content_.Snow.Rows.empty())
             PaintTable(content_.Snow, 0, kContentWidth, ValueColumns());
         PaintTable(content_.Beam, 0, kContentWidth, ValueColumns());
+        // The shear follows the beam where the first page has room, and so leaves the second
+        // page's room to the diagrams.
+        const bool shearFirst = TableHeight(content_.Shear, kContentWidth)
+                <= kContentHeight - kFooterHeight - y_;
+        if (shearFirst && !content_.Shear.Rows.empty())
+            PaintTable(content_.Shear, 0, kContentWidth, ShearColumns());
         EndPage();
 
         device_.newPage();
@@ -118,6 +125,10 @@ public:
         PaintTable(content_.Section, 0, kContentWidth, ValueColumns());
         if (!content_.Reactions.Rows.empty())
             PaintTable(content_.Reactions, 0, kContentWidth, ReactionColumns());
+        if (!content_.VerticalLoads.Rows.empty())
+            PaintTable(content_.VerticalLoads, 0, kContentWidth, VerticalLoadColumns());
+        if (!shearFirst && !content_.Shear.Rows.empty())
+            PaintTable(content_.Shear, 0, kContentWidth, ShearColumns());
         const qreal assumptions = AssumptionsHeight();
         PaintDiagrams(kContentHeight - kFooterHeight - kBlockGap - assumptions - y_);
         y_ = kContentHeight - kFooterHeight - assumptions;
@@ -277,7 +288,29 @@ private:
             PaintRow(row, left, width, columns, false);
             HorizontalRule(y_, kRule, kRuleColour, left, width);
         }
+        if (!table.Note.empty()) {
+            painter_.setFont(DocumentFont(kSmallSize));
+            const QRectF rect(left, y_ + kNoteGap, width, 1000);
+            const QRectF used = painter_.boundingRect(rect, Qt::TextWordWrap, Text(table.Note));
+            painter_.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                              Text(table.Note));
+            y_ += kNoteGap + used.height();
+        }
         y_ += kBlockGap;
+    }
+
+    // The height PaintTable takes for table at width.
+    qreal TableHeight(const TDocumentTable &table, qreal width) const
+    {
+        qreal height = kHeadingSize + 4 + kHeadingGap + kBlockGap
+                + kRowPitch * qreal(table.Rows.size() + (table.Header.empty() ? 0 : 1));
+        if (!table.Note.empty())
+            height += kNoteGap
+                    + Metrics(DocumentFont(kSmallSize))
+                              .boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap,
+                                            Text(table.Note))
+                              .height();
+        return height;
     }
 
     void PaintRow(const std::vector<std::string> &cells, qreal left, qreal width,
@@ -327,6 +360,14 @@ private:
     static TColumns ReactionColumns()
     {
         return { { 0.31, 0.23, 0.23, 0.23 }, { false, true, true, true } };
+    }
+    static TColumns VerticalLoadColumns()
+    {
+        return { { 0.24, 0.19, 0.19, 0.19, 0.19 }, { false, true, true, true, true } };
+    }
+    static TColumns ShearColumns()
+    {
+        return { { 0.14, 0.215, 0.215, 0.215, 0.215 }, { false, true, true, true, true } };
     }
 
     QPainter &painter_;

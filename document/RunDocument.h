@@ -12,10 +12,11 @@ class QString;
 
 // The document of one completed run, to print or to keep as PDF: on two A4 pages in portrait, the
 // header, the inputs the run read exactly as typed, the collected (or given) loads, the beam, the
-// section check, the ten report lines with a mark for each verdict, the scheme and the diagrams,
-// and a footer with the assumptions of the check. Printing, the PDF export and the command line
-// all draw it through PaintRunDocument, so that they cannot differ. What it says is the run
-// record's (ComposeRunDocument); moment is when the document was made, as the header shows it:
+// forces on the supports (reactions, vertical loads and shear), the section check, the ten report
+// lines with a mark for each verdict, the scheme and the diagrams, and a footer with the
+// assumptions of the check. Printing, the PDF export and the command line all draw it through
+// PaintRunDocument, so that they cannot differ. What it says is the run record's
+// (ComposeRunDocument); moment is when the document was made, as the header shows it:
 // "16.12.2026 11:30".
 
 // Paints the document onto device, page after page: sets A4 portrait and the page margins first

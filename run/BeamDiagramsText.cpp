@@ -19,12 +19,55 @@ std::string ReactionItem(const char *support, float reaction, char separator)
     return item;
 }
 
+std::string SupportItems(const TSupportReactions &reactions, char separator)
+{
+    return ReactionItem("крайняя опора пролета А", reactions.OuterA, separator) + ", "
+            + ReactionItem("средняя опора", reactions.Middle, separator) + ", "
+            + ReactionItem("крайняя опора пролета В", reactions.OuterB, separator);
+}
+
 std::string ReactionsLine(const char *load, const TSupportReactions &reactions, char separator)
 {
-    return std::string("Опорные реакции от ") + load
-            + " нагрузки: " + ReactionItem("крайняя опора пролета А", reactions.OuterA, separator)
-            + ", " + ReactionItem("средняя опора", reactions.Middle, separator) + ", "
-            + ReactionItem("крайняя опора пролета В", reactions.OuterB, separator) + ".";
+    return std::string("Опорные реакции поперек оси ноги от ") + load
+            + " нагрузки: " + SupportItems(reactions, separator) + ".";
+}
+
+std::string VerticalLoadsLine(const char *load, const TSupportReactions &loads, char separator)
+{
+    return std::string("Вертикальные нагрузки на опоры от ") + load
+            + " нагрузки: " + SupportItems(loads, separator) + "; всего "
+            + ForceText(SupportsTotal(loads), separator) + ".";
+}
+
+std::string SpanLengthsLine(const TBeamDiagrams &diagrams, char separator)
+{
+    return "Длины пролетов по скату (по оси ноги): А " + LengthText(diagrams.LengthA, separator)
+            + " (по горизонтали " + LengthText(diagrams.HorizontalA, separator) + "), В "
+            + LengthText(diagrams.LengthB, separator) + " (по горизонтали "
+            + LengthText(diagrams.HorizontalB, separator) + ").";
+}
+
+// A shear's sign follows from the reactions for a load that pushes the rafter down; a face whose
+// shear has the other sign is named, as the reactions line names a support that holds down.
+std::string ShearItem(const std::string &face, float shear, bool usuallyPositive, char separator)
+{
+    std::string item = face + " " + ForceText(std::fabs(shear), separator);
+    if (shear != 0 && (shear > 0) != usuallyPositive)
+        item += " (обратного знака)";
+    return item;
+}
+
+std::string ShearLine(const TBeamDiagrams &diagrams, char separator)
+{
+    return "Поперечная сила от расчетной нагрузки у опор: "
+            + ShearItem("у крайней опоры пролета А", diagrams.SpanA.OuterShear, true, separator)
+            + ", "
+            + ShearItem("у средней опоры со стороны пролета А", diagrams.SpanA.MiddleShear, false,
+                        separator)
+            + " и " + ShearItem("со стороны пролета В", diagrams.SpanB.MiddleShear, true, separator)
+            + ", "
+            + ShearItem("у крайней опоры пролета В", diagrams.SpanB.OuterShear, false, separator)
+            + ".";
 }
 
 std::string SupportMomentLine(const TBeamDiagrams &diagrams, char separator)
@@ -49,9 +92,7 @@ std::string SpanMomentLine(const char *name, const TSpanDiagram &span, char sepa
     } else {
         line += "нижние волокна нигде не растянуты";
     }
-    return line + "; поперечная сила " + ForceText(std::fabs(span.OuterShear), separator)
-            + " у крайней опоры и " + ForceText(std::fabs(span.MiddleShear), separator)
-            + " у средней.";
+    return line + ".";
 }
 
 std::string SpanDeflectionLine(const char *name, const TSpanDiagram &span, char separator)
@@ -94,6 +135,13 @@ std::string LengthText(Extended metres, char decimalSeparator)
     return ShownNumber(metres, kLengthDigits, decimalSeparator) + " м";
 }
 
+Extended SupportsTotal(const TSupportReactions &forces)
+{
+    // The stored values themselves, added as shown beside them: the total is theirs.
+    return static_cast<Extended>(forces.OuterA) + static_cast<Extended>(forces.Middle)
+            + static_cast<Extended>(forces.OuterB);
+}
+
 std::string LimitText(Extended millimetres, char decimalSeparator)
 {
     return "L/200 = " + DeflectionText(millimetres, decimalSeparator);
@@ -104,17 +152,20 @@ std::vector<TDiagramTextLine> DescribeBeamDiagrams(const TBeamDiagrams &diagrams
 {
     const char sep = decimalSeparator;
     std::vector<TDiagramTextLine> lines;
-    lines.push_back({ "Длины пролетов по оси стропильной ноги: А "
-                              + LengthText(diagrams.LengthA, sep) + ", В "
-                              + LengthText(diagrams.LengthB, sep) + ".",
-                      std::nullopt });
+    lines.push_back({ SpanLengthsLine(diagrams, sep), std::nullopt });
     lines.push_back({ ReactionsLine("расчетной", diagrams.DesignReactions, sep), std::nullopt });
     lines.push_back(
             { ReactionsLine("нормативной", diagrams.NormativeReactions, sep), std::nullopt });
+    lines.push_back(
+            { VerticalLoadsLine("расчетной", diagrams.DesignVerticalLoads, sep), std::nullopt });
+    lines.push_back({ VerticalLoadsLine("нормативной", diagrams.NormativeVerticalLoads, sep),
+                      std::nullopt });
+    lines.push_back({ kVerticalLoadsAssumption, std::nullopt });
     lines.push_back({ SupportMomentLine(diagrams, sep), diagrams.SupportMomentColour });
     const TSpanDiagram *spans[] = { &diagrams.SpanA, &diagrams.SpanB };
     for (int i = 0; i < 2; ++i)
         lines.push_back({ SpanMomentLine(kSpanNames[i], *spans[i], sep), std::nullopt });
+    lines.push_back({ ShearLine(diagrams, sep), std::nullopt });
     for (int i = 0; i < 2; ++i) {
         lines.push_back(
                 { SpanDeflectionLine(kSpanNames[i], *spans[i], sep), spans[i]->DeflectionColour });

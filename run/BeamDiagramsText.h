@@ -28,6 +28,16 @@ std::string LengthText(Extended metres, char decimalSeparator);
 // "L/200 = 17,3 мм": a span's allowable deflection.
 std::string LimitText(Extended millimetres, char decimalSeparator);
 
+// The sum of the three supports' values, as they are stored, in kg: the total of the vertical
+// loads, which for the loads per horizontal metre q is q·(A + B).
+Extended SupportsTotal(const TSupportReactions &forces);
+
+// What the vertical loads on the supports assume, said wherever they are shown.
+inline constexpr const char *kVerticalLoadsAssumption
+        = "Вертикальные нагрузки на опоры — опорные реакции, деленные на cos α: опоры приняты "
+          "воспринимающими только вертикальные силы, без распора. По этим нагрузкам подбирают "
+          "мауэрлат, прогон или стойку.";
+
 // Why the diagrams of a completed run cannot be drawn, in the user's words, with the calculation's
 // own message in brackets for whoever looks further: "Эпюры этого расчета построить нельзя: их
 // значения выходят за пределы чисел, с которыми работает расчет (Floating point overflow)."
@@ -41,9 +51,12 @@ struct TDiagramTextLine {
     std::optional<TColor> Colour;
 };
 
-// The diagrams in eight lines: the spans' lengths, the reactions from the design load and from
-// the normative load, the moment over the intermediate support, and for each span its largest
-// moment with its shears and its deflection extreme with its limit. Directions are told in words
-// ("вниз", "вверх", "удерживает ногу от отрыва"), so every number is a magnitude.
+// The diagrams in twelve lines: the spans' lengths along the slope with their horizontal
+// projections; the reactions across the rafter's axis from the design load and from the
+// normative load; the vertical loads on the supports from both loads, each with its total, and
+// what they assume; the moment over the intermediate support; each span's largest moment; the
+// shear from the design load beside every support; and for each span its deflection extreme with
+// its limit. Directions are told in words ("вниз", "вверх", "удерживает ногу от отрыва",
+// "обратного знака"), so every number is a magnitude.
 std::vector<TDiagramTextLine> DescribeBeamDiagrams(const TBeamDiagrams &diagrams,
                                                    char decimalSeparator);

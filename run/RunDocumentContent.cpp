@@ -1,8 +1,10 @@
 #include "run/RunDocumentContent.h"
 
 #include "calc/NumberFormat.h"
+#include "run/BeamDiagramsText.h"
 #include "run/RunWording.h"
 
+#include <cmath>
 #include <cstdio>
 
 #ifndef MORVALET_VERSION
@@ -111,9 +113,11 @@ TDocumentTable BeamTable(const TBeamResult &beam, const TSectionCheck &check,
 
 TDocumentTable ReactionsTable(const std::optional<TBeamDiagrams> &diagrams, const TNumbers &number)
 {
-    TDocumentTable table{ "Опорные реакции, кг (минус — опора удерживает ногу от отрыва)",
-                          { "Нагрузка", "Крайняя опора А", "Средняя опора", "Крайняя опора В" },
-                          {} };
+    TDocumentTable table{
+        "Опорные реакции поперек оси ноги, кг (минус — опора удерживает ногу от отрыва)",
+        { "Нагрузка", "Крайняя опора А", "Средняя опора", "Крайняя опора В" },
+        {}
+    };
     if (!diagrams)
         return table;
     const auto row = [&number](const char *caption, const TSupportReactions &reactions) {
@@ -123,6 +127,45 @@ TDocumentTable ReactionsTable(const std::optional<TBeamDiagrams> &diagrams, cons
     };
     table.Rows = { row("Расчетная", diagrams->DesignReactions),
                    row("Нормативная", diagrams->NormativeReactions) };
+    return table;
+}
+
+TDocumentTable VerticalLoadsTable(const std::optional<TBeamDiagrams> &diagrams,
+                                  const TNumbers &number)
+{
+    TDocumentTable table{ "Вертикальные нагрузки на опоры (реакция / cos α), кг",
+                          { "Нагрузка", "Крайняя опора А", "Средняя опора", "Крайняя опора В",
+                            "Всего" },
+                          {},
+                          "Опоры приняты воспринимающими только вертикальные силы, без распора: по "
+                          "этим нагрузкам подбирают мауэрлат, прогон или стойку." };
+    if (!diagrams)
+        return table;
+    const auto row = [&number](const char *caption, const TSupportReactions &loads) {
+        return std::vector<std::string>{ caption, number(loads.OuterA, kReportDigits),
+                                         number(loads.Middle, kReportDigits),
+                                         number(loads.OuterB, kReportDigits),
+                                         number(SupportsTotal(loads), kReportDigits) };
+    };
+    table.Rows = { row("Расчетная", diagrams->DesignVerticalLoads),
+                   row("Нормативная", diagrams->NormativeVerticalLoads) };
+    return table;
+}
+
+TDocumentTable ShearTable(const std::optional<TBeamDiagrams> &diagrams, const TNumbers &number)
+{
+    TDocumentTable table{ "Поперечная сила от расчетной нагрузки у опор, кг (по модулю)",
+                          { "Нагрузка", "Крайняя опора А", "Средняя, сторона А",
+                            "Средняя, сторона В", "Крайняя опора В" },
+                          {} };
+    if (!diagrams)
+        return table;
+    const auto magnitude = [&number](float shear) {
+        return number(std::fabs(shear), kReportDigits);
+    };
+    table.Rows = { { "Расчетная", magnitude(diagrams->SpanA.OuterShear),
+                     magnitude(diagrams->SpanA.MiddleShear), magnitude(diagrams->SpanB.MiddleShear),
+                     magnitude(diagrams->SpanB.OuterShear) } };
     return table;
 }
 
@@ -179,6 +222,8 @@ std::vector<std::string> Assumptions(const TNumbers &number)
         "Нога рассчитана как наклонная неразрезная балка на трех опорах под равномерной "
         "нагрузкой; прогиб — наибольший в пролетах от нормативной нагрузки, допустимый — "
         "пролет/200.",
+        "Опоры приняты воспринимающими только вертикальные силы, без распора: вертикальные "
+        "нагрузки на опоры равны опорным реакциям, деленным на cos α.",
         "Прочность проверена только по изгибу над средней опорой. Не проверены: изгиб в "
         "пролетах, скалывание, смятие на опорах, устойчивость, узлы и крепления.",
     };
@@ -205,6 +250,8 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     content.Diagrams = record.Diagrams;
     content.DiagramsFailure = record.DiagramsFailure;
     content.Reactions = ReactionsTable(content.Diagrams, number);
+    content.VerticalLoads = VerticalLoadsTable(content.Diagrams, number);
+    content.Shear = ShearTable(content.Diagrams, number);
     content.Section = SectionTable(results.Check, number);
     content.AssumptionsTitle = "Допущения и границы расчета";
     content.Assumptions = Assumptions(number);

@@ -14,11 +14,12 @@
 // report also writes is written with the report's digits, so both show the same string.
 
 // A table: an optional row of column titles, then rows of cells, the first cell of a row its
-// caption.
+// caption, and an optional note under the rows that says what they assume.
 struct TDocumentTable {
     std::string Title;
     std::vector<std::string> Header;
     std::vector<std::vector<std::string>> Rows;
+    std::string Note = {}; // empty when the rows need none
 };
 
 // One of the ten report lines with the mark that tells its verdict without colour: "✓" where
@@ -34,12 +35,15 @@ struct TRunDocumentContent {
     std::string Moment;   // as given
     std::string FileName; // "Файл: крыша.morvalet", or empty with no file
     std::vector<TDocumentVerdictLine> Verdicts; // the report, line for line
-    TDocumentTable Inputs;    // caption, text as typed, unit; then the mode and grade
-    TDocumentTable Loads;     // per component (computed) or the two given loads
-    TDocumentTable Snow;      // the snow coefficient and load; no rows for given loads
-    TDocumentTable Beam;      // lengths, perpendicular loads, moments, governing span
-    TDocumentTable Reactions; // design and normative, per support; no rows without diagrams
-    TDocumentTable Section;   // the section check
+    TDocumentTable Inputs;        // caption, text as typed, unit; then the mode and grade
+    TDocumentTable Loads;         // per component (computed) or the two given loads
+    TDocumentTable Snow;          // the snow coefficient and load; no rows for given loads
+    TDocumentTable Beam;          // lengths, perpendicular loads, moments, governing span
+    TDocumentTable Reactions;     // across the rafter's axis, design and normative, per support;
+                                  // no rows without diagrams, as the two tables below
+    TDocumentTable VerticalLoads; // design and normative, per support and in all, with its note
+    TDocumentTable Shear;         // the design shear beside each support, as magnitudes
+    TDocumentTable Section;       // the section check
     std::optional<TBeamDiagrams> Diagrams; // none when they cannot be computed
     std::string DiagramsFailure;           // why not, when there are none
     std::string AssumptionsTitle;

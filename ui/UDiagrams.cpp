@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -20,8 +23,10 @@ namespace {
 // spans to keep their labels apart.
 constexpr int kPictureWidth = 760;
 constexpr int kPictureHeight = 450;
-// The text under the picture: its eight lines, some of them wrapped, at the first width.
-constexpr int kValuesLines = 11;
+// The text under the picture at the first width: its twelve lines, most of them wrapped once,
+// take eighteen rows; one more spares a font a little wider than ours a scroll bar.
+constexpr int kValuesRows = 19;
+constexpr int kValuesMargin = 2; // the text's own margin inside its frame
 constexpr int kMargin = 8;
 
 const QColor kPaper(255, 255, 255);
@@ -117,8 +122,8 @@ TFDiagrams::TFDiagrams(QWidget *parent) : QWidget(parent, Qt::Window)
     setAccessibleName(windowTitle());
     setAccessibleDescription(QStringLiteral(
             "Эпюры последнего выполненного расчета: стропильная нога в масштабе с опорами и "
-            "опорными реакциями, эпюра изгибающих моментов и линия прогибов. Под рисунком те же "
-            "значения текстом."));
+            "опорными реакциями, эпюра изгибающих моментов, эпюра поперечных сил и линия прогибов. "
+            "Под рисунком те же значения текстом, и с ними вертикальные нагрузки на опоры."));
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(WindowFont(kWindowFontPixels));
@@ -138,9 +143,13 @@ TFDiagrams::TFDiagrams(QWidget *parent) : QWidget(parent, Qt::Window)
     Values->setUndoRedoEnabled(false);
     Values->setTabChangesFocus(true);
     Values->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Values->document()->setDocumentMargin(2);
-    Values->setFixedHeight(fontMetrics().lineSpacing() * kValuesLines + 2 * Values->frameWidth()
-                           + 4);
+    Values->document()->setDocumentMargin(kValuesMargin);
+    // The rows' height as the text lays them out, which is not always the font's line spacing.
+    QTextDocument rows;
+    rows.setDefaultFont(Values->font());
+    rows.setDocumentMargin(kValuesMargin);
+    rows.setPlainText(QString(kValuesRows - 1, u'\n'));
+    Values->setFixedHeight(int(std::ceil(rows.size().height())) + 2 * Values->frameWidth());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

@@ -3,6 +3,7 @@
 
 #include "calc/Calculation.h"
 #include "calc/NumberFormat.h"
+#include "run/BeamDiagramsText.h"
 #include "tests/calc/DefaultInput.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 // The document of a completed run: first its content as texts, then the PDF it becomes, read back
@@ -141,6 +143,8 @@ private Q_SLOTS:
     void loadsPerComponentOrTheTwoGivenLoads();
     void theHeaderNamesProgramMomentAndFile();
     void diagramsBeyondTheNumberRangeAreExplained();
+    void supportTablesWriteTheDiagramsOwnNumbers_data();
+    void supportTablesWriteTheDiagramsOwnNumbers();
 
     void thePdfHoldsTheWholeDocumentOnTwoPages_data();
     void thePdfHoldsTheWholeDocumentOnTwoPages();
@@ -337,6 +341,8 @@ void TestRunDocument::diagramsBeyondTheNumberRangeAreExplained()
              std::string("Эпюры этого расчета построить нельзя: их значения выходят за пределы "
                          "чисел, с которыми работает расчет (Floating point overflow)."));
     QVERIFY(content.Reactions.Rows.empty());
+    QVERIFY(content.VerticalLoads.Rows.empty());
+    QVERIFY(content.Shear.Rows.empty());
     // The rest of the document stands, the report first.
     QCOMPARE(content.Verdicts.front().Line.Text, std::string("Прочность не обеспечена."));
 
@@ -345,6 +351,99 @@ void TestRunDocument::diagramsBeyondTheNumberRangeAreExplained()
     QVERIFY(pdf.Text.simplified().contains(
             QStringLiteral("Эпюры этого расчета построить нельзя: их значения выходят за пределы "
                            "чисел, с которыми работает расчет (Floating point overflow).")));
+}
+
+void TestRunDocument::supportTablesWriteTheDiagramsOwnNumbers_data()
+{
+    QTest::addColumn<char>("separator");
+    QTest::newRow("decimal comma") << ',';
+    QTest::newRow("decimal point") << '.';
+}
+
+// The forces on the supports of the default roof: the reactions across the rafter's axis, the
+// vertical loads with their totals q·(A + B) and what they assume, and the design shear beside
+// each support; in the content and in the PDF.
+void TestRunDocument::supportTablesWriteTheDiagramsOwnNumbers()
+{
+    QFETCH(char, separator);
+    const TRunRecord source = SourceOf(DefaultInput(separator), separator);
+    QVERIFY(source.Diagrams);
+    const TBeamDiagrams &d = *source.Diagrams;
+    const TRunDocumentContent content = ComposeRunDocument(source, kMoment);
+    const auto shown = [separator](const char *withComma) {
+        std::string text = withComma;
+        std::replace(text.begin(), text.end(), ',', separator);
+        return text;
+    };
+    const auto number = [separator](Extended value) { return ShownNumber(value, 1, separator); };
+
+    QVERIFY(Q(content.Reactions.Title).contains(QStringLiteral("поперек оси ноги")));
+    const std::vector<std::vector<std::string>> vertical{
+        { "Расчетная", shown("333,7"), shown("891,8"), shown("155,3"), shown("1380,9") },
+        { "Нормативная", shown("218,6"), shown("584,3"), shown("101,8"), shown("904,7") },
+    };
+    QVERIFY(content.VerticalLoads.Rows == vertical);
+    QCOMPARE(content.VerticalLoads.Header.size(), std::size_t(5));
+    QVERIFY(Q(content.VerticalLoads.Note).contains(QStringLiteral("без распора")));
+    const std::vector<std::vector<std::string>> shear{
+        { "Расчетная", shown("289,0"), shown("428,5"), shown("343,8"), shown("134,5") },
+    };
+    QVERIFY(content.Shear.Rows == shear);
+    QCOMPARE(content.Shear.Header.size(), std::size_t(5));
+
+    // The record's own floats, bit for bit, as ShownNumber writes them.
+    const struct {
+        const TDocumentTable &Table;
+        std::size_t Row;
+        std::size_t Column;
+        Extended Value;
+    } cells[] = {
+        { content.VerticalLoads, 0, 1, d.DesignVerticalLoads.OuterA },
+        { content.VerticalLoads, 0, 2, d.DesignVerticalLoads.Middle },
+        { content.VerticalLoads, 0, 3, d.DesignVerticalLoads.OuterB },
+        { content.VerticalLoads, 0, 4, SupportsTotal(d.DesignVerticalLoads) },
+        { content.VerticalLoads, 1, 1, d.NormativeVerticalLoads.OuterA },
+        { content.VerticalLoads, 1, 2, d.NormativeVerticalLoads.Middle },
+        { content.VerticalLoads, 1, 3, d.NormativeVerticalLoads.OuterB },
+        { content.VerticalLoads, 1, 4, SupportsTotal(d.NormativeVerticalLoads) },
+        { content.Shear, 0, 1, std::fabs(d.SpanA.OuterShear) },
+        { content.Shear, 0, 2, std::fabs(d.SpanA.MiddleShear) },
+        { content.Shear, 0, 3, std::fabs(d.SpanB.MiddleShear) },
+        { content.Shear, 0, 4, std::fabs(d.SpanB.OuterShear) },
+        { content.Reactions, 0, 1, d.DesignReactions.OuterA },
+    };
+    for (const auto &cell : cells)
+        QCOMPARE(cell.Table.Rows[cell.Row][cell.Column], number(cell.Value));
+    // The total is q·(A + B) with the spans' horizontal projections.
+    QCOMPARE(content.VerticalLoads.Rows[0][4],
+             number(source.Results.Loads.DesignLoad
+                    * (static_cast<Extended>(d.HorizontalA) + d.HorizontalB)));
+    QVERIFY(std::any_of(
+            content.Assumptions.begin(), content.Assumptions.end(), [](const std::string &line) {
+                return line.find("только вертикальные силы, без распора") != std::string::npos;
+            }));
+
+    const TWrittenPdf pdf = WritePdf(source);
+    QCOMPARE(pdf.Pages, 2);
+    const QString flat = pdf.Text.simplified();
+    for (const std::string &expected :
+         { content.Reactions.Title, content.VerticalLoads.Title, content.Shear.Title,
+           "Расчетная " + shown("333,7 891,8 155,3 1380,9"),
+           "Нормативная " + shown("218,6 584,3 101,8 904,7"),
+           "Расчетная " + shown("289,0 428,5 343,8 134,5"),
+           std::string("Крайняя опора А Средняя, сторона А Средняя, сторона В Крайняя опора В"),
+           content.VerticalLoads.Note })
+        QVERIFY2(flat.contains(Q(expected)), expected.c_str());
+    // The shear follows the beam on page 1; the reactions and vertical loads stand on page 2,
+    // above the diagrams.
+    const QStringList pages = pdf.Text.split(QLatin1Char('\f'));
+    QVERIFY(pages.size() >= 2);
+    QVERIFY(pages[0].simplified().contains(Q(content.Shear.Title)));
+    for (const TDocumentTable *table : { &content.Reactions, &content.VerticalLoads })
+        QVERIFY(pages[1].simplified().contains(Q(table->Title)));
+    // The L/200 limits, as the diagrams label them.
+    for (const char *label : { "L/200 = 17,3 мм", "L/200 = 11,5 мм" })
+        QVERIFY2(flat.contains(Q(shown(label))), label);
 }
 
 void TestRunDocument::thePdfHoldsTheWholeDocumentOnTwoPages_data()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -92,16 +93,25 @@ TShownDiagrams Shown()
 
 // The window's values for the main window's initial texts, with a decimal comma.
 const QStringList kDefaultValues = {
-    "Длины пролетов по оси стропильной ноги: А 3,46 м, В 2,31 м.",
-    "Опорные реакции от расчетной нагрузки: крайняя опора пролета А 289,0 кг, средняя опора "
-    "772,3 кг, крайняя опора пролета В 134,5 кг.",
-    "Опорные реакции от нормативной нагрузки: крайняя опора пролета А 189,3 кг, средняя опора "
-    "506,0 кг, крайняя опора пролета В 88,1 кг.",
+    "Длины пролетов по скату (по оси ноги): А 3,46 м (по горизонтали 3,00 м), В 2,31 м (по "
+    "горизонтали 2,00 м).",
+    "Опорные реакции поперек оси ноги от расчетной нагрузки: крайняя опора пролета А 289,0 кг, "
+    "средняя опора 772,3 кг, крайняя опора пролета В 134,5 кг.",
+    "Опорные реакции поперек оси ноги от нормативной нагрузки: крайняя опора пролета А 189,3 кг, "
+    "средняя опора 506,0 кг, крайняя опора пролета В 88,1 кг.",
+    "Вертикальные нагрузки на опоры от расчетной нагрузки: крайняя опора пролета А 333,7 кг, "
+    "средняя опора 891,8 кг, крайняя опора пролета В 155,3 кг; всего 1380,9 кг.",
+    "Вертикальные нагрузки на опоры от нормативной нагрузки: крайняя опора пролета А 218,6 кг, "
+    "средняя опора 584,3 кг, крайняя опора пролета В 101,8 кг; всего 904,7 кг.",
+    "Вертикальные нагрузки на опоры — опорные реакции, деленные на cos α: опоры приняты "
+    "воспринимающими только вертикальные силы, без распора. По этим нагрузкам подбирают "
+    "мауэрлат, прогон или стойку.",
     "Изгибающий момент над средней опорой 241,7 кг·м, растянуты верхние волокна.",
-    "Пролет А: наибольший момент в пролете 201,6 кг·м на расстоянии 1,40 м от крайней опоры; "
-    "поперечная сила 289,0 кг у крайней опоры и 428,5 кг у средней.",
-    "Пролет В: наибольший момент в пролете 43,7 кг·м на расстоянии 0,65 м от крайней опоры; "
-    "поперечная сила 134,5 кг у крайней опоры и 343,8 кг у средней.",
+    "Пролет А: наибольший момент в пролете 201,6 кг·м на расстоянии 1,40 м от крайней опоры.",
+    "Пролет В: наибольший момент в пролете 43,7 кг·м на расстоянии 0,65 м от крайней опоры.",
+    "Поперечная сила от расчетной нагрузки у опор: у крайней опоры пролета А 289,0 кг, у средней "
+    "опоры со стороны пролета А 428,5 кг и со стороны пролета В 343,8 кг, у крайней опоры "
+    "пролета В 134,5 кг.",
     "Пролет А: прогиб 14,4 мм вниз на расстоянии 1,55 м от крайней опоры; допустимый прогиб "
     "17,3 мм (L/200). Этот прогиб приведен в отчете.",
     "Пролет В: выгиб вверх 1,1 мм на расстоянии 1,83 м от крайней опоры; допустимый прогиб "
@@ -183,6 +193,8 @@ private Q_SLOTS:
     void showsTheValuesOfTheDefaultInputInTheUserSeparator_data();
     void showsTheValuesOfTheDefaultInputInTheUserSeparator();
     void drawsTheSignsOnTheirSides();
+    void showsEveryLineWhole_data();
+    void showsEveryLineWhole();
     void updatesAfterEveryCompletedCalculationAndStaysAfterAFailedOne();
     void reopensWithTheLatestResultAfterBeingClosed();
     void rendersIntoAnImageAtEveryPixelRatio_data();
@@ -337,7 +349,8 @@ void TestUDiagrams::showsTheValuesOfTheDefaultInputInTheUserSeparator()
     for (const QString &line : kDefaultValues)
         expected << withSeparator(line);
     QCOMPARE(ShownValues(), expected);
-    const QList<QColor> colours = { Qt::black, Qt::black, Qt::black, kRed,
+    const QList<QColor> colours = { Qt::black, Qt::black, Qt::black, Qt::black,
+                                    Qt::black, Qt::black, kRed,      Qt::black,
                                     Qt::black, Qt::black, kGreen,    kGreen };
     QCOMPARE(ValueColours(), colours);
 
@@ -389,6 +402,35 @@ void TestUDiagrams::showsTheValuesOfTheDefaultInputInTheUserSeparator()
     QCOMPARE(LabelText(K::DeflectionLimit, 0), "L/200 = " + deflectionMatch.captured(2) + " мм");
 }
 
+void TestUDiagrams::showsEveryLineWhole_data()
+{
+    QTest::addColumn<int>("input");
+    for (int i = 0; i < int(std::size(kWorkedInputs)); ++i)
+        QTest::addRow("%s", kWorkedInputs[i].Name) << i;
+}
+
+// At the size the window first opens with, the text under the picture shows each of its lines
+// whole, wrapped within its width: nothing to scroll to, nothing cut off at the side.
+void TestUDiagrams::showsEveryLineWhole()
+{
+    QFETCH(int, input);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    TypeWorkedInput(kWorkedInputs[input]);
+    Calculate();
+    QVERIFY(OpenDiagrams());
+    QTextEdit *values = Window()->Values;
+    QCOMPARE(ShownValues().size(), 12);
+    QCOMPARE(values->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(values->verticalScrollBar()->maximum(), 0);
+    QVERIFY2(values->document()->size().height() <= values->viewport()->height(),
+             qPrintable(QString::number(values->document()->size().height()) + " > "
+                        + QString::number(values->viewport()->height())));
+    // And the window that shows it all fits the screen it opens on.
+    QVERIFY(Window()->screen()->availableGeometry().contains(Window()->frameGeometry()));
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
 void TestUDiagrams::drawsTheSignsOnTheirSides()
 {
     // The default input: span A sags, span B lifts by its intermediate support; spans 3 and 1.2:
@@ -431,7 +473,13 @@ void TestUDiagrams::drawsTheSignsOnTheirSides()
             "крайняя опора пролета В 26,9 кг (удерживает ногу от отрыва)."));
     // Span B hogs all along: no sagging maximum to show.
     QVERIFY(!FindLabel(layout, K::SpanMoment, 1));
-    QCOMPARE(ShownValues()[5].left(48), "Пролет В: нижние волокна нигде не растянуты; поп");
+    QCOMPARE(ShownValues()[8], "Пролет В: нижние волокна нигде не растянуты.");
+    // The vertical load and the shear beside that support say so too.
+    QVERIFY(ShownValues()[3].contains(QRegularExpression(
+            "крайняя опора пролета В \\d+,\\d кг \\(удерживает ногу от отрыва\\); "
+            "всего ")));
+    QVERIFY(ShownValues()[9].contains(
+            QRegularExpression("у крайней опоры пролета В \\d+,\\d кг \\(обратного знака\\)\\.$")));
 }
 
 void TestUDiagrams::updatesAfterEveryCompletedCalculationAndStaysAfterAFailedOne()
@@ -456,7 +504,9 @@ void TestUDiagrams::updatesAfterEveryCompletedCalculationAndStaysAfterAFailedOne
     QCOMPARE(FindLabel(layout, K::DeflectionExtreme, 0)->Colour, kRed);
     QCOMPARE(FindLabel(layout, K::DeflectionExtreme, 1)->Colour, kRed);
     QCOMPARE(FindLabel(layout, K::DeflectionExtreme, 1)->Text, "6,0 мм");
-    QCOMPARE(ShownValues()[0], "Длины пролетов по оси стропильной ноги: А 6,93 м, В 1,15 м.");
+    QCOMPARE(ShownValues()[0],
+             "Длины пролетов по скату (по оси ноги): А 6,93 м (по горизонтали "
+             "6,00 м), В 1,15 м (по горизонтали 1,00 м).");
     const TShownDiagrams second = Shown();
 
     // A missing text: its message, and the window stays as it is.
@@ -505,7 +555,9 @@ void TestUDiagrams::reopensWithTheLatestResultAfterBeingClosed()
     QCOMPARE(LabelText(K::SpanLength, 1), "Пролет В: 1,39 м по скату");
     QCOMPARE(LabelText(K::SupportMoment), "236,1 кг·м");
     QCOMPARE(LabelText(K::DeflectionExtreme, 0), "14,7 мм");
-    QCOMPARE(ShownValues()[0], "Длины пролетов по оси стропильной ноги: А 3,46 м, В 1,39 м.");
+    QCOMPARE(ShownValues()[0],
+             "Длины пролетов по скату (по оси ноги): А 3,46 м (по горизонтали "
+             "3,00 м), В 1,39 м (по горизонтали 1,20 м).");
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
@@ -724,7 +776,9 @@ void TestUDiagrams::openingAnotherFileEmptiesThemAsItEmptiesTheReport()
     QVERIFY(FMorvalet->PrintCommands->ActionPrint->isEnabled());
     QVERIFY(OpenDiagrams());
     QVERIFY(Window()->Picture->HasDiagrams());
-    QCOMPARE(ShownValues()[0], "Длины пролетов по оси стропильной ноги: А 6,93 м, В 1,15 м.");
+    QCOMPARE(ShownValues()[0],
+             "Длины пролетов по скату (по оси ноги): А 6,93 м (по горизонтали "
+             "6,00 м), В 1,15 м (по горизонтали 1,00 м).");
     QCOMPARE(Window()->windowTitle(), "Эпюры — 50 × 150 мм, пролеты 6 и 1 м");
     QCOMPARE(watcher.Unexpected(), 0);
 }
