@@ -1,5 +1,7 @@
 #include "calc/SectionSelection.h"
 
+#include "calc/Conversions.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -69,6 +71,19 @@ std::optional<Extended> Percentage(Extended value, Extended limit)
     return Divide(value, limit) * kPerCent;
 }
 
+bool Admits(TThicknessRule rule, std::int32_t thicknessMm, const TSectionSize &size)
+{
+    switch (rule) {
+    case TThicknessRule::Any:
+        return true;
+    case TThicknessRule::Equal:
+        return size.WidthMm == thicknessMm;
+    case TThicknessRule::AtLeast:
+        return size.WidthMm >= thicknessMm;
+    }
+    return false;
+}
+
 void WriteSection(TRafterInput &input, TSectionSize size)
 {
     input.TextRafterWidth = std::to_string(size.WidthMm);
@@ -124,6 +139,9 @@ TSectionSelection SelectSection(const TRafterInput &input, char decimalSeparator
             return StoreSingle(
                     Divide(Extended(size.WidthMm) * size.HeightMm, kSquareMmPerSquareCm));
         });
+        // A size without width has no proportion; its run says what is wrong with it.
+        if (size.WidthMm != 0)
+            candidate.HeightToWidth = StoreSingle(Divide(Extended(size.HeightMm), size.WidthMm));
         try {
             TCalculationOutcome outcome = RunCalculation(trial, decimalSeparator);
             // The candidate's texts are never empty: the missing text is one that every
@@ -161,4 +179,35 @@ TSectionSelection SelectSection(const TRafterInput &input, char decimalSeparator
         selection.LightestPassing = static_cast<std::size_t>(lightest - listed.begin());
     selection.Completed = true;
     return selection;
+}
+
+std::optional<std::int32_t> ReadBoardThickness(const std::string &textRafterWidth)
+{
+    try {
+        const std::int32_t thickness = StrToInt(textRafterWidth);
+        if (thickness > 0)
+            return thickness;
+    } catch (const ECalcError &) {
+        // Not a whole number: the rules that compare with it are not offered.
+    }
+    return std::nullopt;
+}
+
+TThicknessFilter FilterByThickness(const TSectionSelection &selection, TThicknessRule rule,
+                                   std::int32_t thicknessMm)
+{
+    TThicknessFilter filter;
+    if (!selection.Completed)
+        return filter;
+    for (std::size_t index = 0; index < selection.Candidates.size(); ++index) {
+        const TSectionCandidate &candidate = selection.Candidates[index];
+        if (!Admits(rule, thicknessMm, candidate.Size))
+            continue;
+        filter.Admitted.push_back(index);
+        // The candidates stand lightest first, so the first admitted one that passes is the
+        // lightest.
+        if (candidate.Passes && !filter.LightestPassing)
+            filter.LightestPassing = index;
+    }
+    return filter;
 }

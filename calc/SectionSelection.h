@@ -35,6 +35,9 @@ TRafterInput WithSection(const TRafterInput &input, TSectionSize size);
 struct TSectionCandidate {
     TSectionSize Size;
     float AreaCm2 = 0; // b·h / 100, cm², rounded once to single
+    // h / b, how many times the section is deeper than wide, rounded once to single; empty for a
+    // width of 0, which has no such ratio.
+    std::optional<float> HeightToWidth;
 
     // false: the run for this section ended in an error, one that not every candidate's run
     // ends in alike (see SelectSection); FailureKind and FailureMessage hold it, and nothing
@@ -99,3 +102,30 @@ struct TSectionSelection {
 // decimalSeparator is the user's, as for RunCalculation.
 TSectionSelection SelectSection(const TRafterInput &input, char decimalSeparator,
                                 std::span<const TSectionSize> candidates);
+
+// Which board thicknesses the user admits, the thickness being the section's width b.
+enum class TThicknessRule {
+    Any,     // every candidate
+    Equal,   // b equal to the given thickness
+    AtLeast, // b not less than the given thickness
+};
+
+// The thickness of the rafter's width text as "Расчет" reads it (StrToInt: "50", " 50", "0050"
+// are 50), in mm; empty when the text is not a whole number ("50,5", "", "abc", "50 ") or is not
+// a positive one, since no board is 0 mm or less thick. Only with a thickness do Equal and
+// AtLeast mean anything.
+std::optional<std::int32_t> ReadBoardThickness(const std::string &textRafterWidth);
+
+// The part of a selection a thickness rule admits.
+struct TThicknessFilter {
+    // Indices into the selection's Candidates of those the rule admits, in the list's order.
+    std::vector<std::size_t> Admitted;
+    // The first of them that Passes, an index into Candidates; empty when none of them does
+    // (then also when none is admitted). For Any it is the selection's own LightestPassing.
+    std::optional<std::size_t> LightestPassing;
+};
+
+// Filters selection's candidates by rule against thicknessMm (ignored for Any), reading only what
+// the selection holds: nothing is run again. An uncompleted selection admits nothing.
+TThicknessFilter FilterByThickness(const TSectionSelection &selection, TThicknessRule rule,
+                                   std::int32_t thicknessMm);

@@ -7,15 +7,23 @@
 #include "calc/Numbers.h"
 #include "run/RunWording.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -24,8 +32,14 @@ namespace {
 // shares to a tenth of a per cent are as fine as a choice of board needs.
 constexpr int kDecimals = 1;
 
-// Rows the list shows at once; the rest scroll. Enough to compare a dozen neighbouring sizes.
+// A proportion to a hundredth: 200 / 44 and 225 / 50 read apart.
+constexpr int kRatioDecimals = 2;
+
+// Rows the list shows at first; the rest scroll. Enough to compare a dozen neighbouring sizes.
 constexpr int kVisibleRows = 12;
+
+// Rows the list shows at the least, when the window is made as small as it goes.
+constexpr int kMinimumVisibleRows = 4;
 
 // The buttons are never narrower than the main window's "Расчет".
 constexpr int kButtonMinimumWidth = 75;
@@ -40,6 +54,7 @@ struct TColumnHeader {
 
 constexpr TColumnHeader kHeaders[] = {
     { "b × h, мм", "Ширина b и высота h сечения ноги, мм" },
+    { "h / b", "Во сколько раз высота сечения больше его ширины" },
     { "Площадь, см²", "Площадь сечения, см²" },
     { "Прочность, %",
       "Напряжение в процентах от расчетного сопротивления fmd: до 100 прочность обеспечена" },
@@ -55,9 +70,9 @@ QString Utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-QString Number(Extended value, char decimalSeparator)
+QString Number(Extended value, char decimalSeparator, int decimals = kDecimals)
 {
-    return QString::fromStdString(ShownNumber(value, kDecimals, decimalSeparator));
+    return QString::fromStdString(ShownNumber(value, decimals, decimalSeparator));
 }
 
 QString Share(const std::optional<Extended> &percent, char decimalSeparator)
@@ -71,7 +86,7 @@ QString SizeText(TSectionSize size)
 }
 
 // What a section's last column says, and the sentence its row's tooltip gives. The words name
-// the checks as the report does, so that the mark never rests on the grey alone.
+// the checks as the report does: a failing row reads in the list's own colour, and says so.
 struct TVerdict {
     QString Text;
     QString ToolTip;
@@ -101,21 +116,114 @@ TVerdict VerdictOf(const TSectionCandidate &candidate, bool lightest)
              QStringLiteral("По прогибам сечение не проходит") };
 }
 
+// The document's own words for what the calculation leaves out, lateral stability among them,
+// since a section that "passes" here passes those two checks only.
+const QString kNotChecked = QStringLiteral(
+        "Прочность проверена только по изгибу над средней опорой. Не проверены: изгиб в "
+        "пролетах, скалывание, смятие на опорах, устойчивость, узлы и крепления.");
+
+// How the summary names the sections a thickness entry admits: "" for any,
+// " толщиной 50 мм", " толщиной не меньше 50 мм".
+QString ThicknessWords(TThicknessRule rule, std::int32_t thickness)
+{
+    switch (rule) {
+    case TThicknessRule::Any:
+        break;
+    case TThicknessRule::Equal:
+        return QStringLiteral(" толщиной %1 мм").arg(thickness);
+    case TThicknessRule::AtLeast:
+        return QStringLiteral(" толщиной не меньше %1 мм").arg(thickness);
+    }
+    return QString();
+}
+
+// The thickness choice as assistive technology reads it: named by its caption, its value the
+// entry. Qt's own interface on Unix desktops names a combo box by its current text, so that a
+// screen reader would announce the choice as "любая".
+class TThicknessChoiceAccessible : public QAccessibleWidget
+{
+public:
+    explicit TThicknessChoiceAccessible(QComboBox *choice)
+        : QAccessibleWidget(choice, QAccessible::ComboBox)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<const QComboBox *>(object())->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *ThicknessChoiceAccessibility(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QComboBox")
+        && object->objectName() == QLatin1String("CBThickness"))
+        return new TThicknessChoiceAccessible(static_cast<QComboBox *>(object));
+    return nullptr;
+}
+
+// WCAG's least contrast for normal text, which the selected row's text keeps too.
+constexpr double kReadableContrast = 4.5;
+
+// The relative luminance of an sRGB colour, as WCAG 2 defines it.
+double RelativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double first = RelativeLuminance(a);
+    const double second = RelativeLuminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The list's palette with a selection whose text stays readable: white on the style's own
+// highlight, darkened step by step until the pair reaches the least contrast. Fusion's light
+// blue carries white text at about 3.7:1 only. Black is the last step, so the loop ends.
+QPalette WithReadableSelection(QPalette palette)
+{
+    constexpr int kDarkerStep = 115; // per cent, QColor::darker's unit
+    constexpr int kMostSteps = 32;
+    const QColor text(Qt::white);
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        QColor highlight = palette.color(group, QPalette::Highlight);
+        for (int step = 0; step < kMostSteps && ContrastRatio(text, highlight) < kReadableContrast;
+             ++step)
+            highlight = highlight.darker(kDarkerStep);
+        if (ContrastRatio(text, highlight) < kReadableContrast)
+            highlight = Qt::black;
+        palette.setColor(group, QPalette::Highlight, highlight);
+        palette.setColor(group, QPalette::HighlightedText, text);
+    }
+    return palette;
+}
+
 } // namespace
 
-TFSection::TFSection(const TSectionSelection &selection, char decimalSeparator, QWidget *parent)
-    : QDialog(parent)
+TFSection::TFSection(const TSectionSelection &selection, const std::string &textRafterWidth,
+                     char decimalSeparator, QWidget *parent)
+    : QDialog(parent), selection_(selection), thickness_(ReadBoardThickness(textRafterWidth)),
+      filter_(FilterByThickness(selection, TThicknessRule::Any, 0)),
+      admitted_(selection.Candidates.size(), true)
 {
     CreateWindowFrame();
-    CreateSummary(selection);
-    CreateList(selection, decimalSeparator);
-    CreateCommands(selection.LightestPassing.has_value());
+    CreateSummary();
+    CreateThicknessChoice();
+    CreateList(decimalSeparator);
+    CreateNotChecked();
+    CreateCommands();
     SetTabOrder();
     ConnectHandlers();
     LayOut();
-    // The rows are measured with every one shown; only then does the switch hide some.
-    CBFailingClick();
-    ListSectionsCurrentChange();
+    // The rows are measured with every one shown; only then does the first entry, "любая",
+    // hide some.
+    CBThicknessChange();
     ListSections->setFocus();
 }
 
@@ -123,35 +231,75 @@ void TFSection::CreateWindowFrame()
 {
     LoadResources();
     setWindowTitle(QStringLiteral("Подбор сечения"));
-    setWindowFlags(Qt::Dialog | kFixedWindowTitleBar);
+    // A list to look through: the window may be made larger, up to the whole screen.
+    setWindowFlags(Qt::Dialog | kFixedWindowTitleBar | Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
     setFont(WindowFont(kWindowFontPixels));
 }
 
-void TFSection::CreateSummary(const TSectionSelection &selection)
+void TFSection::CreateSummary()
 {
-    QString text;
-    if (selection.LightestPassing) {
-        const TSectionSize lightest = selection.Candidates[*selection.LightestPassing].Size;
-        text = QStringLiteral("Самое легкое стандартное сечение, которое проходит по прочности и "
-                              "по прогибу: %1 мм. Выберите сечение и нажмите «Принять»: его "
-                              "ширина и высота будут записаны в исходные данные и рассчитаны.")
-                       .arg(SizeText(lightest));
-    } else {
-        text = QStringLiteral("Ни одно стандартное сечение не проходит по прочности и по "
-                              "прогибу. В списке все сечения и то, что они не проходят.");
-    }
-    LabelSummary = new QLabel(text, this);
+    LabelSummary = new QLabel(this);
     LabelSummary->setObjectName(QStringLiteral("LabelSummary"));
     LabelSummary->setTextFormat(Qt::PlainText);
     LabelSummary->setWordWrap(true);
+    LabelSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void TFSection::CreateList(const TSectionSelection &selection, char decimalSeparator)
+void TFSection::CreateThicknessChoice()
+{
+    CBThickness = new QComboBox(this);
+    CBThickness->setObjectName(QStringLiteral("CBThickness"));
+    const QString thickness = thickness_ ? QStringLiteral(" (%1 мм)").arg(*thickness_) : QString();
+    CBThickness->addItem(QStringLiteral("любая"));
+    CBThickness->addItem(QStringLiteral("равна ширине сечения ноги") + thickness);
+    CBThickness->addItem(QStringLiteral("не меньше ширины сечения ноги") + thickness);
+    CBThickness->setItemData(thAny, QStringLiteral("Все стандартные сечения"), Qt::ToolTipRole);
+    if (thickness_) {
+        CBThickness->setItemData(thEqual,
+                                 QStringLiteral("Только сечения шириной %1 мм: доски той толщины, "
+                                                "что указана в исходных данных")
+                                         .arg(*thickness_),
+                                 Qt::ToolTipRole);
+        CBThickness->setItemData(
+                thAtLeast,
+                QStringLiteral("Только сечения шириной не меньше %1 мм").arg(*thickness_),
+                Qt::ToolTipRole);
+    } else {
+        // Compared with nothing, they would mean nothing: the rafter's width is not a whole
+        // number of millimetres as the calculation reads it.
+        auto *model = qobject_cast<QStandardItemModel *>(CBThickness->model());
+        const QString why = QStringLiteral("Недоступно: ширина сечения ноги в исходных данных не "
+                                           "целое положительное число миллиметров");
+        for (const int entry : { thEqual, thAtLeast }) {
+            if (model)
+                model->item(entry)->setEnabled(false);
+            CBThickness->setItemData(entry, why, Qt::ToolTipRole);
+        }
+    }
+    CBThickness->setCurrentIndex(thAny);
+    CBThickness->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    CBThickness->setToolTip(QStringLiteral("Толщина доски — ширина сечения ноги b. Список "
+                                           "сужается до сечений выбранной толщины, и самое "
+                                           "легкое из них становится выбранным."));
+
+    LabelThickness = new QLabel(QStringLiteral("Толщина доски"), this);
+    LabelThickness->setObjectName(QStringLiteral("LabelThickness"));
+    LabelThickness->setBuddy(CBThickness);
+    LabelThickness->setToolTip(CBThickness->toolTip());
+    CBThickness->setAccessibleName(LabelThickness->text());
+    static const bool thicknessChoiceFactory = [] {
+        QAccessible::installFactory(ThicknessChoiceAccessibility);
+        return true;
+    }();
+    Q_UNUSED(thicknessChoiceFactory);
+}
+
+void TFSection::CreateList(char decimalSeparator)
 {
     ListSections = new QTreeWidget(this);
     ListSections->setObjectName(QStringLiteral("ListSections"));
     ListSections->setAccessibleName(QStringLiteral("Сечения"));
-    ListSections->setAccessibleDescription(LabelSummary->text());
     ListSections->setToolTip(QStringLiteral("Стандартные сечения от легкого к тяжелому. Enter "
                                             "или двойной щелчок принимает сечение."));
     ListSections->setColumnCount(kColumnCount);
@@ -162,25 +310,27 @@ void TFSection::CreateList(const TSectionSelection &selection, char decimalSepar
     for (int column = 0; column < kColumnCount; ++column)
         ListSections->headerItem()->setToolTip(column, Utf8(kHeaders[column].ToolTip));
     ListSections->header()->setSectionsMovable(false);
-    // A flat list of whole rows, in the selection's order, read-only.
+    // A flat list of whole rows, in the selection's order, read-only; alternate shading keeps a
+    // row's numbers together across a wide window.
     ListSections->setRootIsDecorated(false);
     ListSections->setItemsExpandable(false);
     ListSections->setUniformRowHeights(true);
     ListSections->setAllColumnsShowFocus(true);
+    ListSections->setAlternatingRowColors(true);
+    ListSections->setPalette(WithReadableSelection(ListSections->palette()));
     ListSections->setSelectionMode(QAbstractItemView::SingleSelection);
     ListSections->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListSections->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListSections->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    const QBrush grey = ListSections->palette().brush(QPalette::Disabled, QPalette::Text);
-    const QFont bold = WindowFont(kWindowFontPixels, true);
-    for (std::size_t index = 0; index < selection.Candidates.size(); ++index) {
-        const TSectionCandidate &candidate = selection.Candidates[index];
-        const bool lightest = selection.LightestPassing == index;
-        const TVerdict verdict = VerdictOf(candidate, lightest);
-
+    for (const TSectionCandidate &candidate : selection_.Candidates) {
+        const TVerdict verdict = VerdictOf(candidate, false);
         auto *item = new QTreeWidgetItem(ListSections);
         item->setText(colSize, SizeText(candidate.Size));
+        item->setText(colRatio,
+                      candidate.HeightToWidth
+                              ? Number(*candidate.HeightToWidth, decimalSeparator, kRatioDecimals)
+                              : kNoValue);
         item->setText(colArea, Number(candidate.AreaCm2, decimalSeparator));
         if (candidate.Completed) {
             item->setText(colStrength,
@@ -196,48 +346,44 @@ void TFSection::CreateList(const TSectionSelection &selection, char decimalSepar
                 item->setText(column, kNoValue);
         }
         item->setText(colVerdict, verdict.Text);
-        for (const int column : { colArea, colStrength, colDeflection })
+        for (const int column : { colRatio, colArea, colStrength, colDeflection })
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-        for (int column = 0; column < kColumnCount; ++column) {
+        for (int column = 0; column < kColumnCount; ++column)
             item->setToolTip(column, verdict.ToolTip);
-            if (!candidate.Passes)
-                item->setForeground(column, grey);
-            if (lightest)
-                item->setFont(column, bold);
-        }
-        rows_.push_back(TRow{ candidate.Size, candidate.Passes });
     }
-    // Each column as wide as its widest text, the failing rows' included, so that switching them
-    // on never cuts a text off; a character's width more keeps neighbouring numbers apart and
-    // leaves room for a header glyph drawn from a fallback font.
+    // Each column as wide as its widest text, the failing rows' and the lightest's bold "самое
+    // легкое" included, so that neither switching them on nor moving the mark cuts a text off; a
+    // character's width more keeps neighbouring numbers apart and leaves room for a header glyph
+    // drawn from a fallback font.
     const int padding = ListSections->fontMetrics().horizontalAdvance(u'0');
+    const QFontMetrics bold(WindowFont(kWindowFontPixels, true));
     for (int column = 0; column < kColumnCount; ++column) {
         ListSections->resizeColumnToContents(column);
-        ListSections->setColumnWidth(column, ListSections->columnWidth(column) + padding);
+        int widest = 0;
+        for (int row = 0; row < ListSections->topLevelItemCount(); ++row)
+            widest = qMax(widest,
+                          bold.horizontalAdvance(ListSections->topLevelItem(row)->text(column)));
+        widest = qMax(widest, bold.horizontalAdvance(QStringLiteral("самое легкое")));
+        ListSections->setColumnWidth(column,
+                                     qMax(ListSections->columnWidth(column), widest) + padding);
     }
-
-    const int current = selection.LightestPassing ? static_cast<int>(*selection.LightestPassing)
-                                                  : 0;
-    lightest_ = selection.LightestPassing ? current : -1;
-    if (QTreeWidgetItem *item = ListSections->topLevelItem(current))
-        ListSections->setCurrentItem(item);
 }
 
-void TFSection::CreateCommands(bool anyPasses)
+void TFSection::CreateNotChecked()
+{
+    LabelNotChecked = new QLabel(kNotChecked, this);
+    LabelNotChecked->setObjectName(QStringLiteral("LabelNotChecked"));
+    LabelNotChecked->setTextFormat(Qt::PlainText);
+    LabelNotChecked->setWordWrap(true);
+    LabelNotChecked->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelNotChecked->setAccessibleName(kNotChecked);
+}
+
+void TFSection::CreateCommands()
 {
     CBFailing = new QCheckBox(QStringLiteral("Показать сечения, которые не проходят"), this);
     CBFailing->setObjectName(QStringLiteral("CBFailing"));
     CBFailing->setAccessibleName(CBFailing->text());
-    if (anyPasses) {
-        CBFailing->setToolTip(QStringLiteral("Показать в списке серым и сечения, которые не "
-                                             "проходят по прочности или по прогибу"));
-    } else {
-        // Without a passing section the failing ones are all there is to show.
-        CBFailing->setChecked(true);
-        CBFailing->setEnabled(false);
-        CBFailing->setToolTip(QStringLiteral("Ни одно сечение не проходит, поэтому показаны "
-                                             "все"));
-    }
 
     ButtonAccept = new QPushButton(QStringLiteral("Принять"), this);
     ButtonAccept->setObjectName(QStringLiteral("ButtonAccept"));
@@ -258,6 +404,8 @@ void TFSection::CreateCommands(bool anyPasses)
 
 void TFSection::SetTabOrder()
 {
+    // The thickness narrows the list, so it comes first.
+    setTabOrder(CBThickness, ListSections);
     setTabOrder(ListSections, CBFailing);
     setTabOrder(CBFailing, ButtonAccept);
     setTabOrder(ButtonAccept, ButtonCancel);
@@ -265,6 +413,8 @@ void TFSection::SetTabOrder()
 
 void TFSection::ConnectHandlers()
 {
+    connect(CBThickness, &QComboBox::currentIndexChanged, this,
+            Guarded(this, &TFSection::CBThicknessChange));
     connect(CBFailing, &QCheckBox::toggled, this, Guarded(this, &TFSection::CBFailingClick));
     connect(ListSections, &QTreeWidget::currentItemChanged, this,
             Guarded(this, &TFSection::ListSectionsCurrentChange));
@@ -278,52 +428,184 @@ void TFSection::ConnectHandlers()
 
 void TFSection::LayOut()
 {
+    auto *thickness = new QHBoxLayout;
+    thickness->addWidget(LabelThickness);
+    thickness->addWidget(CBThickness);
+    thickness->addStretch();
+
     auto *commands = new QHBoxLayout;
     commands->addWidget(CBFailing);
     commands->addStretch();
     commands->addWidget(ButtonAccept);
     commands->addWidget(ButtonCancel);
 
-    // The list shows every column whole, with room for its scroll bar, and a dozen rows; the
-    // summary wraps to the same width. The sizes follow the window's font.
+    // The list shows every column whole, with room for its scroll bar: the window is never
+    // narrower than that. At first it shows a dozen rows, at the least a few; the rest of any
+    // height the user gives the window goes to the list. The sizes follow the window's font.
     const int frame = 2 * ListSections->frameWidth();
     const int scrollBar = ListSections->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                              ListSections);
-    const int rowHeight = rows_.empty() ? ListSections->fontMetrics().height()
-                                        : ListSections->sizeHintForRow(0);
-    const int width = qMax(ListSections->header()->length() + frame + scrollBar,
-                           commands->sizeHint().width());
-    ListSections->setFixedSize(
-            width, ListSections->header()->sizeHint().height() + kVisibleRows * rowHeight + frame);
-    LabelSummary->setFixedWidth(width);
-    LabelSummary->setMinimumHeight(LabelSummary->heightForWidth(width));
+    const int rowHeight = selection_.Candidates.empty() ? ListSections->fontMetrics().height()
+                                                        : ListSections->sizeHintForRow(0);
+    const int headerHeight = ListSections->header()->sizeHint().height();
+    minimumContentWidth_ = std::max({ ListSections->header()->length() + frame + scrollBar,
+                                      commands->sizeHint().width(),
+                                      thickness->sizeHint().width() });
+    LabelNotChecked->setMinimumWidth(minimumContentWidth_);
+    LabelNotChecked->setFixedHeight(LabelNotChecked->heightForWidth(minimumContentWidth_));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LabelSummary);
-    layout->addWidget(ListSections);
+    layout->addLayout(thickness);
+    layout->addWidget(ListSections, 1);
+    layout->addWidget(LabelNotChecked);
     layout->addLayout(commands);
-    // The window takes the size its contents ask for and keeps it.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The first size: a dozen rows. Then the list may shrink to its least.
+    ShowSummary();
+    ListSections->setMinimumSize(minimumContentWidth_,
+                                 headerHeight + kVisibleRows * rowHeight + frame);
+    const QSize initial = layout->totalMinimumSize();
+    ListSections->setMinimumSize(minimumContentWidth_,
+                                 headerHeight + kMinimumVisibleRows * rowHeight + frame);
+    resize(initial);
 }
 
-const TFSection::TRow *TFSection::RowOf(QTreeWidgetItem *item) const
+TThicknessRule TFSection::CurrentRule() const
+{
+    switch (CBThickness->currentIndex()) {
+    case thEqual:
+        return TThicknessRule::Equal;
+    case thAtLeast:
+        return TThicknessRule::AtLeast;
+    default:
+        return TThicknessRule::Any;
+    }
+}
+
+void TFSection::ShowSummary()
+{
+    const TThicknessRule rule = CurrentRule();
+    const QString which = thickness_ ? ThicknessWords(rule, *thickness_) : QString();
+    QString text;
+    if (filter_.LightestPassing) {
+        const TSectionSize lightest = selection_.Candidates[*filter_.LightestPassing].Size;
+        text = QStringLiteral("Самое легкое стандартное сечение%1, которое проходит по прочности "
+                              "и по прогибу: %2 мм. Выберите сечение и нажмите «Принять»: его "
+                              "ширина и высота будут записаны в исходные данные и рассчитаны.")
+                       .arg(which, SizeText(lightest));
+    } else if (filter_.Admitted.empty() && rule != TThicknessRule::Any) {
+        text = QStringLiteral("Стандартного сечения%1 нет. Выберите другую толщину доски.")
+                       .arg(which);
+    } else if (rule == TThicknessRule::Any) {
+        text = QStringLiteral("Ни одно стандартное сечение не проходит по прочности и по "
+                              "прогибу. В списке все сечения и то, что они не проходят.");
+    } else {
+        text = QStringLiteral("Ни одно стандартное сечение%1 не проходит по прочности и по "
+                              "прогибу. В списке все такие сечения и то, что они не проходят.")
+                       .arg(which);
+    }
+    LabelSummary->setText(text);
+    ListSections->setAccessibleDescription(text);
+    // As tall as its lines at the narrowest the window goes; wider, it needs no more.
+    if (minimumContentWidth_ > 0) {
+        LabelSummary->setMinimumWidth(minimumContentWidth_);
+        LabelSummary->setFixedHeight(LabelSummary->heightForWidth(minimumContentWidth_));
+    }
+}
+
+void TFSection::MarkLightest(std::optional<std::size_t> previous)
+{
+    const QFont regular = WindowFont(kWindowFontPixels);
+    const QFont bold = WindowFont(kWindowFontPixels, true);
+    const auto mark = [&](std::size_t index, bool lightest) {
+        QTreeWidgetItem *item = ListSections->topLevelItem(static_cast<int>(index));
+        if (!item)
+            return;
+        const TVerdict verdict = VerdictOf(selection_.Candidates[index], lightest);
+        item->setText(colVerdict, verdict.Text);
+        for (int column = 0; column < kColumnCount; ++column) {
+            item->setToolTip(column, verdict.ToolTip);
+            item->setFont(column, lightest ? bold : regular);
+        }
+    };
+    if (previous)
+        mark(*previous, false);
+    if (filter_.LightestPassing)
+        mark(*filter_.LightestPassing, true);
+}
+
+void TFSection::ShowRows()
+{
+    const bool showFailing = CBFailing->isChecked();
+    for (int index = 0; index < ListSections->topLevelItemCount(); ++index) {
+        const auto candidate = static_cast<std::size_t>(index);
+        ListSections->topLevelItem(index)->setHidden(
+                !admitted_[candidate]
+                || (!showFailing && !selection_.Candidates[candidate].Passes));
+    }
+}
+
+std::optional<std::size_t> TFSection::IndexOf(QTreeWidgetItem *item) const
 {
     const int index = item ? ListSections->indexOfTopLevelItem(item) : -1;
-    if (index < 0 || index >= static_cast<int>(rows_.size()))
-        return nullptr;
-    return &rows_[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(selection_.Candidates.size()))
+        return std::nullopt;
+    return static_cast<std::size_t>(index);
+}
+
+bool TFSection::Passes(QTreeWidgetItem *item) const
+{
+    const std::optional<std::size_t> index = IndexOf(item);
+    return index && selection_.Candidates[*index].Passes;
+}
+
+void TFSection::CBThicknessChange()
+{
+    const std::optional<std::size_t> previous = filter_.LightestPassing;
+    // An unavailable entry cannot be chosen; were it current, it admits what "любая" admits.
+    const TThicknessRule rule = thickness_ ? CurrentRule() : TThicknessRule::Any;
+    filter_ = FilterByThickness(selection_, rule, thickness_.value_or(0));
+    admitted_.assign(selection_.Candidates.size(), false);
+    for (const std::size_t index : filter_.Admitted)
+        admitted_[index] = true;
+    ShowSummary();
+    MarkLightest(previous);
+
+    // Without a passing section among those admitted, the failing ones are all there is to show;
+    // with one, the switch is as the user left it.
+    const QSignalBlocker quiet(CBFailing);
+    CBFailing->setEnabled(filter_.LightestPassing.has_value());
+    CBFailing->setChecked(filter_.LightestPassing ? showFailingWanted_ : true);
+    ShowRows();
+    CBFailing->setToolTip(filter_.LightestPassing
+                                  ? QStringLiteral("Показать в списке и сечения, которые не "
+                                                   "проходят по прочности или по прогибу")
+                                  : QStringLiteral("Ни одно сечение не проходит, поэтому "
+                                                   "показаны все"));
+
+    // The new lightest is the row to accept; without one, the first row listed.
+    QTreeWidgetItem *current = nullptr;
+    if (filter_.LightestPassing)
+        current = ListSections->topLevelItem(static_cast<int>(*filter_.LightestPassing));
+    else if (!filter_.Admitted.empty())
+        current = ListSections->topLevelItem(static_cast<int>(filter_.Admitted.front()));
+    ListSections->setCurrentItem(current);
+    if (current)
+        ListSections->scrollToItem(current, QAbstractItemView::PositionAtCenter);
+    ListSectionsCurrentChange();
 }
 
 void TFSection::CBFailingClick()
 {
-    const bool showFailing = CBFailing->isChecked();
-    for (int index = 0; index < ListSections->topLevelItemCount(); ++index)
-        ListSections->topLevelItem(index)->setHidden(
-                !showFailing && !rows_[static_cast<std::size_t>(index)].Passes);
+    if (CBFailing->isEnabled())
+        showFailingWanted_ = CBFailing->isChecked();
+    ShowRows();
     // A hidden row cannot stay current: the lightest passing one takes its place.
     const QTreeWidgetItem *current = ListSections->currentItem();
-    if (current && current->isHidden() && lightest_ >= 0)
-        ListSections->setCurrentItem(ListSections->topLevelItem(lightest_));
+    if (current && current->isHidden() && filter_.LightestPassing)
+        ListSections->setCurrentItem(
+                ListSections->topLevelItem(static_cast<int>(*filter_.LightestPassing)));
     // The current row in the middle: with the failing sections shown, the lighter ones that fail
     // stand above it and the heavier ones below.
     if (ListSections->currentItem())
@@ -333,14 +615,13 @@ void TFSection::CBFailingClick()
 
 void TFSection::ListSectionsCurrentChange()
 {
-    const TRow *row = RowOf(ListSections->currentItem());
-    ButtonAccept->setEnabled(row && row->Passes);
+    QTreeWidgetItem *current = ListSections->currentItem();
+    ButtonAccept->setEnabled(current && !current->isHidden() && Passes(current));
 }
 
 void TFSection::ListSectionsDoubleClick(QTreeWidgetItem *item)
 {
-    const TRow *row = RowOf(item);
-    if (!row || !row->Passes)
+    if (!Passes(item))
         return;
     ListSections->setCurrentItem(item);
     ButtonAcceptClick();
@@ -350,10 +631,10 @@ void TFSection::ButtonAcceptClick()
 {
     // Only a section that passes is offered: the window is for choosing a board that holds, and
     // any other size can still be typed into the main window by hand.
-    const TRow *row = RowOf(ListSections->currentItem());
-    if (!row || !row->Passes)
+    QTreeWidgetItem *current = ListSections->currentItem();
+    if (!current || current->isHidden() || !Passes(current))
         return;
-    chosen_ = row->Size;
+    chosen_ = selection_.Candidates[*IndexOf(current)].Size;
     accept();
 }
 

@@ -4,10 +4,14 @@
 
 #include <QDialog>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -15,9 +19,11 @@ class QTreeWidgetItem;
 
 // The section window "Подбор сечения": the standard sections of one selection, lightest first.
 // It lists those that pass both checks, the lightest marked, and on request those that do not,
-// greyed, each with what it fails. The user accepts one that passes or closes the window. The
-// window computes nothing: it writes out what the selection holds in the report's number format.
-// Created for one selection and shown once, modally, by exec().
+// each with what it fails in words. A choice of the board's thickness narrows the list to the
+// sections as thick as the rafter's width, or thicker, and the lightest among them becomes the
+// marked one. The user accepts one that passes or closes the window. The window computes
+// nothing: it writes out what the selection and its filter hold in the report's number format.
+// Created for one selection and shown once, modally, by exec(); it can be resized.
 class TFSection : public QDialog
 {
     Q_OBJECT
@@ -25,8 +31,9 @@ class TFSection : public QDialog
 public:
     // The columns of ListSections, left to right.
     enum TColumn {
-        colSize, // "b × h, мм": "40 × 200"
-        colArea, // "Площадь, см²": one decimal
+        colSize,  // "b × h, мм": "40 × 200"
+        colRatio, // "h / b": two decimals, "—" without one
+        colArea,  // "Площадь, см²": one decimal
         colStrength, // "Прочность, %": the strength utilisation, one decimal, "—" without one
         colDeflection, // "Прогиб, %": the deflection utilisation, one decimal, "—" without one
         colSpan,       // "Пролет": the span of the largest deflection, "пролет А"
@@ -34,23 +41,40 @@ public:
         kColumnCount
     };
 
+    // The entries of CBThickness, top to bottom.
+    enum TThicknessEntry {
+        thAny,     // "любая"
+        thEqual,   // "равна ширине сечения ноги (50 мм)"
+        thAtLeast, // "не меньше ширины сечения ноги (50 мм)"
+        kThicknessEntryCount
+    };
+
     // Creates the window hidden for selection, which must be Completed (a stopped selection opens
-    // no window), with its numbers written with decimalSeparator. The lightest section that
-    // passes is the current row; when none passes, the failing sections are shown from the start
-    // and the switch that hides them is disabled.
-    TFSection(const TSectionSelection &selection, char decimalSeparator, QWidget *parent = nullptr);
+    // no window), with its numbers written with decimalSeparator. textRafterWidth is the main
+    // window's width text as it stands: the thickness entries other than "любая" compare with it
+    // and are unavailable unless it is a positive whole number. The choice starts at "любая", the
+    // lightest section that passes is the current row; when none passes, the failing sections
+    // are shown from the start and the switch that hides them is disabled.
+    TFSection(const TSectionSelection &selection, const std::string &textRafterWidth,
+              char decimalSeparator, QWidget *parent = nullptr);
 
     // The section the user accepted; empty unless the window was closed by accepting one that
     // passes both checks.
     std::optional<TSectionSize> ChosenSection() const { return chosen_; }
 
     QLabel *LabelSummary;
+    QLabel *LabelThickness;
+    QComboBox *CBThickness;
     QTreeWidget *ListSections;
+    QLabel *LabelNotChecked;
     QCheckBox *CBFailing;
     QPushButton *ButtonAccept;
     QPushButton *ButtonCancel;
 
 private Q_SLOTS:
+    // A new thickness entry: the list keeps the sections it admits, and the lightest of them
+    // that passes is marked and made current.
+    void CBThicknessChange();
     // The switch: shows the failing sections or hides them again.
     void CBFailingClick();
     // A new current row: "Принять" is enabled exactly when that row's section passes.
@@ -64,25 +88,35 @@ private Q_SLOTS:
     void ButtonCancelClick();
 
 private:
-    // One listed section: its size and whether it passes both checks.
-    struct TRow {
-        TSectionSize Size;
-        bool Passes = false;
-    };
-
     // The steps of construction, in the order the constructor takes them.
     void CreateWindowFrame();
-    void CreateSummary(const TSectionSelection &selection);
-    void CreateList(const TSectionSelection &selection, char decimalSeparator);
-    void CreateCommands(bool anyPasses);
+    void CreateSummary();
+    void CreateThicknessChoice();
+    void CreateList(char decimalSeparator);
+    void CreateNotChecked();
+    void CreateCommands();
     void SetTabOrder();
     void ConnectHandlers();
     void LayOut();
 
-    // The listed section of item, or nullptr for none.
-    const TRow *RowOf(QTreeWidgetItem *item) const;
+    // The rule of the current thickness entry.
+    TThicknessRule CurrentRule() const;
+    // Writes the summary for the present filter, and fits the label to it.
+    void ShowSummary();
+    // Bold with "самое легкое" for the filter's lightest, the other rows as they are.
+    void MarkLightest(std::optional<std::size_t> previous);
+    // Hides the rows the filter does not admit and, unless the switch is on, the failing ones.
+    void ShowRows();
 
-    std::vector<TRow> rows_; // in the list's order
-    int lightest_ = -1;      // the row of the lightest section that passes; -1 for none
+    // The candidate's index of item, or empty for none.
+    std::optional<std::size_t> IndexOf(QTreeWidgetItem *item) const;
+    bool Passes(QTreeWidgetItem *item) const;
+
+    TSectionSelection selection_;
+    std::optional<std::int32_t> thickness_; // the width text read as a board's thickness
+    TThicknessFilter filter_;               // of the current entry
+    std::vector<bool> admitted_;            // by candidate: whether filter_ admits it
+    bool showFailingWanted_ = false;        // the switch as the user last left it
+    int minimumContentWidth_ = 0;           // the narrowest the labels are ever laid out
     std::optional<TSectionSize> chosen_;
 };

@@ -1,6 +1,7 @@
 #include "calc/SectionSelection.h"
 
 #include "TestSupport.h"
+#include "calc/Conversions.h"
 #include "calc/Input.h"
 #include "calc/Loads.h"
 
@@ -413,6 +414,9 @@ TEST(SelectSection, ASizeWithoutInertiaMarksOnlyItsCandidate)
     EXPECT_FALSE(zero.Completed);
     EXPECT_EQ(zero.FailureKind, TErrorKind::ZeroDivide);
     EXPECT_EQ(zero.FailureMessage, "Floating point division by zero");
+    // Its area is 0 and it has no proportion, and neither stops the selection.
+    EXPECT_EQ(zero.AreaCm2, 0.0f);
+    EXPECT_FALSE(zero.HeightToWidth);
     for (std::size_t i = 1; i < selection.Candidates.size(); ++i)
         EXPECT_TRUE(selection.Candidates[i].Completed);
 }
@@ -475,6 +479,170 @@ TEST(SelectSection, JudgesFromTheCandidatesItIsGiven)
     EXPECT_TRUE(none.Completed);
     EXPECT_TRUE(none.Candidates.empty());
     EXPECT_FALSE(none.LightestPassing);
+}
+
+// --- The proportion of a section -----------------------------------------------------------
+
+// h / b of every candidate, the quotient of the two whole numbers rounded once to single: exact
+// where it can be (200 / 40 = 5), the nearest single otherwise (200 / 44).
+TEST(SelectSection, GivesEachCandidateItsHeightToWidthRatio)
+{
+    const TSectionSelection selection = SelectStandard(DefaultInput(), ',');
+    ASSERT_TRUE(selection.Completed);
+    for (const TSectionCandidate &candidate : selection.Candidates) {
+        SCOPED_TRACE(std::to_string(candidate.Size.WidthMm) + " x "
+                     + std::to_string(candidate.Size.HeightMm));
+        ASSERT_TRUE(candidate.HeightToWidth);
+        EXPECT_EQ(*candidate.HeightToWidth,
+                  static_cast<float>(static_cast<long double>(candidate.Size.HeightMm)
+                                     / candidate.Size.WidthMm));
+    }
+    const auto ratioOf = [&](int b, int h) {
+        const auto found = std::find_if(
+                selection.Candidates.begin(), selection.Candidates.end(),
+                [&](const auto &c) { return c.Size.WidthMm == b && c.Size.HeightMm == h; });
+        return found == selection.Candidates.end() ? std::optional<float>() : found->HeightToWidth;
+    };
+    EXPECT_EQ(ratioOf(40, 200), 5.0f);
+    EXPECT_EQ(ratioOf(50, 175), 3.5f);
+    EXPECT_EQ(ratioOf(44, 200), 4.5454545f);
+    EXPECT_EQ(ratioOf(250, 250), 1.0f);
+}
+
+// --- The board's thickness -------------------------------------------------------------------
+
+struct TThicknessTextRow {
+    const char *Text;
+    std::optional<std::int32_t> Thickness;
+};
+
+// The width text read as "Расчет" reads it, and only a positive whole number is a thickness.
+TEST(ReadBoardThickness, ReadsTheWidthTextAsTheCalculationDoes)
+{
+    const TThicknessTextRow rows[] = {
+        { "50", 50 },
+        { " 50", 50 },
+        { "0050", 50 },
+        { "+44", 44 },
+        { "250", 250 },
+        { "2147483647", 2147483647 },
+        { "50,5", std::nullopt },
+        { "50.5", std::nullopt },
+        { "", std::nullopt },
+        { "abc", std::nullopt },
+        { "50 ", std::nullopt },
+        { "5e1", std::nullopt },
+        { "0", std::nullopt },
+        { "-50", std::nullopt },
+        { "2147483648", std::nullopt },
+    };
+    for (const TThicknessTextRow &row : rows) {
+        SCOPED_TRACE(std::string("'") + row.Text + "'");
+        EXPECT_EQ(ReadBoardThickness(row.Text), row.Thickness);
+        // Whatever is a thickness is what the calculation itself reads from that text.
+        if (row.Thickness) {
+            EXPECT_EQ(StrToInt(row.Text), *row.Thickness);
+        }
+    }
+}
+
+struct TThicknessRuleRow {
+    const char *Name;
+    TThicknessRule Rule;
+    std::int32_t ThicknessMm;
+    std::size_t AdmittedCount;
+    std::optional<std::pair<int, int>> Lightest; // b, h
+};
+
+// The window's default texts, whose lightest section of all is 40 x 200: each rule moves the
+// lightest to the first passing section it admits. With 44 the two rules part: 44 x 200 is the
+// lightest 44 mm board, 50 x 175 (87,5 cm² against 88,0) the lightest of 44 mm or more.
+TEST(FilterByThickness, MovesTheLightestPassingSectionWithTheRule)
+{
+    const TThicknessRuleRow rows[] = {
+        { "any", TThicknessRule::Any, 0, 72, std::pair(40, 200) },
+        { "any ignores the thickness", TThicknessRule::Any, 45, 72, std::pair(40, 200) },
+        { "equal to 50", TThicknessRule::Equal, 50, 9, std::pair(50, 175) },
+        { "at least 50", TThicknessRule::AtLeast, 50, 54, std::pair(50, 175) },
+        { "equal to 44", TThicknessRule::Equal, 44, 9, std::pair(44, 200) },
+        { "at least 44", TThicknessRule::AtLeast, 44, 63, std::pair(50, 175) },
+        { "equal to 250", TThicknessRule::Equal, 250, 1, std::pair(250, 250) },
+        { "equal to 45, no such board", TThicknessRule::Equal, 45, 0, std::nullopt },
+        { "at least 251, no such board", TThicknessRule::AtLeast, 251, 0, std::nullopt },
+    };
+    for (const char separator : { ',', '.' }) {
+        const TSectionSelection selection = SelectStandard(DefaultInput(separator), separator);
+        ASSERT_TRUE(selection.Completed);
+        for (const TThicknessRuleRow &row : rows) {
+            SCOPED_TRACE(std::string(row.Name) + ", separator " + separator);
+            const TThicknessFilter filter = FilterByThickness(selection, row.Rule, row.ThicknessMm);
+            EXPECT_EQ(filter.Admitted.size(), row.AdmittedCount);
+            // Admitted: exactly the candidates of the rule, in the list's order.
+            std::vector<std::size_t> expected;
+            for (std::size_t i = 0; i < selection.Candidates.size(); ++i) {
+                const std::int32_t b = selection.Candidates[i].Size.WidthMm;
+                if (row.Rule == TThicknessRule::Any
+                    || (row.Rule == TThicknessRule::Equal && b == row.ThicknessMm)
+                    || (row.Rule == TThicknessRule::AtLeast && b >= row.ThicknessMm))
+                    expected.push_back(i);
+            }
+            EXPECT_EQ(filter.Admitted, expected);
+            if (!row.Lightest) {
+                EXPECT_FALSE(filter.LightestPassing);
+                continue;
+            }
+            ASSERT_TRUE(filter.LightestPassing);
+            const TSectionCandidate &lightest = selection.Candidates[*filter.LightestPassing];
+            EXPECT_EQ(std::pair(lightest.Size.WidthMm, lightest.Size.HeightMm), *row.Lightest);
+            EXPECT_TRUE(lightest.Passes);
+            // Nothing the rule admits before it passes.
+            for (const std::size_t i : filter.Admitted) {
+                if (i == *filter.LightestPassing)
+                    break;
+                EXPECT_FALSE(selection.Candidates[i].Passes);
+            }
+            if (row.Rule == TThicknessRule::Any) {
+                EXPECT_EQ(filter.LightestPassing, selection.LightestPassing);
+            }
+        }
+    }
+}
+
+// Admitted sections that all fail leave no lightest, though they are listed; a failed run is
+// admitted like any other and never the lightest. The selection is built by hand: the filter
+// only reads it.
+TEST(FilterByThickness, ListsAdmittedFailuresButNeverMakesOneTheLightest)
+{
+    const auto candidate = [](int b, int h, bool completed, bool passes) {
+        TSectionCandidate c;
+        c.Size = { b, h };
+        c.Completed = completed;
+        c.StrengthOk = c.DeflectionOk = c.Passes = passes;
+        return c;
+    };
+    TSectionSelection selection;
+    selection.Completed = true;
+    selection.Candidates = { candidate(60, 75, false, false), candidate(40, 200, true, true),
+                             candidate(60, 150, true, false), candidate(75, 150, true, true),
+                             candidate(60, 275, true, true) };
+    selection.LightestPassing = 1;
+
+    const TThicknessFilter sixty = FilterByThickness(selection, TThicknessRule::Equal, 60);
+    EXPECT_EQ(sixty.Admitted, (std::vector<std::size_t>{ 0, 2, 4 }));
+    EXPECT_EQ(sixty.LightestPassing, std::optional<std::size_t>(4));
+
+    const TThicknessFilter fromSixty = FilterByThickness(selection, TThicknessRule::AtLeast, 60);
+    EXPECT_EQ(fromSixty.Admitted, (std::vector<std::size_t>{ 0, 2, 3, 4 }));
+    EXPECT_EQ(fromSixty.LightestPassing, std::optional<std::size_t>(3));
+
+    selection.Candidates[4].Passes = false;
+    const TThicknessFilter none = FilterByThickness(selection, TThicknessRule::Equal, 60);
+    EXPECT_EQ(none.Admitted, (std::vector<std::size_t>{ 0, 2, 4 }));
+    EXPECT_FALSE(none.LightestPassing);
+
+    // A stopped selection lists nothing, so nothing is admitted.
+    selection.Completed = false;
+    EXPECT_TRUE(FilterByThickness(selection, TThicknessRule::Any, 0).Admitted.empty());
 }
 
 // The texts a candidate is calculated with are the ones the window writes into its edits.

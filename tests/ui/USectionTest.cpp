@@ -16,7 +16,10 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 
 // The section window "Подбор сечения", opened from the main window with real keys, and what
@@ -36,7 +39,7 @@ QStringList MainWindowState()
     return state;
 }
 
-// One row of the list as shown: its six cells joined by " | ".
+// One row of the list as shown: its seven cells joined by " | ".
 QString RowText(const QTreeWidgetItem &item)
 {
     QStringList cells;
@@ -77,14 +80,56 @@ const QTreeWidgetItem *FindRow(const TFSection &window, const QString &size)
     return found.size() == 1 ? found.front() : nullptr;
 }
 
-// Every cell of the row is drawn in the colour of disabled text.
-bool IsGreyed(const TFSection &window, const QTreeWidgetItem &item)
+// Every cell of the row is drawn in the list's own text colour: no colour of its own.
+bool InListColour(const QTreeWidgetItem &item)
 {
-    const QColor grey = window.ListSections->palette().color(QPalette::Disabled, QPalette::Text);
     for (int column = 0; column < item.columnCount(); ++column)
-        if (item.foreground(column).color() != grey)
+        if (item.data(column, Qt::ForegroundRole).isValid())
             return false;
     return true;
+}
+
+// The relative luminance of an sRGB colour, as WCAG 2 defines it.
+double RelativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double lighter = std::max(RelativeLuminance(a), RelativeLuminance(b));
+    const double darker = std::min(RelativeLuminance(a), RelativeLuminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// WCAG's least contrast for normal text.
+constexpr double kReadableContrast = 4.5;
+
+// The least contrast of the row's text against each background the list draws it on: the
+// plain and the alternate row, and the selection, with the keyboard in the window or elsewhere.
+// A cell's own foreground is used where it has one, the list's text colour where not; a
+// selected row is drawn in the highlighted text colour whatever the cell's own.
+double LeastContrast(const TFSection &window, const QTreeWidgetItem &item)
+{
+    const QPalette palette = window.ListSections->palette();
+    double least = std::numeric_limits<double>::infinity();
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        for (int column = 0; column < item.columnCount(); ++column) {
+            const QVariant own = item.data(column, Qt::ForegroundRole);
+            const QColor text = own.isValid() ? own.value<QBrush>().color()
+                                              : palette.color(group, QPalette::Text);
+            for (const QPalette::ColorRole background : { QPalette::Base, QPalette::AlternateBase })
+                least = std::min(least, ContrastRatio(text, palette.color(group, background)));
+            least = std::min(least,
+                             ContrastRatio(palette.color(group, QPalette::HighlightedText),
+                                           palette.color(group, QPalette::Highlight)));
+        }
+    }
+    return least;
 }
 
 bool IsBold(const QTreeWidgetItem &item)
@@ -135,19 +180,28 @@ void PressSectionButton()
 // the 72 standard sections pass both checks; these are the first six and the last of them as the
 // window lists them, with a decimal comma.
 const QStringList kDefaultPassingHead = {
-    "40 × 200 | 80,0 | 87,3 | 43,9 | пролет А | самое легкое",
-    "50 × 175 | 87,5 | 91,4 | 52,6 | пролет А | проходит",
-    "44 × 200 | 88,0 | 79,5 | 40,1 | пролет А | проходит",
-    "40 × 225 | 90,0 | 69,1 | 31,0 | пролет А | проходит",
-    "44 × 225 | 99,0 | 63,0 | 28,3 | пролет А | проходит",
-    "40 × 250 | 100,0 | 56,2 | 22,7 | пролет А | проходит",
+    "40 × 200 | 5,00 | 80,0 | 87,3 | 43,9 | пролет А | самое легкое",
+    "50 × 175 | 3,50 | 87,5 | 91,4 | 52,6 | пролет А | проходит",
+    "44 × 200 | 4,55 | 88,0 | 79,5 | 40,1 | пролет А | проходит",
+    "40 × 225 | 5,63 | 90,0 | 69,1 | 31,0 | пролет А | проходит",
+    "44 × 225 | 5,11 | 99,0 | 63,0 | 28,3 | пролет А | проходит",
+    "40 × 250 | 6,25 | 100,0 | 56,2 | 22,7 | пролет А | проходит",
 };
-const QString kDefaultPassingLast = "250 × 250 | 625,0 | 8,9 | 4,3 | пролет А | проходит";
+const QString kDefaultPassingLast = "250 × 250 | 1,00 | 625,0 | 8,9 | 4,3 | пролет А | проходит";
 
 const QString kDefaultSummary
         = "Самое легкое стандартное сечение, которое проходит по прочности и по прогибу: "
           "40 × 200 мм. Выберите сечение и нажмите «Принять»: его ширина и высота будут "
           "записаны в исходные данные и рассчитаны.";
+
+// The summary of a thickness entry with a passing section: which sections, and the lightest.
+QString ThicknessSummary(const QString &which, const QString &lightest)
+{
+    return "Самое легкое стандартное сечение " + which
+            + ", которое проходит по прочности и по прогибу: " + lightest
+            + " мм. Выберите сечение и нажмите «Принять»: его ширина и высота будут записаны в "
+              "исходные данные и рассчитаны.";
+}
 
 const QString kNoPassSummary = "Ни одно стандартное сечение не проходит по прочности и по "
                                "прогибу. В списке все сечения и то, что они не проходят.";
@@ -210,12 +264,17 @@ private Q_SLOTS:
     void choosingASectionWritesItAndShowsItsReport();
     void escapeOrCancelChangesNothing_data();
     void escapeOrCancelChangesNothing();
-    void switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail_data();
-    void switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail();
+    void switchShowsTheFailingSectionsReadablyWithTheCheckTheyFail_data();
+    void switchShowsTheFailingSectionsReadablyWithTheCheckTheyFail();
     void withNoPassingSectionTheWindowSaysSoAndListsThemAll();
     void stopsAsCalculateDoesAndOpensNoWindow_data();
     void stopsAsCalculateDoesAndOpensNoWindow();
     void failedRunIsListedWithItsErrorAndCannotBeChosen();
+    void thicknessChoiceMovesTheLightestAndWhatIsAccepted_data();
+    void thicknessChoiceMovesTheLightestAndWhatIsAccepted();
+    void thicknessEntriesNeedAWholeWidth_data();
+    void thicknessEntriesNeedAWholeWidth();
+    void resizingGrowsTheList();
     void everyControlIsNamedExplainedAndWhole_data();
     void everyControlIsNamedExplainedAndWhole();
 };
@@ -247,7 +306,11 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
     bool acceptEnabled = false;
     bool switchOffAndEnabled = false;
     bool onlyTheLightestIsBold = false;
-    bool noneGreyed = false;
+    bool allInListColour = false;
+    QString ratioTitle;
+    QString notChecked;
+    bool notCheckedShown = false;
+    QString thickness;
     ExpectSectionWindow(watcher, [&](TFSection &window) {
         title = window.windowTitle();
         modality = window.windowModality();
@@ -259,12 +322,17 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
         switchOffAndEnabled = !window.CBFailing->isChecked() && window.CBFailing->isEnabled();
         const QList<QTreeWidgetItem *> items = VisibleItems(window);
         onlyTheLightestIsBold = !items.isEmpty() && IsBold(*items.front());
-        noneGreyed = true;
+        allInListColour = true;
         for (const QTreeWidgetItem *item : items) {
             onlyTheLightestIsBold = onlyTheLightestIsBold
                     && (item == items.front()) == IsBold(*item);
-            noneGreyed = noneGreyed && !IsGreyed(window, *item);
+            allInListColour = allInListColour && InListColour(*item);
         }
+        ratioTitle = window.ListSections->headerItem()->text(TFSection::colRatio);
+        notChecked = window.LabelNotChecked->text();
+        notCheckedShown = window.LabelNotChecked->isVisible()
+                && window.rect().contains(window.LabelNotChecked->geometry());
+        thickness = window.CBThickness->currentText();
         Press(Qt::Key_Escape);
     });
     FMorvalet->ButtonSection->setFocus();
@@ -283,7 +351,14 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
     QVERIFY(acceptEnabled);
     QVERIFY(switchOffAndEnabled);
     QVERIFY(onlyTheLightestIsBold);
-    QVERIFY(noneGreyed);
+    QVERIFY(allInListColour);
+    QCOMPARE(ratioTitle, "h / b");
+    // The document's words for what is not checked, lateral stability among them.
+    QCOMPARE(notChecked,
+             "Прочность проверена только по изгибу над средней опорой. Не проверены: изгиб в "
+             "пролетах, скалывание, смятие на опорах, устойчивость, узлы и крепления.");
+    QVERIFY(notCheckedShown);
+    QCOMPARE(thickness, "любая");
     QCOMPARE(MainWindowState(), state);
     QVERIFY(FMorvalet->Report->document()->isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(FocusName(), "ButtonSection", 2000);
@@ -377,7 +452,8 @@ void TestUSection::escapeOrCancelChangesNothing_data()
             << QList<int>{ Qt::Key_Tab, Qt::Key_Space, Qt::Key_Escape };
     QTest::newRow("Space on Отмена")
             << QList<int>{ Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space };
-    QTest::newRow("Enter on Отмена") << QList<int>{ Qt::Key_Backtab, Qt::Key_Return };
+    QTest::newRow("Enter on Отмена")
+            << QList<int>{ Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Return };
 }
 
 void TestUSection::escapeOrCancelChangesNothing()
@@ -409,7 +485,7 @@ void TestUSection::escapeOrCancelChangesNothing()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestUSection::switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail_data()
+void TestUSection::switchShowsTheFailingSectionsReadablyWithTheCheckTheyFail_data()
 {
     QTest::addColumn<QString>("slope");
     QTest::addColumn<QString>("failing");
@@ -418,21 +494,22 @@ void TestUSection::switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail_data(
     QTest::newRow("strength")
             << "30"
             << "44 × 150"
-            << "44 × 150 | 66,0 | 140,5 | 94,2 | пролет А | не проходит: прочность"
+            << "44 × 150 | 3,41 | 66,0 | 140,5 | 94,2 | пролет А | не проходит: прочность"
             << "40 × 200";
     QTest::newRow("both checks")
             << "30"
             << "40 × 75"
-            << "40 × 75 | 30,0 | 611,9 | 817,4 | пролет А | не проходит: прочность, прогиб"
+            << "40 × 75 | 1,88 | 30,0 | 611,9 | 817,4 | пролет А | не проходит: прочность, прогиб"
             << "40 × 200";
     // On a steep roof 40 x 100 carries the load but bends too far.
-    QTest::newRow("deflection") << "55"
-                                << "40 × 100"
-                                << "40 × 100 | 40,0 | 92,3 | 167,4 | пролет А | не проходит: прогиб"
-                                << "40 × 125";
+    QTest::newRow("deflection")
+            << "55"
+            << "40 × 100"
+            << "40 × 100 | 2,50 | 40,0 | 92,3 | 167,4 | пролет А | не проходит: прогиб"
+            << "40 × 125";
 }
 
-void TestUSection::switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail()
+void TestUSection::switchShowsTheFailingSectionsReadablyWithTheCheckTheyFail()
 {
     QFETCH(QString, slope);
     QFETCH(QString, failing);
@@ -444,8 +521,9 @@ void TestUSection::switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail()
 
     QString shownRow;
     bool failingHiddenAtFirst = false;
-    bool greyed = false;
-    bool passingNotGreyed = false;
+    bool inListColour = false;
+    double failingContrast = 0;
+    double passingContrast = 0;
     int rowsShown = 0;
     QString firstRow;
     bool acceptOnFailing = true;
@@ -464,8 +542,9 @@ void TestUSection::switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail()
         rowsShown = VisibleItems(window).size();
         firstRow = VisibleRows(window).front();
         shownRow = item->isHidden() ? QString() : RowText(*item);
-        greyed = IsGreyed(window, *item);
-        passingNotGreyed = !IsGreyed(window, *FindRow(window, lightest));
+        inListColour = InListColour(*item) && window.ListSections->alternatingRowColors();
+        failingContrast = LeastContrast(window, *item);
+        passingContrast = LeastContrast(window, *FindRow(window, lightest));
 
         // Back in the list, the lightest section of all fails: it cannot be accepted.
         Press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -488,8 +567,9 @@ void TestUSection::switchShowsTheFailingSectionsGreyedWithTheCheckTheyFail()
     QCOMPARE(rowsShown, 72);
     QCOMPARE(firstRow.section(" | ", 0, 0), "40 × 75");
     QCOMPARE(shownRow, row);
-    QVERIFY(greyed);
-    QVERIFY(passingNotGreyed);
+    QVERIFY(inListColour);
+    QCOMPARE_GE(failingContrast, kReadableContrast);
+    QCOMPARE_GE(passingContrast, kReadableContrast);
     QVERIFY(!acceptOnFailing);
     QVERIFY(stillOpenAfterEnter);
     QCOMPARE(currentAfterHiding, lightest);
@@ -511,7 +591,7 @@ void TestUSection::withNoPassingSectionTheWindowSaysSoAndListsThemAll()
     QString summary;
     bool switchOnAndFixed = false;
     QStringList rows;
-    bool allGreyed = false;
+    bool allReadable = false;
     bool acceptEnabled = true;
     bool stillOpenAfterEnter = false;
     QStringList tabStops;
@@ -519,14 +599,16 @@ void TestUSection::withNoPassingSectionTheWindowSaysSoAndListsThemAll()
         summary = window.LabelSummary->text();
         switchOnAndFixed = window.CBFailing->isChecked() && !window.CBFailing->isEnabled();
         rows = VisibleRows(window);
-        allGreyed = true;
+        allReadable = true;
         for (const QTreeWidgetItem *item : VisibleItems(window))
-            allGreyed = allGreyed && IsGreyed(window, *item);
+            allReadable = allReadable && InListColour(*item)
+                    && LeastContrast(window, *item) >= kReadableContrast;
         acceptEnabled = window.ButtonAccept->isEnabled();
         Press(Qt::Key_Down);
         Press(Qt::Key_Return);
         stillOpenAfterEnter = window.isVisible();
-        // Only the list and "Отмена" take the focus: the rest has nothing to offer.
+        // Only the thickness, the list and "Отмена" take the focus: the rest has nothing to
+        // offer.
         tabStops << FocusName();
         Press(Qt::Key_Tab);
         tabStops << FocusName();
@@ -542,13 +624,15 @@ void TestUSection::withNoPassingSectionTheWindowSaysSoAndListsThemAll()
     QVERIFY(switchOnAndFixed);
     QCOMPARE(rows.size(), 72);
     QCOMPARE(rows.front(),
-             "40 × 75 | 30,0 | 10839,9 | 47724,3 | пролет А | не проходит: прочность, прогиб");
-    QCOMPARE(rows.back(),
-             "250 × 250 | 625,0 | 157,8 | 254,0 | пролет А | не проходит: прочность, прогиб");
-    QVERIFY(allGreyed);
+             "40 × 75 | 1,88 | 30,0 | 10839,9 | 47724,3 | пролет А | не проходит: прочность, "
+             "прогиб");
+    QCOMPARE(
+            rows.back(),
+            "250 × 250 | 1,00 | 625,0 | 157,8 | 254,0 | пролет А | не проходит: прочность, прогиб");
+    QVERIFY(allReadable);
     QVERIFY(!acceptEnabled);
     QVERIFY(stillOpenAfterEnter);
-    QCOMPARE(tabStops, (QStringList{ "ListSections", "ButtonCancel", "ListSections" }));
+    QCOMPARE(tabStops, (QStringList{ "ListSections", "ButtonCancel", "CBThickness" }));
     QCOMPARE(MainWindowState(), state);
     QCOMPARE(FMorvalet->Report->toHtml(), report);
     QCOMPARE(watcher.Unexpected(), 0);
@@ -623,7 +707,7 @@ void TestUSection::stopsAsCalculateDoesAndOpensNoWindow()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-// A run that fails for one section only is listed with its error, greyed, and cannot be chosen.
+// A run that fails for one section only is listed with its error, readable, and cannot be chosen.
 // The selection is written by hand here: the window only writes out what it is given.
 void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
 {
@@ -637,6 +721,7 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     TSectionCandidate noShare;
     noShare.Size = { 40, 75 };
     noShare.AreaCm2 = 30;
+    noShare.HeightToWidth = 1.875f;
     noShare.Completed = true;
     noShare.DeflectionUtilisationPercent = Extended(12.34);
     noShare.DeflectionOk = true;
@@ -645,6 +730,7 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     TSectionCandidate passing;
     passing.Size = { 44, 275 };
     passing.AreaCm2 = 121;
+    passing.HeightToWidth = 6.25f;
     passing.Completed = true;
     passing.StrengthOk = passing.DeflectionOk = passing.Passes = true;
     passing.StrengthUtilisationPercent = Extended(42.44);
@@ -656,19 +742,20 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     selection.Candidates = { failed, noShare, passing };
     selection.LightestPassing = 2;
 
-    TFSection window(selection, '.');
+    TFSection window(selection, "44", '.');
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(VisibleRows(window),
-             QStringList{ "44 × 275 | 121.0 | 42.4 | 15.6 | пролет Б | самое легкое" });
+             QStringList{ "44 × 275 | 6.25 | 121.0 | 42.4 | 15.6 | пролет Б | самое легкое" });
     QTest::keyClick(window.CBFailing, Qt::Key_Space);
     QCOMPARE(VisibleRows(window),
-             (QStringList{
-                     "0 × 150 | 0.0 | — | — | — | ошибка расчета: Floating point division by zero.",
-                     "40 × 75 | 30.0 | — | 12.3 | пролет А | не проходит: прочность",
-                     "44 × 275 | 121.0 | 42.4 | 15.6 | пролет Б | самое легкое" }));
+             (QStringList{ "0 × 150 | — | 0.0 | — | — | — | ошибка расчета: Floating point "
+                           "division by zero.",
+                           "40 × 75 | 1.88 | 30.0 | — | 12.3 | пролет А | не проходит: прочность",
+                           "44 × 275 | 6.25 | 121.0 | 42.4 | 15.6 | пролет Б | самое легкое" }));
     const QTreeWidgetItem *error = window.ListSections->topLevelItem(0);
-    QVERIFY(IsGreyed(window, *error));
+    QVERIFY(InListColour(*error));
+    QCOMPARE_GE(LeastContrast(window, *error), kReadableContrast);
     QCOMPARE(error->toolTip(TFSection::colVerdict),
              "Расчет с этим сечением заканчивается ошибкой: Floating point division by zero.");
 
@@ -690,6 +777,250 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     QVERIFY(window.ChosenSection());
     QCOMPARE(window.ChosenSection()->WidthMm, 44);
     QCOMPARE(window.ChosenSection()->HeightMm, 275);
+}
+
+void TestUSection::thicknessChoiceMovesTheLightestAndWhatIsAccepted_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("acceptedWidth");
+    QTest::addColumn<QString>("acceptedHeight");
+
+    const QString lightest50 = "50 × 175 | 3,50 | 87,5 | 91,4 | 52,6 | пролет А | самое легкое";
+    const QString lightest44 = "44 × 200 | 4,55 | 88,0 | 79,5 | 40,1 | пролет А | самое легкое";
+    QTest::newRow("untouched: any board") << "50" << QList<int>{} << "любая" << kDefaultSummary
+                                          << kDefaultPassingHead.front() << 50 << "40"
+                                          << "200";
+    // Five 50 mm boards pass, 50 x 175 the lightest.
+    QTest::newRow("equal to 50") << "50" << QList<int>{ Qt::Key_Down }
+                                 << "равна ширине сечения ноги (50 мм)"
+                                 << ThicknessSummary("толщиной 50 мм", "50 × 175") << lightest50
+                                 << 5 << "50"
+                                 << "175";
+    // The 40 and 44 mm boards go: eight of the fifty that pass.
+    QTest::newRow("at least 50") << "50" << QList<int>{ Qt::Key_Down, Qt::Key_Down }
+                                 << "не меньше ширины сечения ноги (50 мм)"
+                                 << ThicknessSummary("толщиной не меньше 50 мм", "50 × 175")
+                                 << lightest50 << 42 << "50"
+                                 << "175";
+    QTest::newRow("equal to 44") << "44" << QList<int>{ Qt::Key_Down }
+                                 << "равна ширине сечения ноги (44 мм)"
+                                 << ThicknessSummary("толщиной 44 мм", "44 × 200") << lightest44
+                                 << 4 << "44"
+                                 << "200";
+    // 50 x 175 is lighter than 44 x 200 (87,5 cm² against 88,0).
+    QTest::newRow("at least 44") << "44" << QList<int>{ Qt::Key_Down, Qt::Key_Down }
+                                 << "не меньше ширины сечения ноги (44 мм)"
+                                 << ThicknessSummary("толщиной не меньше 44 мм", "50 × 175")
+                                 << lightest50 << 46 << "50"
+                                 << "175";
+    // Read as the calculation reads it.
+    QTest::newRow("equal to 0050")
+            << "0050" << QList<int>{ Qt::Key_Down } << "равна ширине сечения ноги (50 мм)"
+            << ThicknessSummary("толщиной 50 мм", "50 × 175") << lightest50 << 5 << "50"
+            << "175";
+    QTest::newRow("there and back to any board")
+            << "50" << QList<int>{ Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up } << "любая"
+            << kDefaultSummary << kDefaultPassingHead.front() << 50 << "40"
+            << "200";
+    // A whole number, but no standard board is that thick: nothing listed, nothing accepted.
+    QTest::newRow("equal to 45, no such board")
+            << "45" << QList<int>{ Qt::Key_Down } << "равна ширине сечения ноги (45 мм)"
+            << "Стандартного сечения толщиной 45 мм нет. Выберите другую толщину доски."
+            << QString() << 0 << "45"
+            << "150";
+}
+
+// The choice made with keys on the combo box itself; Enter there presses "Принять".
+void TestUSection::thicknessChoiceMovesTheLightestAndWhatIsAccepted()
+{
+    QFETCH(QString, width);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, entry);
+    QFETCH(QString, summary);
+    QFETCH(QString, current);
+    QFETCH(int, rows);
+    QFETCH(QString, acceptedWidth);
+    QFETCH(QString, acceptedHeight);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Retype(FMorvalet->LEStrB, width);
+
+    QString focus;
+    QString shownEntry;
+    QString shownSummary;
+    QString described;
+    QString shownCurrent;
+    int shownRows = -1;
+    QStringList marked;
+    bool acceptEnabled = false;
+    bool closedByEnter = false;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        focus = FocusName();
+        if (focus != "CBThickness")
+            return;
+        for (const int key : keys)
+            Press(Qt::Key(key));
+        shownEntry = window.CBThickness->currentText();
+        shownSummary = window.LabelSummary->text();
+        described = window.ListSections->accessibleDescription();
+        shownCurrent = CurrentRow(window);
+        shownRows = VisibleItems(window).size();
+        // One row marked, hidden or not: the lightest of the entry.
+        for (int index = 0; index < window.ListSections->topLevelItemCount(); ++index) {
+            const QTreeWidgetItem *item = window.ListSections->topLevelItem(index);
+            if (IsBold(*item) || item->text(TFSection::colVerdict) == "самое легкое")
+                marked << item->text(TFSection::colSize);
+        }
+        acceptEnabled = window.ButtonAccept->isEnabled();
+        Press(Qt::Key_Return);
+        closedByEnter = !window.isVisible();
+        if (!closedByEnter)
+            Press(Qt::Key_Escape);
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(focus, "CBThickness");
+    QCOMPARE(shownEntry, entry);
+    QCOMPARE(shownSummary, summary);
+    QCOMPARE(described, summary);
+    QCOMPARE(shownCurrent, current);
+    QCOMPARE(shownRows, rows);
+    QCOMPARE(marked,
+             current.isEmpty() ? QStringList() : QStringList{ current.section(" | ", 0, 0) });
+    QCOMPARE(acceptEnabled, !current.isEmpty());
+    QCOMPARE(closedByEnter, !current.isEmpty());
+    QCOMPARE(FMorvalet->LEStrB->text(), acceptedWidth);
+    QCOMPARE(FMorvalet->LEStrH->text(), acceptedHeight);
+    QCOMPARE(ShownReport().isEmpty(), current.isEmpty());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUSection::thicknessEntriesNeedAWholeWidth_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("available");
+    const QStringList bare = { "любая", "равна ширине сечения ноги",
+                               "не меньше ширины сечения ноги" };
+    QTest::newRow("50") << "50"
+                        << QStringList{ "любая", "равна ширине сечения ноги (50 мм)",
+                                        "не меньше ширины сечения ноги (50 мм)" }
+                        << true;
+    QTest::newRow("50,5") << "50,5" << bare << false;
+    QTest::newRow("empty") << "" << bare << false;
+    QTest::newRow("letters") << "abc" << bare << false;
+    QTest::newRow("a blank after it") << "50 " << bare << false;
+    QTest::newRow("zero") << "0" << bare << false;
+    QTest::newRow("negative") << "-50" << bare << false;
+}
+
+// Keys on the choice pass over the entries that are unavailable: nothing changes.
+void TestUSection::thicknessEntriesNeedAWholeWidth()
+{
+    QFETCH(QString, width);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, available);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    // Set, not typed: the edit's key filter would refuse some of these texts.
+    FMorvalet->LEStrB->setText(width);
+
+    QStringList shownEntries;
+    QList<bool> enabled;
+    int indexAfterDown = -1;
+    QString currentAfterDown;
+    QStringList tips;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        const QAbstractItemModel *model = window.CBThickness->model();
+        for (int index = 0; index < window.CBThickness->count(); ++index) {
+            shownEntries << window.CBThickness->itemText(index);
+            enabled << model->flags(model->index(index, 0)).testFlag(Qt::ItemIsEnabled);
+            tips << window.CBThickness->itemData(index, Qt::ToolTipRole).toString();
+        }
+        window.CBThickness->setFocus();
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        indexAfterDown = window.CBThickness->currentIndex();
+        currentAfterDown = CurrentRow(window);
+        Press(Qt::Key_Escape);
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(shownEntries, entries);
+    QCOMPARE(enabled, (QList<bool>{ true, available, available }));
+    for (const QString &tip : tips)
+        QVERIFY(!tip.isEmpty());
+    if (!available) {
+        QCOMPARE(tips[1],
+                 "Недоступно: ширина сечения ноги в исходных данных не целое "
+                 "положительное число миллиметров");
+        QCOMPARE(indexAfterDown, int(TFSection::thAny));
+        QCOMPARE(currentAfterDown, kDefaultPassingHead.front());
+    } else {
+        QCOMPARE(indexAfterDown, int(TFSection::thAtLeast));
+    }
+    QCOMPARE(FMorvalet->LEStrB->text(), width);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+// The window opens showing a dozen rows; made larger, all the room it gains goes to the list;
+// made as small as it goes, the list still shows a few rows with every column whole.
+void TestUSection::resizingGrowsTheList()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+
+    int rowsAtFirst = 0;
+    QSize gained;
+    bool grew = false;
+    bool shrank = false;
+    int rowsAtLeast = 0;
+    bool columnsWholeAtLeast = false;
+    bool labelsWholeAtLeast = false;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        QTreeWidget *list = window.ListSections;
+        const int rowHeight = list->visualItemRect(list->currentItem()).height();
+        if (rowHeight <= 0)
+            return;
+        rowsAtFirst = list->viewport()->height() / rowHeight;
+
+        const QSize first = window.size();
+        const QSize listFirst = list->size();
+        const QSize larger = first + QSize(120, 240);
+        window.resize(larger);
+        grew = QTest::qWaitFor([&] { return window.size() == larger; });
+        gained = list->size() - listFirst;
+
+        window.resize(1, 1);
+        shrank = QTest::qWaitFor([&] { return window.size() == window.minimumSize(); });
+        rowsAtLeast = list->viewport()->height() / rowHeight;
+        columnsWholeAtLeast = list->viewport()->width() >= list->header()->length();
+        labelsWholeAtLeast = true;
+        for (const QLabel *label : { window.LabelSummary, window.LabelNotChecked })
+            labelsWholeAtLeast = labelsWholeAtLeast
+                    && label->height() >= label->heightForWidth(label->width())
+                    && window.rect().contains(label->geometry());
+        Press(Qt::Key_Escape);
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(rowsAtFirst, 12);
+    QVERIFY(grew);
+    QCOMPARE(gained, QSize(120, 240));
+    QVERIFY(shrank);
+    QCOMPARE(rowsAtLeast, 4);
+    QVERIFY(columnsWholeAtLeast);
+    QVERIFY(labelsWholeAtLeast);
+    QCOMPARE(watcher.Unexpected(), 0);
 }
 
 void TestUSection::everyControlIsNamedExplainedAndWhole_data()
@@ -716,6 +1047,7 @@ void TestUSection::everyControlIsNamedExplainedAndWhole()
         };
         // Named for a screen reader, explained by a tooltip.
         const QList<std::pair<QWidget *, QString>> named = {
+            { window.CBThickness, "Толщина доски" },
             { window.ListSections, "Сечения" },
             { window.CBFailing, "Показать сечения, которые не проходят" },
             { window.ButtonAccept, "Принять" },
@@ -733,13 +1065,20 @@ void TestUSection::everyControlIsNamedExplainedAndWhole()
             fault(!window.ListSections->headerItem()->toolTip(column).isEmpty(),
                   QString("column %1 has no tooltip").arg(column));
 
-        // In the windows' font, of a fixed size, with no maximise button.
+        // In the windows' font; it can be made larger than it opens, and smaller down to a least
+        // size that is not nothing.
         const QFont expected = WindowFont(kWindowFontPixels);
         fault(window.font().families() == expected.families()
                       && window.font().pixelSize() == expected.pixelSize(),
               "not in the windows' font");
-        fault(window.minimumSize() == window.maximumSize(), "not of a fixed size");
-        fault(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint), "can be maximised");
+        fault(window.maximumSize() == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+              "cannot be made larger");
+        fault(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint), "cannot be maximised");
+        fault(window.minimumWidth() > 0 && window.minimumHeight() > 0
+                      && window.minimumHeight() < window.height(),
+              "has no sensible least size");
+        fault(window.LabelThickness->buddy() == window.CBThickness,
+              "the thickness has no label of its own");
 
         // Nothing cut off: every column as wide as its widest cell and its title, the failing
         // rows' included, the list as wide as its columns, the summary as tall as its lines.
@@ -757,8 +1096,13 @@ void TestUSection::everyControlIsNamedExplainedAndWhole()
         fault(window.LabelSummary->height()
                       >= window.LabelSummary->heightForWidth(window.LabelSummary->width()),
               "the summary is cut off");
-        for (QWidget *control : QList<QWidget *>{ window.LabelSummary, list, window.CBFailing,
-                                                  window.ButtonAccept, window.ButtonCancel }) {
+        fault(window.LabelNotChecked->height()
+                      >= window.LabelNotChecked->heightForWidth(window.LabelNotChecked->width()),
+              "the line of what is not checked is cut off");
+        for (QWidget *control :
+             QList<QWidget *>{ window.LabelSummary, window.LabelThickness, window.CBThickness, list,
+                               window.LabelNotChecked, window.CBFailing, window.ButtonAccept,
+                               window.ButtonCancel }) {
             fault(control->width() >= control->minimumSizeHint().width()
                           && window.rect().contains(control->geometry()),
                   control->objectName() + " is cut off");
@@ -768,7 +1112,7 @@ void TestUSection::everyControlIsNamedExplainedAndWhole()
     PressSectionButton();
 
     QCOMPARE(watcher.Pending(), 0);
-    QCOMPARE(faults, QStringList());
+    QCOMPARE(faults.join(QStringLiteral("; ")), QString());
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
