@@ -193,11 +193,19 @@ TSpanDiagram DiagramOf(const TSpanFrame &span, const TBeamResult &beam, const TS
 
 // R / cos α for each support. The cosine of a completed run is never 0 (its loads would have
 // overflowed); Divide still keeps any other record from dividing by it unchecked.
+// The stored values themselves, added as shown beside them: the total is theirs.
+float TotalOf(const TSupportReactions &forces)
+{
+    return StoreSingle(Extended(forces.OuterA) + forces.Middle + forces.OuterB);
+}
+
 TSupportReactions VerticalLoadsOf(const TSupportReactions &reactions, float cosSlope)
 {
-    return { StoreSingle(Divide(reactions.OuterA, cosSlope)),
-             StoreSingle(Divide(reactions.Middle, cosSlope)),
-             StoreSingle(Divide(reactions.OuterB, cosSlope)) };
+    TSupportReactions loads{ StoreSingle(Divide(reactions.OuterA, cosSlope)),
+                             StoreSingle(Divide(reactions.Middle, cosSlope)),
+                             StoreSingle(Divide(reactions.OuterB, cosSlope)) };
+    loads.Total = TotalOf(loads);
+    return loads;
 }
 
 TSupportReactions ReactionsOf(float q, float m, float lengthA, float lengthB)
@@ -207,6 +215,7 @@ TSupportReactions ReactionsOf(float q, float m, float lengthA, float lengthB)
     reactions.OuterB = StoreSingle(Extended(q) * lengthB / 2 - Divide(m, lengthB));
     reactions.Middle = StoreSingle(Extended(q) * (Extended(lengthA) + lengthB) - reactions.OuterA
                                    - reactions.OuterB);
+    reactions.Total = TotalOf(reactions);
     return reactions;
 }
 

@@ -50,6 +50,7 @@ struct TSupportReactions {
     float OuterA = 0; // outer support of span A: q·LA/2 − M/LA
     float Middle = 0; // intermediate support: q·(LA + LB) − OuterA − OuterB
     float OuterB = 0; // outer support of span B: q·LB/2 − M/LB
+    float Total = 0;  // OuterA + Middle + OuterB as stored, added in Extended and rounded once
 };
 
 // One span. Both curves run in the order of their positions, from the support with the smaller

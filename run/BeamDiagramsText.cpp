@@ -34,9 +34,8 @@ std::string ReactionsLine(const char *load, const TSupportReactions &reactions, 
 
 std::string VerticalLoadsLine(const char *load, const TSupportReactions &loads, char separator)
 {
-    return std::string("Вертикальные нагрузки на опоры от ") + load
-            + " нагрузки: " + SupportItems(loads, separator) + "; всего "
-            + ForceText(SupportsTotal(loads), separator) + ".";
+    return std::string("Вертикальные нагрузки на опоры от ") + load + " нагрузки: "
+            + SupportItems(loads, separator) + "; всего " + ForceText(loads.Total, separator) + ".";
 }
 
 std::string SpanLengthsLine(const TBeamDiagrams &diagrams, char separator)
@@ -133,13 +132,6 @@ std::string DeflectionText(Extended millimetres, char decimalSeparator)
 std::string LengthText(Extended metres, char decimalSeparator)
 {
     return ShownNumber(metres, kLengthDigits, decimalSeparator) + " м";
-}
-
-Extended SupportsTotal(const TSupportReactions &forces)
-{
-    // The stored values themselves, added as shown beside them: the total is theirs.
-    return static_cast<Extended>(forces.OuterA) + static_cast<Extended>(forces.Middle)
-            + static_cast<Extended>(forces.OuterB);
 }
 
 std::string LimitText(Extended millimetres, char decimalSeparator)

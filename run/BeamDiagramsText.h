@@ -28,10 +28,6 @@ std::string LengthText(Extended metres, char decimalSeparator);
 // "L/200 = 17,3 мм": a span's allowable deflection.
 std::string LimitText(Extended millimetres, char decimalSeparator);
 
-// The sum of the three supports' values, as they are stored, in kg: the total of the vertical
-// loads, which for the loads per horizontal metre q is q·(A + B).
-Extended SupportsTotal(const TSupportReactions &forces);
-
 // What the vertical loads on the supports assume, said wherever they are shown.
 inline constexpr const char *kVerticalLoadsAssumption
         = "Вертикальные нагрузки на опоры — опорные реакции, деленные на cos α: опоры приняты "

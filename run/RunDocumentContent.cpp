@@ -145,7 +145,7 @@ TDocumentTable VerticalLoadsTable(const std::optional<TBeamDiagrams> &diagrams,
         return std::vector<std::string>{ caption, number(loads.OuterA, kReportDigits),
                                          number(loads.Middle, kReportDigits),
                                          number(loads.OuterB, kReportDigits),
-                                         number(SupportsTotal(loads), kReportDigits) };
+                                         number(loads.Total, kReportDigits) };
     };
     table.Rows = { row("Расчетная", diagrams->DesignVerticalLoads),
                    row("Нормативная", diagrams->NormativeVerticalLoads) };

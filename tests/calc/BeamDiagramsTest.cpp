@@ -369,6 +369,13 @@ TEST(ComputeBeamDiagrams, VerticalLoadsOfTheDefaultInputCarryTheWholeRoofLoad)
     EXPECT_EQ(Seven(d.NormativeVerticalLoads.Middle), "584.2839");
     EXPECT_EQ(Seven(d.NormativeVerticalLoads.OuterB), "101.7785");
     EXPECT_EQ(Seven(d.ShearExtent), "428.5232");
+    // Each total is its three stored values added without rounding between and stored once.
+    for (const TSupportReactions *set : { &d.DesignReactions, &d.NormativeReactions,
+                                          &d.DesignVerticalLoads, &d.NormativeVerticalLoads }) {
+        EXPECT_EQ(set->Total,
+                  StoreSingle(Extended(set->OuterA) + Extended(set->Middle) + set->OuterB));
+    }
+    EXPECT_EQ(Seven(d.DesignVerticalLoads.Total), "1380.882");
 
     const TLoadSet &loads = run.Outcome.Results.Loads;
     const std::pair<const TSupportReactions *, float> sets[] = {

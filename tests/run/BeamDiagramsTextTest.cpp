@@ -119,13 +119,11 @@ TEST(DescribeBeamDiagrams, WritesTheDiagramsOwnNumbers)
             { "design vertical A", d.DesignVerticalLoads.OuterA, 1, "333,7", 3, " кг" },
             { "design vertical middle", d.DesignVerticalLoads.Middle, 1, "891,8", 3, " кг" },
             { "design vertical B", d.DesignVerticalLoads.OuterB, 1, "155,3", 3, " кг" },
-            { "design vertical total", SupportsTotal(d.DesignVerticalLoads), 1, "1380,9", 3,
-              " кг" },
+            { "design vertical total", d.DesignVerticalLoads.Total, 1, "1380,9", 3, " кг" },
             { "normative vertical A", d.NormativeVerticalLoads.OuterA, 1, "218,6", 4, " кг" },
             { "normative vertical middle", d.NormativeVerticalLoads.Middle, 1, "584,3", 4, " кг" },
             { "normative vertical B", d.NormativeVerticalLoads.OuterB, 1, "101,8", 4, " кг" },
-            { "normative vertical total", SupportsTotal(d.NormativeVerticalLoads), 1, "904,7", 4,
-              " кг" },
+            { "normative vertical total", d.NormativeVerticalLoads.Total, 1, "904,7", 4, " кг" },
             { "shear at A", d.SpanA.OuterShear, 1, "289,0", 9, " кг" },
             { "shear left of the middle", -d.SpanA.MiddleShear, 1, "428,5", 9, " кг" },
             { "shear right of the middle", d.SpanB.MiddleShear, 1, "343,8", 9, " кг" },
@@ -150,18 +148,9 @@ TEST(DescribeBeamDiagrams, VerticalLoadsAddUpToTheLoadOnTheHorizontalSpans)
     // q·(A + B) with the spans of 3 and 2 m: 276,18 · 5 and 180,94 · 5.
     const Extended horizontal = static_cast<Extended>(d.HorizontalA) + d.HorizontalB;
     EXPECT_EQ(ShownNumber(outcome.Results.Loads.DesignLoad * horizontal, 1, ','),
-              ShownNumber(SupportsTotal(d.DesignVerticalLoads), 1, ','));
+              ShownNumber(d.DesignVerticalLoads.Total, 1, ','));
     EXPECT_EQ(ShownNumber(outcome.Results.Loads.NormativeLoad * horizontal, 1, ','),
-              ShownNumber(SupportsTotal(d.NormativeVerticalLoads), 1, ','));
-}
-
-TEST(SupportsTotal, AddsTheStoredValuesWithoutRoundingBetween)
-{
-    // In float, 1e8 + 1 is 1e8 again, and the total would come out 0.
-    EXPECT_EQ(SupportsTotal({ 1e8f, 1.0f, -1e8f }), 1.0L);
-    EXPECT_EQ(SupportsTotal({ 0.1f, 0.2f, 0.3f }),
-              static_cast<Extended>(0.1f) + static_cast<Extended>(0.2f)
-                      + static_cast<Extended>(0.3f));
+              ShownNumber(d.NormativeVerticalLoads.Total, 1, ','));
 }
 
 // A hand-made set of diagrams whose signs are those of a load that pushes the rafter down, with
