@@ -1,0 +1,219 @@
+#include "calc/SafeRange.h"
+
+#include "calc/Calculation.h"
+#include "calc/Conversions.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// The grids: span A in hundredths of a metre up to 30 m, the spacing in steps of 10 mm up to
+// 5 m. A hundredth is the finest a roofer measures a span to; 30 m and 5 m lie past any rafter.
+constexpr int kSpanGridSize = 3000;
+constexpr int kSpacingGridSize = 500;
+constexpr int kSpacingStepMm = 10;
+constexpr int kSpanStepsPerMetre = 100;
+
+// How one grid value's run ended.
+enum class TGridVerdict {
+    Passes,
+    Strength,
+    Deflection,
+    Both,
+    Error,
+};
+
+TGridVerdict Judge(const TRafterInput &input, char decimalSeparator)
+{
+    try {
+        const TCalculationOutcome outcome = RunCalculation(input, decimalSeparator);
+        // A candidate's own text is never empty, and the others are the typed ones: a missing
+        // text would fail every grid value alike, so it counts as an error.
+        if (!outcome.Completed)
+            return TGridVerdict::Error;
+        const TSectionCheck &check = outcome.Results.Check;
+        if (check.StrengthOk && check.DeflectionOk)
+            return TGridVerdict::Passes;
+        if (check.StrengthOk)
+            return TGridVerdict::Deflection;
+        return check.DeflectionOk ? TGridVerdict::Strength : TGridVerdict::Both;
+    } catch (const ECalcError &) {
+        return TGridVerdict::Error;
+    }
+}
+
+TRangeLimit LimitOf(TGridVerdict verdict)
+{
+    switch (verdict) {
+    case TGridVerdict::Strength:
+        return TRangeLimit::Strength;
+    case TGridVerdict::Deflection:
+        return TRangeLimit::Deflection;
+    case TGridVerdict::Both:
+        return TRangeLimit::Both;
+    case TGridVerdict::Error:
+    case TGridVerdict::Passes: // never asked: a range ends before a failing value
+        break;
+    }
+    return TRangeLimit::Error;
+}
+
+std::string &QuantityText(TRafterInput &input, TRangeQuantity quantity)
+{
+    return quantity == TRangeQuantity::SpanA ? input.TextA : input.TextRafterSpacing;
+}
+
+// The grid of one quantity for one input: the typed texts with the quantity's text replaced by
+// each candidate in turn. One input is reused, so that a grid value costs its run alone.
+class TGridScan
+{
+public:
+    TGridScan(const TRafterInput &input, char decimalSeparator, TRangeQuantity quantity)
+        : trial_(input), separator_(decimalSeparator), quantity_(quantity)
+    { }
+
+    TGridVerdict At(int index)
+    {
+        QuantityText(trial_, quantity_) = GridText(quantity_, index, separator_);
+        return Judge(trial_, separator_);
+    }
+
+    // The range that holds index, which passes: scanned down and then up from it.
+    TSafeRange Around(int index)
+    {
+        int from = index;
+        while (from > 1 && At(from - 1) == TGridVerdict::Passes)
+            --from;
+        return Upwards(from, index);
+    }
+
+    // The lowest range, scanning up from the grid's first value.
+    TSafeRange Lowest()
+    {
+        for (int index = 1; index <= GridSize(quantity_); ++index) {
+            if (At(index) == TGridVerdict::Passes)
+                return Upwards(index, index);
+        }
+        return TSafeRange{};
+    }
+
+private:
+    TRafterInput trial_;
+    char separator_;
+    TRangeQuantity quantity_;
+
+    // from..passing pass; the range goes on up to the first value that fails.
+    TSafeRange Upwards(int from, int passing)
+    {
+        const int last = GridSize(quantity_);
+        for (int index = passing + 1; index <= last; ++index) {
+            const TGridVerdict verdict = At(index);
+            if (verdict != TGridVerdict::Passes)
+                return TSafeRange{ from, index - 1, LimitOf(verdict) };
+        }
+        return TSafeRange{ from, last, TRangeLimit::GridEnd };
+    }
+};
+
+// The grid index the typed text's number rounds down to, compared with the numbers the candidate
+// texts read as (so that a typed "2,62" is index 262 exactly); the last index for a number past
+// the grid, none for one below its first value or a text that is no number.
+std::optional<int> RoundedDown(const std::string &text, char decimalSeparator,
+                               TRangeQuantity quantity)
+{
+    const auto gridNumber = [&](int index) {
+        return StrToFloat(GridText(quantity, index, decimalSeparator), decimalSeparator);
+    };
+    Extended typed = 0;
+    try {
+        typed = StrToFloat(text, decimalSeparator);
+    } catch (const ECalcError &) {
+        return std::nullopt;
+    }
+    const int last = GridSize(quantity);
+    // Written so that a NaN is below the grid.
+    if (!(typed >= gridNumber(1)))
+        return std::nullopt;
+    if (typed >= gridNumber(last))
+        return last;
+    // A first guess from the arithmetic, then set right against the candidates' own numbers.
+    const Extended perIndex = quantity == TRangeQuantity::SpanA ? typed * kSpanStepsPerMetre
+                                                                : typed / kSpacingStepMm;
+    int index = static_cast<int>(std::floor(perIndex));
+    index = index < 1 ? 1 : (index > last ? last : index);
+    while (index > 1 && gridNumber(index) > typed)
+        --index;
+    while (index < last && gridNumber(index + 1) <= typed)
+        ++index;
+    return index;
+}
+
+} // namespace
+
+bool HasSafeRange(const TSafeRange &range)
+{
+    return range.LimitedBy != TRangeLimit::NoRange && range.LimitedBy != TRangeLimit::NotApplicable;
+}
+
+int GridSize(TRangeQuantity quantity)
+{
+    return quantity == TRangeQuantity::SpanA ? kSpanGridSize : kSpacingGridSize;
+}
+
+std::string GridText(TRangeQuantity quantity, int index, char decimalSeparator)
+{
+    if (quantity == TRangeQuantity::RafterSpacing)
+        return std::to_string(index * kSpacingStepMm);
+    const int hundredths = index % kSpanStepsPerMetre;
+    std::string text = std::to_string(index / kSpanStepsPerMetre);
+    text += decimalSeparator;
+    text += static_cast<char>('0' + hundredths / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    return text;
+}
+
+TSafeRange FindSafeRange(const TRafterInput &input, char decimalSeparator, TRangeQuantity quantity)
+{
+    if (quantity == TRangeQuantity::RafterSpacing && input.UseGivenLoads)
+        return TSafeRange{ 0, 0, TRangeLimit::NotApplicable };
+    TGridScan scan(input, decimalSeparator, quantity);
+    // The typed value's grid value is only looked for when the typed input passes; when that grid
+    // value fails (a typed 2,625 passing where 2,62 does not), there is no range holding the
+    // typed value on the grid, and the lowest one is the answer as for a failing input.
+    if (Judge(input, decimalSeparator) == TGridVerdict::Passes) {
+        const std::optional<int> index = RoundedDown(
+                quantity == TRangeQuantity::SpanA ? input.TextA : input.TextRafterSpacing,
+                decimalSeparator, quantity);
+        if (index && scan.At(*index) == TGridVerdict::Passes)
+            return scan.Around(*index);
+    }
+    return scan.Lowest();
+}
+
+TSafeRanges FindSafeRanges(const TRafterInput &input, char decimalSeparator)
+{
+    return { FindSafeRange(input, decimalSeparator, TRangeQuantity::SpanA),
+             FindSafeRange(input, decimalSeparator, TRangeQuantity::RafterSpacing) };
+}
+
+TSectionSafeRanges FindSectionSafeRanges(const TRafterInput &input, char decimalSeparator,
+                                         TSectionSize size)
+{
+    return { size, FindSafeRanges(WithSection(input, size), decimalSeparator) };
+}
+
+TSafeRangeTable FindSafeRangeTable(const TRafterInput &input, char decimalSeparator,
+                                   std::span<const TSectionSize> sections,
+                                   const TSafeRangeProgress &progress)
+{
+    TSafeRangeTable table;
+    table.Rows.reserve(sections.size());
+    for (const TSectionSize size : sections) {
+        table.Rows.push_back(FindSectionSafeRanges(input, decimalSeparator, size));
+        if (progress && !progress(table.Rows.size(), sections.size()))
+            return table;
+    }
+    table.Completed = true;
+    return table;
+}
