@@ -1,10 +1,14 @@
 #include "calc/SafeRange.h"
 
+#include "calc/BeamAnalysis.h"
 #include "calc/Calculation.h"
 #include "calc/Conversions.h"
+#include "calc/Loads.h"
+#include "calc/SectionCheck.h"
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -24,20 +28,26 @@ enum class TGridVerdict {
     Error,
 };
 
+TGridVerdict VerdictOf(const std::optional<TCalculationResults> &results)
+{
+    if (!results)
+        return TGridVerdict::Error;
+    const TSectionCheck &check = results->Check;
+    if (check.StrengthOk && check.DeflectionOk)
+        return TGridVerdict::Passes;
+    if (check.StrengthOk)
+        return TGridVerdict::Deflection;
+    return check.DeflectionOk ? TGridVerdict::Strength : TGridVerdict::Both;
+}
+
+// The typed input as "Расчет" calculates it.
 TGridVerdict Judge(const TRafterInput &input, char decimalSeparator)
 {
     try {
-        const TCalculationOutcome outcome = RunCalculation(input, decimalSeparator);
-        // A candidate's own text is never empty, and the others are the typed ones: a missing
-        // text would fail every grid value alike, so it counts as an error.
+        TCalculationOutcome outcome = RunCalculation(input, decimalSeparator);
         if (!outcome.Completed)
             return TGridVerdict::Error;
-        const TSectionCheck &check = outcome.Results.Check;
-        if (check.StrengthOk && check.DeflectionOk)
-            return TGridVerdict::Passes;
-        if (check.StrengthOk)
-            return TGridVerdict::Deflection;
-        return check.DeflectionOk ? TGridVerdict::Strength : TGridVerdict::Both;
+        return VerdictOf(std::move(outcome.Results));
     } catch (const ECalcError &) {
         return TGridVerdict::Error;
     }
@@ -64,20 +74,20 @@ std::string &QuantityText(TRafterInput &input, TRangeQuantity quantity)
     return quantity == TRangeQuantity::SpanA ? input.TextA : input.TextRafterSpacing;
 }
 
-// The grid of one quantity for one input: the typed texts with the quantity's text replaced by
-// each candidate in turn. One input is reused, so that a grid value costs its run alone.
+TInputField QuantityField(TRangeQuantity quantity)
+{
+    return quantity == TRangeQuantity::SpanA ? ifA : ifRafterSpacing;
+}
+
+// The grid of one quantity for one input, scanned from a grid value outwards.
 class TGridScan
 {
 public:
     TGridScan(const TRafterInput &input, char decimalSeparator, TRangeQuantity quantity)
-        : trial_(input), separator_(decimalSeparator), quantity_(quantity)
+        : grid_(input, decimalSeparator, quantity), quantity_(quantity)
     { }
 
-    TGridVerdict At(int index)
-    {
-        QuantityText(trial_, quantity_) = GridText(quantity_, index, separator_);
-        return Judge(trial_, separator_);
-    }
+    TGridVerdict At(int index) { return VerdictOf(grid_.At(index)); }
 
     // The range that holds index, which passes: scanned down and then up from it.
     TSafeRange Around(int index)
@@ -99,8 +109,7 @@ public:
     }
 
 private:
-    TRafterInput trial_;
-    char separator_;
+    TGridCalculation grid_;
     TRangeQuantity quantity_;
 
     // from..passing pass; the range goes on up to the first value that fails.
@@ -150,6 +159,52 @@ std::optional<int> RoundedDown(const std::string &text, char decimalSeparator,
 }
 
 } // namespace
+
+TGridCalculation::TGridCalculation(const TRafterInput &input, char decimalSeparator,
+                                   TRangeQuantity quantity)
+    : quantity_(quantity), separator_(decimalSeparator), gradeText_(input.GradeText)
+{
+    // Any grid value's text stands in for the typed one, which need not even be a number.
+    TRafterInput trial = input;
+    QuantityText(trial, quantity) = GridText(quantity, 1, decimalSeparator);
+    if (ValidateInput(trial)) {
+        everyRunFails_ = true;
+        return;
+    }
+    try {
+        // A grid text always converts: a conversion that fails is another text's, in every run.
+        parameters_ = ParseInput(trial, decimalSeparator);
+        if (quantity == TRangeQuantity::SpanA)
+            loads_ = CollectLoads(parameters_);
+        // Read after the strength stage in a run; failing here, it fails every run that gets
+        // that far, and the others fail before it.
+        size_ = ReadSectionSize(input.TextRafterWidth, input.TextRafterHeight);
+    } catch (const ECalcError &) {
+        everyRunFails_ = true;
+    }
+}
+
+std::optional<TCalculationResults> TGridCalculation::At(int index)
+{
+    if (everyRunFails_)
+        return std::nullopt;
+    try {
+        // A text the mode does not read (the spacing with given loads) stays unconverted, 0.
+        const TInputField field = QuantityField(quantity_);
+        if (IsFieldRead(field, parameters_.UseGivenLoads))
+            parameters_.*InputFieldRow(field).Value = ReadFieldNumber(
+                    field, GridText(quantity_, index, separator_), separator_);
+        TCalculationResults results;
+        results.Parameters = parameters_;
+        results.Loads = quantity_ == TRangeQuantity::SpanA ? loads_ : CollectLoads(parameters_);
+        const TBeamResult strength = AnalyseBeamStrength(parameters_, results.Loads);
+        results.Beam = AnalyseBeamDeflection(strength);
+        results.Check = CheckSection(size_, gradeText_, results.Beam);
+        return results;
+    } catch (const ECalcError &) {
+        return std::nullopt;
+    }
+}
 
 bool HasSafeRange(const TSafeRange &range)
 {

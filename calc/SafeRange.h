@@ -1,10 +1,12 @@
 #pragma once
 
+#include "calc/Calculation.h"
 #include "calc/Input.h"
 #include "calc/SectionSelection.h"
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +34,32 @@ enum class TRangeLimit {
     Error,         // the next grid value's run ends in an error (or, never in practice, incomplete)
     NoRange,       // no grid value passes
     NotApplicable, // the spacing in given-loads mode, where the loads do not depend on it
+};
+
+// The calculate command on the grid of one quantity for one input, a grid value at a time. The
+// steps that do not read the quantity's text (the other texts' conversion, the section size and,
+// for span A, the loads) are done once, when it is made; each grid value runs only the steps that
+// read its number, the very functions RunCalculation calls in the same order, and skips the
+// report, which decides nothing. So a grid value's results are bit for bit those RunCalculation
+// gives for input with the grid value's text, and it fails exactly where that run fails: a step
+// done once that fails would fail every grid value's run alike, since its numbers are the same.
+class TGridCalculation
+{
+public:
+    TGridCalculation(const TRafterInput &input, char decimalSeparator, TRangeQuantity quantity);
+
+    // The run of grid index (1..GridSize): the records RunCalculation's outcome holds, or none
+    // when that run ends in an error or without a report (a required text missing).
+    std::optional<TCalculationResults> At(int index);
+
+private:
+    TRangeQuantity quantity_;
+    char separator_;
+    std::string gradeText_;
+    bool everyRunFails_ = false; // a step done once failed
+    TRafterParameters parameters_;
+    TLoadSet loads_; // span A only: the loads do not read it
+    TSectionCheck size_;
 };
 
 // A maximal run of consecutive grid values whose runs complete with both checks passing.

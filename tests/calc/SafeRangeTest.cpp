@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "calc/Calculation.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,127 @@ TEST(GridText, SpansHaveTwoDecimalsAndSpacingsAreWholeMillimetres)
     }
     EXPECT_EQ(GridSize(TRangeQuantity::SpanA), 3000);
     EXPECT_EQ(GridSize(TRangeQuantity::RafterSpacing), 500);
+}
+
+// --- The grid's runs are RunCalculation's runs ------------------------------------------------
+
+// Every number a verdict is made of, and the verdicts, compared exactly.
+void ExpectSameRun(const TCalculationResults &grid, const TCalculationResults &direct)
+{
+    EXPECT_EQ(grid.Parameters.SpanA, direct.Parameters.SpanA);
+    EXPECT_EQ(grid.Parameters.RafterSpacing, direct.Parameters.RafterSpacing);
+    EXPECT_EQ(grid.Loads.NormativeLoad, direct.Loads.NormativeLoad);
+    EXPECT_EQ(grid.Loads.DesignLoad, direct.Loads.DesignLoad);
+    EXPECT_EQ(grid.Beam.LengthA, direct.Beam.LengthA);
+    EXPECT_EQ(grid.Beam.NormativePerpLoad, direct.Beam.NormativePerpLoad);
+    EXPECT_EQ(grid.Beam.DesignPerpLoad, direct.Beam.DesignPerpLoad);
+    EXPECT_EQ(grid.Beam.DesignSupportMoment, direct.Beam.DesignSupportMoment);
+    EXPECT_EQ(grid.Beam.NormativeSupportMoment, direct.Beam.NormativeSupportMoment);
+    EXPECT_EQ(grid.Beam.GoverningDeflectionEI, direct.Beam.GoverningDeflectionEI);
+    EXPECT_EQ(grid.Beam.GoverningSpanMm, direct.Beam.GoverningSpanMm);
+    EXPECT_EQ(grid.Beam.GoverningSpanLabel, direct.Beam.GoverningSpanLabel);
+    EXPECT_EQ(grid.Check.Inertia, direct.Check.Inertia);
+    EXPECT_EQ(grid.Check.SectionModulus, direct.Check.SectionModulus);
+    EXPECT_EQ(grid.Check.DesignResistance, direct.Check.DesignResistance);
+    EXPECT_EQ(grid.Check.Stress, direct.Check.Stress);
+    EXPECT_EQ(grid.Check.Reserve, direct.Check.Reserve);
+    EXPECT_EQ(grid.Check.DeflectionMm, direct.Check.DeflectionMm);
+    EXPECT_EQ(grid.Check.AllowableDeflectionMm, direct.Check.AllowableDeflectionMm);
+    EXPECT_EQ(grid.Check.StrengthOk, direct.Check.StrengthOk);
+    EXPECT_EQ(grid.Check.DeflectionOk, direct.Check.DeflectionOk);
+}
+
+struct TGridInputRow {
+    const char *Name;
+    TRafterInput (*Make)(char separator);
+};
+
+// Inputs whose grid values pass, fail each check, fail in errors and never complete.
+const TGridInputRow kGridInputs[] = {
+    { "default", [](char s) { return DefaultInput(s); } },
+    { "span B 2,4",
+      [](char s) {
+          TRafterInput input = DefaultInput(s);
+          input.TextB = std::string{ '2', s, '4' };
+          return input;
+      } },
+    { "span B -1: a zero division at span A 1 m",
+      [](char s) {
+          TRafterInput input = WithSection(DefaultInput(s), { 50, 150 });
+          input.TextB = "-1";
+          return input;
+      } },
+    { "span B 6 under 150 × 200",
+      [](char s) {
+          TRafterInput input = WithSection(DefaultInput(s), { 150, 200 });
+          input.TextB = "6";
+          return input;
+      } },
+    { "given loads",
+      [](char s) {
+          TRafterInput input = DefaultInput(s);
+          input.UseGivenLoads = true;
+          return input;
+      } },
+    { "slope 80 and grade 3",
+      [](char s) {
+          TRafterInput input = DefaultInput(s);
+          input.TextSlope = "80";
+          input.GradeText = "3";
+          return input;
+      } },
+    { "typed span A no number",
+      [](char s) {
+          TRafterInput input = DefaultInput(s);
+          input.TextA = "abc";
+          input.TextRafterSpacing = "";
+          return input;
+      } },
+    { "width not whole",
+      [](char s) {
+          TRafterInput input = DefaultInput(s);
+          input.TextRafterWidth = std::string{ '5', s, '5' };
+          return input;
+      } },
+    { "snow missing",
+      [](char s) {
+          TRafterInput input = DefaultInput(s);
+          input.TextSnow = "";
+          return input;
+      } },
+};
+
+TEST(TGridCalculation, EachGridValueIsBitForBitTheRunOfItsText)
+{
+    for (const char separator : kSeparators) {
+        for (const TGridInputRow &row : kGridInputs) {
+            for (const TRangeQuantity quantity :
+                 { TRangeQuantity::SpanA, TRangeQuantity::RafterSpacing }) {
+                const TRafterInput input = row.Make(separator);
+                SCOPED_TRACE(std::string(row.Name) + " with " + separator
+                             + (quantity == TRangeQuantity::SpanA ? ", span A" : ", spacing"));
+                TGridCalculation grid(input, separator, quantity);
+                int completed = 0;
+                for (int index = 1; index <= GridSize(quantity); ++index) {
+                    TRafterInput direct = input;
+                    (quantity == TRangeQuantity::SpanA ? direct.TextA : direct.TextRafterSpacing)
+                            = GridText(quantity, index, separator);
+                    std::optional<TCalculationOutcome> outcome;
+                    try {
+                        outcome = RunCalculation(direct, separator);
+                    } catch (const ECalcError &) { }
+                    const std::optional<TCalculationResults> results = grid.At(index);
+                    const bool directCompleted = outcome && outcome->Completed;
+                    ASSERT_EQ(results.has_value(), directCompleted) << index;
+                    if (results) {
+                        ++completed;
+                        ExpectSameRun(*results, outcome->Results);
+                    }
+                }
+                RecordProperty(row.Name, completed);
+            }
+        }
+    }
 }
 
 // --- The worked values ----------------------------------------------------------------------
@@ -331,7 +453,8 @@ TEST(FindSafeRangeTable, EachRowIsItsSectionsOwnRangesInTheOrderGiven)
     }
     // The typed section's row is the typed input's ranges.
     EXPECT_EQ(table.Rows[0].Ranges.SpanA.To, 262);
-    EXPECT_EQ(table.Rows[1].Ranges.SpanA.To, 13);
+    EXPECT_EQ(table.Rows[1].Ranges.SpanA.LimitedBy, TRangeLimit::NoRange);
+    EXPECT_EQ(table.Rows[1].Ranges.RafterSpacing.To, 13);
 }
 
 TEST(FindSafeRangeTable, ProgressReturningFalseStopsAfterThatSection)
