@@ -39,7 +39,7 @@ struct TRunDocumentContent {
     TDocumentTable Snow;      // the snow coefficient and load; no rows for given loads
     TDocumentTable Beam;      // lengths, perpendicular loads, moments, governing span
     TDocumentTable Reactions; // design and normative, per support; no rows without diagrams
-    TDocumentTable Section;   // the section check
+    TDocumentTable Section;   // the section check, then the safe ranges when the record holds them
     std::optional<TBeamDiagrams> Diagrams; // none when they cannot be computed
     std::string DiagramsFailure;           // why not, when there are none
     std::string AssumptionsTitle;

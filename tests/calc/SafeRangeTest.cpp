@@ -56,12 +56,14 @@ void ExpectMaximalRange(const TRafterInput &input, char separator, TRangeQuantit
     ASSERT_LE(range.To, GridSize(quantity));
     for (int index = range.From; index <= range.To; ++index)
         ASSERT_EQ(RunDirectly(input, separator, quantity, index), TDirect::Passes) << index;
-    if (range.From > 1)
+    if (range.From > 1) {
         EXPECT_NE(RunDirectly(input, separator, quantity, range.From - 1), TDirect::Passes);
-    if (range.To == GridSize(quantity))
+    }
+    if (range.To == GridSize(quantity)) {
         EXPECT_EQ(range.LimitedBy, TRangeLimit::GridEnd);
-    else
+    } else {
         EXPECT_EQ(range.LimitedBy, LimitOf(RunDirectly(input, separator, quantity, range.To + 1)));
+    }
 }
 
 std::string WithSeparator(std::string text, char separator)
