@@ -87,13 +87,16 @@ public:
         : grid_(input, decimalSeparator, quantity), quantity_(quantity)
     { }
 
-    TGridVerdict At(int index) { return VerdictOf(grid_.At(index)); }
+    bool Passes(int index) { return grid_.Passes(index); }
+
+    // Why index, which does not pass, fails: from its whole run.
+    TRangeLimit FailureOf(int index) { return LimitOf(VerdictOf(grid_.At(index))); }
 
     // The range that holds index, which passes: scanned down and then up from it.
     TSafeRange Around(int index)
     {
         int from = index;
-        while (from > 1 && At(from - 1) == TGridVerdict::Passes)
+        while (from > 1 && Passes(from - 1))
             --from;
         return Upwards(from, index);
     }
@@ -102,7 +105,7 @@ public:
     TSafeRange Lowest()
     {
         for (int index = 1; index <= GridSize(quantity_); ++index) {
-            if (At(index) == TGridVerdict::Passes)
+            if (Passes(index))
                 return Upwards(index, index);
         }
         return TSafeRange{};
@@ -117,9 +120,8 @@ private:
     {
         const int last = GridSize(quantity_);
         for (int index = passing + 1; index <= last; ++index) {
-            const TGridVerdict verdict = At(index);
-            if (verdict != TGridVerdict::Passes)
-                return TSafeRange{ from, index - 1, LimitOf(verdict) };
+            if (!Passes(index))
+                return TSafeRange{ from, index - 1, FailureOf(index) };
         }
         return TSafeRange{ from, last, TRangeLimit::GridEnd };
     }
@@ -189,11 +191,7 @@ std::optional<TCalculationResults> TGridCalculation::At(int index)
     if (everyRunFails_)
         return std::nullopt;
     try {
-        // A text the mode does not read (the spacing with given loads) stays unconverted, 0.
-        const TInputField field = QuantityField(quantity_);
-        if (IsFieldRead(field, parameters_.UseGivenLoads))
-            parameters_.*InputFieldRow(field).Value = ReadFieldNumber(
-                    field, GridText(quantity_, index, separator_), separator_);
+        SetValue(index);
         TCalculationResults results;
         results.Parameters = parameters_;
         results.Loads = quantity_ == TRangeQuantity::SpanA ? loads_ : CollectLoads(parameters_);
@@ -204,6 +202,37 @@ std::optional<TCalculationResults> TGridCalculation::At(int index)
     } catch (const ECalcError &) {
         return std::nullopt;
     }
+}
+
+bool TGridCalculation::Passes(int index)
+{
+    if (everyRunFails_)
+        return false;
+    try {
+        SetValue(index);
+        const TLoadSet loads = quantity_ == TRangeQuantity::SpanA ? loads_
+                                                                  : CollectLoads(parameters_);
+        const TBeamResult strength = AnalyseBeamStrength(parameters_, loads);
+        // The strength verdict needs only the support moment of the first stage. Where it fails,
+        // or its values cannot be formed (the full run would then fail there or earlier), the
+        // run does not pass.
+        if (!CheckStrength(size_, gradeText_, strength.DesignSupportMoment).StrengthOk)
+            return false;
+        const TSectionCheck check = CheckSection(size_, gradeText_,
+                                                 AnalyseBeamDeflection(strength));
+        return check.StrengthOk && check.DeflectionOk;
+    } catch (const ECalcError &) {
+        return false;
+    }
+}
+
+void TGridCalculation::SetValue(int index)
+{
+    // A text the mode does not read (the spacing with given loads) stays unconverted, 0.
+    const TInputField field = QuantityField(quantity_);
+    if (IsFieldRead(field, parameters_.UseGivenLoads))
+        parameters_.*InputFieldRow(field).Value = ReadFieldNumber(
+                field, GridText(quantity_, index, separator_), separator_);
 }
 
 bool HasSafeRange(const TSafeRange &range)
@@ -240,7 +269,7 @@ TSafeRange FindSafeRange(const TRafterInput &input, char decimalSeparator, TRang
         const std::optional<int> index = RoundedDown(
                 quantity == TRangeQuantity::SpanA ? input.TextA : input.TextRafterSpacing,
                 decimalSeparator, quantity);
-        if (index && scan.At(*index) == TGridVerdict::Passes)
+        if (index && scan.Passes(*index))
             return scan.Around(*index);
     }
     return scan.Lowest();

@@ -52,7 +52,15 @@ public:
     // when that run ends in an error or without a report (a required text missing).
     std::optional<TCalculationResults> At(int index);
 
+    // Whether the run of grid index completes with both checks passing: At(index) with both
+    // verdicts true. A run whose strength verdict fails does not pass whatever its deflection
+    // stage gives, so that stage, most of a run's cost, is skipped for it.
+    bool Passes(int index);
+
 private:
+    // Writes grid index's number into the parameters, as ParseInput would.
+    void SetValue(int index);
+
     TRangeQuantity quantity_;
     char separator_;
     std::string gradeText_;

@@ -217,6 +217,9 @@ TEST(TGridCalculation, EachGridValueIsBitForBitTheRunOfItsText)
                     const std::optional<TCalculationResults> results = grid.At(index);
                     const bool directCompleted = outcome && outcome->Completed;
                     ASSERT_EQ(results.has_value(), directCompleted) << index;
+                    const bool directPasses = directCompleted && outcome->Results.Check.StrengthOk
+                            && outcome->Results.Check.DeflectionOk;
+                    ASSERT_EQ(grid.Passes(index), directPasses) << index;
                     if (results) {
                         ++completed;
                         ExpectSameRun(*results, outcome->Results);
