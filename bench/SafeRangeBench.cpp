@@ -58,4 +58,18 @@ void SafeRangeWithoutAnyPassingSpan(benchmark::State &state)
 }
 BENCHMARK(SafeRangeWithoutAnyPassingSpan)->Unit(benchmark::kMillisecond);
 
+// The dearest table found: given loads whose design load every section carries and whose
+// normative load none carries without bending too far, so that every grid value of every section
+// runs to the end and fails the deflection.
+void SafeRangeTableDeflectionFailsEverywhere(benchmark::State &state)
+{
+    TRafterInput input = DefaultInput();
+    input.UseGivenLoads = true;
+    input.TextGivenDesign = "1";
+    input.TextGivenNormative = "100000";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindSafeRangeTable(input, ',', StandardSawnSections()));
+}
+BENCHMARK(SafeRangeTableDeflectionFailsEverywhere)->Unit(benchmark::kMillisecond);
+
 } // namespace
