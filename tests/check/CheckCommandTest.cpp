@@ -755,9 +755,8 @@ TEST_P(UsageError, ChecksNothingAndExitsWith64)
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err,
               "morvalet-check: " + GetParam().Error + "\n"
-                      + "Использование: morvalet-check [--json] [--separator , | .] [--pdf "
-                        "ДОКУМЕНТ.pdf] "
-                        "ФАЙЛ...\n"
+                      + "Использование: morvalet-check [--json] [--limits] [--separator , | .] "
+                        "[--pdf ДОКУМЕНТ.pdf] ФАЙЛ...\n"
                         "Справка: morvalet-check --help\n");
 }
 
