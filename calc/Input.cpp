@@ -130,16 +130,20 @@ std::optional<TMissingField> ValidateInput(const TRafterInput &input)
     return std::nullopt;
 }
 
+float ReadFieldNumber(TInputField field, const std::string &text, char decimalSeparator)
+{
+    const Extended value = StrToFloat(text, decimalSeparator);
+    // The product is formed in extended and rounded once, when it is stored; keep as written.
+    return StoreSingle(kRows[field].Millimetres ? value * kMillimetre : value);
+}
+
 TRafterParameters ParseInput(const TRafterInput &input, char decimalSeparator)
 {
     TRafterParameters p;
     for (const TInputField field : FieldsInConversionOrder(input.UseGivenLoads)) {
         const TInputFieldRow &row = kRows[field];
         try {
-            const Extended value = StrToFloat(input.*row.Text, decimalSeparator);
-            // The product is formed in extended and rounded once, when it is stored; keep as
-            // written.
-            p.*row.Value = StoreSingle(row.Millimetres ? value * kMillimetre : value);
+            p.*row.Value = ReadFieldNumber(field, input.*row.Text, decimalSeparator);
         } catch (ECalcError &error) {
             // Whether it is no number or one too large for a single, this text alone is the cause.
             error.MarkStep(TCalcStep::ReadNumber);

@@ -99,6 +99,11 @@ struct TMissingField {
 // present). Returns the first empty one, or nothing when all are present.
 std::optional<TMissingField> ValidateInput(const TRafterInput &input);
 
+// The number ParseInput stores for field's text: read with decimalSeparator, in working units
+// (mm become m), rounded once to single. Throws ConvertError or Overflow as ParseInput does, but
+// without naming the step, the field or the text.
+float ReadFieldNumber(TInputField field, const std::string &text, char decimalSeparator);
+
 // Converts the texts the mode needs, in a fixed order, with the user's decimalSeparator; sizes
 // and spacings in mm become m. Throws ConvertError for the first text that is not a number and
 // Overflow for one too large for a single, either at the step ReadNumber naming that field, its

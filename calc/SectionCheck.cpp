@@ -93,25 +93,31 @@ float DeflectionToMm(float deflectionEI, float inertia)
     return StoreSingle(deflection);
 }
 
-TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeText,
-                           const TBeamResult &beam)
+TSectionCheck CheckStrength(const TSectionCheck &size, const std::string &gradeText,
+                            float designSupportMoment)
 {
     TSectionCheck check = size;
-    check.DeflectionMm = AtStep(TCalcStep::DeflectionMm, [&] {
-        return std::fabs(DeflectionToMm(beam.GoverningDeflectionEI, check.Inertia));
-    });
     check.TableResistance = BendingResistance(gradeText, check.WidthMm, check.HeightMm);
     // M in kg·m over W in cm3: 10·M/W MPa, the moment scaled before the division.
     check.Stress = AtStep(TCalcStep::Stress, [&] {
-        return StoreSingle(
-                Divide(beam.DesignSupportMoment * kStressPerMoment, check.SectionModulus));
+        return StoreSingle(Divide(designSupportMoment * kStressPerMoment, check.SectionModulus));
     });
     check.DesignResistance = AtStep(TCalcStep::DesignResistance, [&] {
         return StoreSingle(check.TableResistance * kModification);
     });
-    // Both verdicts are strict: equality fails. The strength compares the two stored singles, the
-    // deflection the unrounded limit with the stored deflection.
+    // The verdict is strict (equality fails) and compares the two stored singles.
     check.StrengthOk = check.Stress < check.DesignResistance;
+    return check;
+}
+
+TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeText,
+                           const TBeamResult &beam)
+{
+    TSectionCheck sized = size;
+    sized.DeflectionMm = AtStep(TCalcStep::DeflectionMm, [&] {
+        return std::fabs(DeflectionToMm(beam.GoverningDeflectionEI, sized.Inertia));
+    });
+    TSectionCheck check = CheckStrength(sized, gradeText, beam.DesignSupportMoment);
     if (check.StrengthOk) {
         check.Reserve = AtStep(TCalcStep::Reserve, [&] {
             return StoreSingle(
@@ -122,6 +128,7 @@ TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeTe
     check.BearingCapacity = Extended(check.DesignResistance) * check.SectionModulus
             * kCapacityPerResistance;
     check.AllowableDeflectionMm = kDeflectionLimit * beam.GoverningSpanMm;
+    // The deflection verdict is strict too, the unrounded limit against the stored deflection.
     check.DeflectionOk = check.AllowableDeflectionMm > check.DeflectionMm;
     return check;
 }

@@ -43,6 +43,12 @@ float BendingResistance(const std::string &gradeText, std::int32_t widthMm, std:
 // Overflow beyond the single range.
 float DeflectionToMm(float deflectionEI, float inertia);
 
+// The strength half of CheckSection: TableResistance, Stress, DesignResistance and StrengthOk
+// from size and the design support moment (kg·m), computed as CheckSection computes them (which
+// calls it), so that its verdict is the report's. Throws as CheckSection does for these values.
+TSectionCheck CheckStrength(const TSectionCheck &size, const std::string &gradeText,
+                            float designSupportMoment);
+
 // Completes the check from the design support moment and the governing deflection of beam.
 // Throws ZeroDivide or InvalidOp for a zero Inertia, a zero SectionModulus or (when it passes) a
 // zero Stress, and Overflow when a stored value leaves the single range (a tiny Inertia or

@@ -3,9 +3,12 @@
 #include "calc/Calculation.h"
 #include "calc/Conversions.h"
 #include "calc/Numbers.h"
+#include "calc/SafeRange.h"
+#include "calc/SectionSelection.h"
 #include "rafterfile/RafterStorage.h"
 #include "run/RunRecord.h"
 #include "run/RunWording.h"
+#include "run/SafeRangeWording.h"
 #include "json/Json.h"
 
 #include <algorithm>
@@ -22,9 +25,8 @@ constexpr std::string_view kProgram = "morvalet-check";
 // memory however many there are.
 constexpr std::size_t kOutputChunk = 64 * 1024;
 
-const char *const kUsage
-        = "Использование: morvalet-check [--json] [--separator , | .] [--pdf ДОКУМЕНТ.pdf] "
-          "ФАЙЛ...\n";
+const char *const kUsage = "Использование: morvalet-check [--json] [--limits] [--separator , | .] "
+                           "[--pdf ДОКУМЕНТ.pdf] ФАЙЛ...\n";
 
 const char *const kHelp
         = "Проверяет стропильные ноги, сохраненные программой Морвалет (файлы *.morvalet), тем же\n"
@@ -33,6 +35,10 @@ const char *const kHelp
           "или сообщение, которое показало бы окно.\n"
           "\n"
           "  --json            по одному объекту JSON на файл, каждый в своей строке\n"
+          "  --limits          вместо отчета — безопасные пределы: пролет А (0,01…30,00 м\n"
+          "                    через 0,01) и шаг стропил (10…5000 мм через 10), при которых\n"
+          "                    обе проверки пройдены, для сечения файла и для 72 стандартных\n"
+          "                    сечений, и что ограничивает каждый предел сверху\n"
           "  --separator С     разделитель дробной части чисел, например «,» или «.»;\n"
           "                    без этого ключа — тот, с которым сохранен файл\n"
           "  --pdf ДОКУМЕНТ    записать документ расчета (две страницы A4) в файл PDF;\n"
@@ -47,6 +53,7 @@ const char *const kHelp
 
 struct TOptions {
     bool Json = false;
+    bool Limits = false; // --limits: the safe ranges and the span table instead of the report
     std::optional<char> Separator;       // --separator, else each file's own
     std::optional<std::string_view> Pdf; // --pdf: where the document goes
     std::vector<std::string_view> Files; // views of the arguments
@@ -114,6 +121,31 @@ public:
         Flush(false);
     }
 
+    // The safe ranges of the file's section and the span table of the standard sections.
+    void Limits(std::string_view file, const TSectionSize &typed, const TSafeRanges &ranges,
+                const std::vector<TSectionSafeRanges> &table, char separator)
+    {
+        if (options_.Json) {
+            Begin(file, "limits");
+            text_ += ", \"section\": ";
+            JsonRanges(typed, ranges);
+            text_ += ", \"standardSections\": [";
+            for (std::size_t i = 0; i < table.size(); ++i) {
+                if (i != 0)
+                    text_ += ", ";
+                JsonRanges(table[i].Size, table[i].Ranges);
+            }
+            text_ += "]}\n";
+        } else {
+            Name(file);
+            Line("Сечение " + RangesLine(typed, ranges, separator));
+            Line("Стандартные сечения:");
+            for (const TSectionSafeRanges &row : table)
+                Line("  " + RangesLine(row.Size, row.Ranges, separator));
+        }
+        Flush(false);
+    }
+
     // A calculation's error: its message and, below it, its explanation.
     void Error(std::string_view file, const std::string &message, const std::string &explanation)
     {
@@ -159,6 +191,63 @@ private:
         text_ += ", \"message\": ";
         AppendJsonString(text_, message);
         text_ += "}\n";
+    }
+
+    // "50 × 150: пролет А до 2,62 м (прочность); шаг стропил до 960 мм (прочность)"
+    static std::string RangesLine(const TSectionSize &size, const TSafeRanges &ranges,
+                                  char separator)
+    {
+        const auto range = [separator](const TSafeRange &r, TRangeQuantity quantity,
+                                       const char *unit) {
+            std::string text = SafeRangeText(r, quantity, separator);
+            if (HasSafeRange(r))
+                text += std::string(" ") + unit + " (" + RangeLimitWords(r.LimitedBy) + ")";
+            return text;
+        };
+        return std::to_string(size.WidthMm) + " × " + std::to_string(size.HeightMm) + ": пролет А "
+                + range(ranges.SpanA, TRangeQuantity::SpanA, "м") + "; шаг стропил "
+                + range(ranges.RafterSpacing, TRangeQuantity::RafterSpacing, "мм");
+    }
+
+    static const char *LimitKey(TRangeLimit limit)
+    {
+        switch (limit) {
+        case TRangeLimit::GridEnd:
+            return "none";
+        case TRangeLimit::Strength:
+            return "strength";
+        case TRangeLimit::Deflection:
+            return "deflection";
+        case TRangeLimit::Both:
+            return "both";
+        case TRangeLimit::Error:
+            return "error";
+        case TRangeLimit::NoRange:
+            return "no-range";
+        case TRangeLimit::NotApplicable:
+            return "not-applicable";
+        }
+        return "error";
+    }
+
+    // The grid values as exact JSON numbers: the candidate texts themselves, with a point.
+    void JsonRange(const char *name, const TSafeRange &range, TRangeQuantity quantity)
+    {
+        const bool has = HasSafeRange(range);
+        text_ += std::string(", \"") + name + "From\": ";
+        text_ += has ? GridText(quantity, range.From, '.') : "null";
+        text_ += std::string(", \"") + name + "To\": ";
+        text_ += has ? GridText(quantity, range.To, '.') : "null";
+        text_ += std::string(", \"") + name + "LimitedBy\": \"" + LimitKey(range.LimitedBy) + '"';
+    }
+
+    void JsonRanges(const TSectionSize &size, const TSafeRanges &ranges)
+    {
+        text_ += "{\"width\": " + std::to_string(size.WidthMm)
+                + ", \"height\": " + std::to_string(size.HeightMm);
+        JsonRange("spanA", ranges.SpanA, TRangeQuantity::SpanA);
+        JsonRange("spacing", ranges.RafterSpacing, TRangeQuantity::RafterSpacing);
+        text_ += '}';
     }
 
     // The file's name on a line of its own, after a blank line that parts it from the file
@@ -230,10 +319,19 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
         return ceNotCalculated;
     }
     // Only the document shows the diagrams; the report alone does not wait for them.
+    // The document shows the safe ranges too; --limits shows nothing else.
     const TRunRecord record = MakeRunRecord(
             input, separator, std::move(outcome), std::filesystem::path(file),
-            options.Pdf ? TRecordDiagrams::Computed : TRecordDiagrams::Skipped);
-    writer.Report(file, record.ReportLines);
+            options.Pdf ? TRecordDiagrams::Computed : TRecordDiagrams::Skipped,
+            options.Pdf || options.Limits ? TRecordRanges::Computed : TRecordRanges::Skipped);
+    if (options.Limits) {
+        const TSafeRangeTable table = FindSafeRangeTable(input, separator, StandardSawnSections());
+        const TSectionCheck &size = record.Results.Check;
+        writer.Limits(file, TSectionSize{ size.WidthMm, size.HeightMm }, *record.SafeRanges,
+                      table.Rows, separator);
+    } else {
+        writer.Report(file, record.ReportLines);
+    }
     if (options.Pdf && !WriteDocument(record, options, writePdf, err))
         return ceOutputFailed;
     const TSectionCheck &check = record.Results.Check;
@@ -291,6 +389,8 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> argument
             optionsEnded = true;
         } else if (argument == "--json") {
             options.Json = true;
+        } else if (argument == "--limits") {
+            options.Limits = true;
         } else if (argument == "--help") {
             return WriteWhole(std::string(kUsage) + kHelp, out, err);
         } else if (argument == "--version") {

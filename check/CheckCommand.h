@@ -9,11 +9,13 @@
 // morvalet-check: checks the rafters of many files at once, from a script or a terminal, with the
 // window's calculation and the window's messages.
 //
-//   morvalet-check [--json] [--separator SEP] [--pdf OUT.pdf] FILE...
+//   morvalet-check [--json] [--limits] [--separator SEP] [--pdf OUT.pdf] FILE...
 //
 // For each file, in the order given, it writes the file's name and then the ten report lines or
 // the message the window would show (text form), or one JSON object on one line (--json). With
-// --pdf, the one file's completed run is also written as the run's document.
+// --pdf, the one file's completed run is also written as the run's document. With --limits, a
+// file that calculates gets, in place of its report, the safe ranges of span A and of the spacing
+// for its own section and then for each standard section; its exit code is still its report's.
 
 struct TRunRecord;
 

@@ -3,6 +3,7 @@
 #include "calc/NumberFormat.h"
 #include "run/BeamDiagramsText.h"
 #include "run/RunWording.h"
+#include "run/SafeRangeWording.h"
 
 #include <cmath>
 #include <cstdio>
@@ -193,6 +194,17 @@ TDocumentTable SectionTable(const TSectionCheck &check, const TNumbers &number)
                  number(check.AllowableDeflectionMm, kReportDigits), "мм" } } };
 }
 
+// The row of one safe range: what limits it goes into the caption, so that the value stays short.
+std::vector<std::string> SafeRangeRow(const char *caption, const TSafeRange &range,
+                                      TRangeQuantity quantity, const char *unit, char separator)
+{
+    std::string text = caption;
+    if (HasSafeRange(range))
+        text += " (ограничивает: " + RangeLimitWords(range.LimitedBy) + ")";
+    return { std::move(text), SafeRangeText(range, quantity, separator),
+             range.LimitedBy == TRangeLimit::NotApplicable ? "" : unit };
+}
+
 // Each report line with the mark of the verdict it states.
 std::vector<TDocumentVerdictLine> VerdictLines(const std::vector<TReportLine> &lines,
                                                const TSectionCheck &check)
@@ -253,6 +265,14 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     content.VerticalLoads = VerticalLoadsTable(content.Diagrams, number);
     content.Shear = ShearTable(content.Diagrams, number);
     content.Section = SectionTable(results.Check, number);
+    if (record.SafeRanges) {
+        content.Section.Rows.push_back(SafeRangeRow("Безопасный пролет А", record.SafeRanges->SpanA,
+                                                    TRangeQuantity::SpanA, "м",
+                                                    record.DecimalSeparator));
+        content.Section.Rows.push_back(
+                SafeRangeRow("Безопасный шаг стропил", record.SafeRanges->RafterSpacing,
+                             TRangeQuantity::RafterSpacing, "мм", record.DecimalSeparator));
+    }
     content.AssumptionsTitle = "Допущения и границы расчета";
     content.Assumptions = Assumptions(number);
     return content;

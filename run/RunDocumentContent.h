@@ -43,7 +43,8 @@ struct TRunDocumentContent {
                                   // no rows without diagrams, as the two tables below
     TDocumentTable VerticalLoads; // design and normative, per support and in all, with its note
     TDocumentTable Shear;         // the design shear beside each support, as magnitudes
-    TDocumentTable Section;       // the section check
+    TDocumentTable Section;       // the section check, then the safe ranges when the record
+                                  // holds them
     std::optional<TBeamDiagrams> Diagrams; // none when they cannot be computed
     std::string DiagramsFailure;           // why not, when there are none
     std::string AssumptionsTitle;

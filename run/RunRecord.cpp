@@ -7,7 +7,7 @@
 
 TRunRecord MakeRunRecord(const TRafterInput &input, char decimalSeparator,
                          TCalculationOutcome outcome, std::filesystem::path filePath,
-                         TRecordDiagrams diagrams)
+                         TRecordDiagrams diagrams, TRecordRanges ranges)
 {
     TRunRecord record;
     record.Input = input;
@@ -22,6 +22,11 @@ TRunRecord MakeRunRecord(const TRafterInput &input, char decimalSeparator,
             record.DiagramsFailure = CannotDrawDiagramsText(error);
         }
     }
+    const bool withRanges = ranges == TRecordRanges::LikeDiagrams
+            ? diagrams == TRecordDiagrams::Computed
+            : ranges == TRecordRanges::Computed;
+    if (withRanges)
+        record.SafeRanges = FindSafeRanges(input, decimalSeparator);
     if (!filePath.empty())
         record.FileName = VisibleText(filePath.filename().string());
     record.FilePath = std::move(filePath);

@@ -4,6 +4,7 @@
 #include "calc/Calculation.h"
 #include "calc/Input.h"
 #include "calc/Report.h"
+#include "calc/SafeRange.h"
 
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,9 @@ struct TRunRecord {
     std::optional<TBeamDiagrams> Diagrams; // none when they leave the number range or were not
                                            // asked for (TRecordDiagrams::Skipped)
     std::string DiagramsFailure;           // why they leave it, in the user's words; else empty
+    // How far span A and the spacing may go with the calculated section and everything else as
+    // calculated; none when not asked for (see TRecordRanges).
+    std::optional<TSafeRanges> SafeRanges;
     std::filesystem::path FilePath; // the rafter file the input came from, in the system's bytes
                                     // as it was named then; empty for none
     std::string FileName; // that file's own name without its folder, as VisibleText shows it
@@ -33,10 +37,21 @@ enum class TRecordDiagrams {
     Skipped,
 };
 
+// Whether a record holds the safe ranges of span A and of the spacing. They cost several hundred
+// runs of the calculation, so they follow the diagrams unless asked for on their own
+// (morvalet-check --limits wants them without the diagrams).
+enum class TRecordRanges {
+    LikeDiagrams,
+    Computed,
+    Skipped,
+};
+
 // The record of the completed run outcome (Completed must be true), calculated from input with
 // decimalSeparator while the rafter file filePath was open (empty for none). The diagrams are
 // computed here, once, unless skipped; a run whose diagrams leave the number range keeps its
-// report and records why it has none. Throws only std::bad_alloc.
+// report and records why it has none. The safe ranges likewise, as ranges says. Throws only
+// std::bad_alloc.
 TRunRecord MakeRunRecord(const TRafterInput &input, char decimalSeparator,
                          TCalculationOutcome outcome, std::filesystem::path filePath,
-                         TRecordDiagrams diagrams = TRecordDiagrams::Computed);
+                         TRecordDiagrams diagrams = TRecordDiagrams::Computed,
+                         TRecordRanges ranges = TRecordRanges::LikeDiagrams);

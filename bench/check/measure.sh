@@ -9,7 +9,8 @@
 # Prints, for each form, the median, fastest and slowest whole-process wall time over RUNS runs,
 # the time per file, and the peak resident memory from GNU time. Then the same for one process
 # over one file, as a script that checks file by file runs it, without and with its document
-# (--pdf), ONE_RUNS times each (default 30); a build that refuses --pdf skips the second.
+# (--pdf) and with its safe ranges and span table (--limits), ONE_RUNS times each (default 30); a
+# build that refuses --pdf skips the second.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -115,3 +116,4 @@ measure_one() {
 # The default example fails its strength check: 1 is the expected exit code.
 measure_one "one file" 1
 measure_one "one file with its document" 1 --pdf "$work/out.pdf"
+measure_one "one file's safe ranges and span table" 1 --limits

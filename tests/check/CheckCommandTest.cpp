@@ -607,6 +607,125 @@ TEST_F(CheckFiles, WritesAFileNameThatIsNotUtf8AsValidUtf8)
     EXPECT_EQ(RunCheck({ file }).Out, shown + "\nФайл не найден.\n");
 }
 
+// --- --limits: the safe ranges instead of the report ----------------------------------------
+
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::size_t Count(const std::string &text, const std::string &what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
+        ++count;
+    return count;
+}
+
+const std::string kDefaultSectionRanges
+        = "50 × 150: пролет А до 2,62 м (прочность); шаг стропил до 960 мм (прочность)";
+const std::string kDefaultSectionJson
+        = R"({"width": 50, "height": 150, "spanAFrom": 0.01, "spanATo": 2.62, )"
+          R"("spanALimitedBy": "strength", "spacingFrom": 10, "spacingTo": 960, )"
+          R"("spacingLimitedBy": "strength"})";
+
+TEST(CheckCommand, LimitsPrintTheSectionsRangesThenTheTableOfStandardSections)
+{
+    const std::string file = Example("default-input.morvalet");
+    const TRun run = RunCheck({ "--limits", file });
+    const std::vector<std::string> lines = SplitLines(run.Out);
+    ASSERT_EQ(lines.size(), 3u + 72u) << run.Out;
+    EXPECT_EQ(lines[0], file);
+    EXPECT_EQ(lines[1], "Сечение " + kDefaultSectionRanges);
+    EXPECT_EQ(lines[2], "Стандартные сечения:");
+    EXPECT_TRUE(lines[3].starts_with("  40 × 75: пролет А ")) << lines[3];
+    // The typed section is a standard one: its row says the same.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "  " + kDefaultSectionRanges), 1);
+    EXPECT_EQ(run.Out.find("Прочность"), std::string::npos); // no report
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Exit, 1); // as the report: strength fails
+}
+
+TEST(CheckCommand, LimitsInJsonAreOneObjectWithExactGridValues)
+{
+    const std::string file = Example("default-input.morvalet");
+    const TRun run = RunCheck({ "--limits", "--json", file });
+    EXPECT_TRUE(run.Out.starts_with(R"({"file": ")" + file
+                                    + R"(", "outcome": "limits", "section": )" + kDefaultSectionJson
+                                    + R"(, "standardSections": [{"width": 40, "height": 75, )"))
+            << run.Out;
+    EXPECT_TRUE(run.Out.ends_with("}]}\n"));
+    EXPECT_EQ(Count(run.Out, "\n"), 1u);
+    EXPECT_EQ(Count(run.Out, "\"width\": "), 1u + 72u);
+    EXPECT_EQ(Count(run.Out, kDefaultSectionJson), 2u); // the file's section and its table row
+    EXPECT_EQ(run.Exit, 1);
+}
+
+TEST(CheckCommand, LimitsOfGivenLoadsHaveNoSpacing)
+{
+    const TRun run = RunCheck({ "--limits", "--json", Example("given-loads.morvalet") });
+    EXPECT_EQ(
+            Count(run.Out,
+                  R"("spacingFrom": null, "spacingTo": null, "spacingLimitedBy": "not-applicable")"),
+            1u + 72u);
+    EXPECT_EQ(run.Exit, 0);
+    const TRun text = RunCheck({ "--limits", Example("given-loads.morvalet") });
+    EXPECT_EQ(Count(text.Out, "; шаг стропил не применяется\n"), 1u + 72u);
+}
+
+TEST_F(CheckFiles, LimitsWithoutAnyPassingSpanAreNoRange)
+{
+    TRafterInput input = DefaultInput(',');
+    input.TextRafterWidth = "40";
+    input.TextRafterHeight = "75";
+    input.TextA = "30";
+    input.TextB = "30";
+    const std::string file = Write("long.morvalet", input);
+    const TRun run = RunCheck({ "--limits", "--json", file });
+    EXPECT_NE(
+            run.Out.find(
+                    R"("section": {"width": 40, "height": 75, "spanAFrom": null, "spanATo": null, "spanALimitedBy": "no-range", "spacingFrom": null, "spacingTo": null, "spacingLimitedBy": "no-range"})"),
+            std::string::npos)
+            << run.Out;
+    EXPECT_EQ(run.Exit, 1);
+    const TRun text = RunCheck({ "--limits", file });
+    EXPECT_EQ(SplitLines(text.Out).at(1), "Сечение 40 × 75: пролет А нет; шаг стропил нет");
+}
+
+TEST_F(CheckFiles, LimitsOfAFileThatDoesNotCalculateAreItsUsualOutcome)
+{
+    const std::string missing = MissingSpanA();
+    const std::string error = NotANumber();
+    const std::string refused = NotJson();
+    const TRun run = RunCheck({ "--limits", "--json", missing, error, refused });
+    std::vector<std::string> outcomes;
+    for (std::size_t at = 0; (at = run.Out.find("\"outcome\": \"", at)) != std::string::npos;) {
+        at += 12;
+        outcomes.push_back(run.Out.substr(at, run.Out.find('"', at) - at));
+    }
+    EXPECT_EQ(outcomes, (std::vector<std::string>{ "missing", "error", "invalid-file" }));
+    EXPECT_EQ(run.Out.find("standardSections"), std::string::npos);
+    EXPECT_EQ(run.Exit, 3);
+    EXPECT_EQ(RunCheck({ "--limits", missing }).Exit, 2);
+    EXPECT_EQ(RunCheck({ "--limits", error }).Exit, 2);
+    EXPECT_EQ(RunCheck({ "--limits", Example("passing-roof.morvalet") }).Exit, 0);
+    EXPECT_EQ(RunCheck({ "--limits", Example("passing-roof.morvalet"),
+                         Example("failing-roof.morvalet") })
+                      .Exit,
+              1);
+}
+
+TEST_F(CheckFiles, LimitsAreWrittenWithTheRunsSeparator)
+{
+    const std::string file = Example("default-input.morvalet");
+    const TRun run = RunCheck({ "--limits", "--separator", ".", file });
+    EXPECT_EQ(SplitLines(run.Out).at(1), "Сечение " + WithPoints(kDefaultSectionRanges));
+}
+
 TEST(CheckCommand, TreatsEverythingAfterADoubleDashAsAFile)
 {
     const TRun run = RunCheck({ "--", "--json" });
@@ -636,9 +755,8 @@ TEST_P(UsageError, ChecksNothingAndExitsWith64)
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err,
               "morvalet-check: " + GetParam().Error + "\n"
-                      + "Использование: morvalet-check [--json] [--separator , | .] [--pdf "
-                        "ДОКУМЕНТ.pdf] "
-                        "ФАЙЛ...\n"
+                      + "Использование: morvalet-check [--json] [--limits] [--separator , | .] "
+                        "[--pdf ДОКУМЕНТ.pdf] ФАЙЛ...\n"
                         "Справка: morvalet-check --help\n");
 }
 
@@ -690,10 +808,11 @@ TEST(CheckCommand, PrintsHelpAndVersion)
     TRun run = RunCheck({ "--help" });
     EXPECT_EQ(run.Exit, 0);
     EXPECT_TRUE(run.Out.starts_with(
-            "Использование: morvalet-check [--json] [--separator , | .] [--pdf ДОКУМЕНТ.pdf] "
-            "ФАЙЛ...\n"))
+            "Использование: morvalet-check [--json] [--limits] [--separator , | .] "
+            "[--pdf ДОКУМЕНТ.pdf] ФАЙЛ...\n"))
             << run.Out;
     EXPECT_NE(run.Out.find("--separator С"), std::string::npos);
+    EXPECT_NE(run.Out.find("--limits"), std::string::npos);
     run = RunCheck({ "--version" });
     EXPECT_EQ(run.Exit, 0);
     EXPECT_EQ(run.Out, "morvalet-check (Морвалет) " MORVALET_VERSION "\n");

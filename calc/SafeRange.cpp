@@ -1,0 +1,303 @@
+#include "calc/SafeRange.h"
+
+#include "calc/BeamAnalysis.h"
+#include "calc/Calculation.h"
+#include "calc/Conversions.h"
+#include "calc/Loads.h"
+#include "calc/SectionCheck.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The grids: span A in hundredths of a metre up to 30 m, the spacing in steps of 10 mm up to
+// 5 m. A hundredth is the finest a roofer measures a span to; 30 m and 5 m lie past any rafter.
+constexpr int kSpanGridSize = 3000;
+constexpr int kSpacingGridSize = 500;
+constexpr int kSpacingStepMm = 10;
+constexpr int kSpanStepsPerMetre = 100;
+
+// How one grid value's run ended.
+enum class TGridVerdict {
+    Passes,
+    Strength,
+    Deflection,
+    Both,
+    Error,
+};
+
+TGridVerdict VerdictOf(const std::optional<TCalculationResults> &results)
+{
+    if (!results)
+        return TGridVerdict::Error;
+    const TSectionCheck &check = results->Check;
+    if (check.StrengthOk && check.DeflectionOk)
+        return TGridVerdict::Passes;
+    if (check.StrengthOk)
+        return TGridVerdict::Deflection;
+    return check.DeflectionOk ? TGridVerdict::Strength : TGridVerdict::Both;
+}
+
+// The typed input as "Расчет" calculates it.
+TGridVerdict Judge(const TRafterInput &input, char decimalSeparator)
+{
+    try {
+        TCalculationOutcome outcome = RunCalculation(input, decimalSeparator);
+        if (!outcome.Completed)
+            return TGridVerdict::Error;
+        return VerdictOf(std::move(outcome.Results));
+    } catch (const ECalcError &) {
+        return TGridVerdict::Error;
+    }
+}
+
+TRangeLimit LimitOf(TGridVerdict verdict)
+{
+    switch (verdict) {
+    case TGridVerdict::Strength:
+        return TRangeLimit::Strength;
+    case TGridVerdict::Deflection:
+        return TRangeLimit::Deflection;
+    case TGridVerdict::Both:
+        return TRangeLimit::Both;
+    case TGridVerdict::Error:
+    case TGridVerdict::Passes: // never asked: a range ends before a failing value
+        break;
+    }
+    return TRangeLimit::Error;
+}
+
+std::string &QuantityText(TRafterInput &input, TRangeQuantity quantity)
+{
+    return quantity == TRangeQuantity::SpanA ? input.TextA : input.TextRafterSpacing;
+}
+
+TInputField QuantityField(TRangeQuantity quantity)
+{
+    return quantity == TRangeQuantity::SpanA ? ifA : ifRafterSpacing;
+}
+
+// The grid of one quantity for one input, scanned from a grid value outwards.
+class TGridScan
+{
+public:
+    TGridScan(const TRafterInput &input, char decimalSeparator, TRangeQuantity quantity)
+        : grid_(input, decimalSeparator, quantity), quantity_(quantity)
+    { }
+
+    bool Passes(int index) { return grid_.Passes(index); }
+
+    // Why index, which does not pass, fails: from its whole run.
+    TRangeLimit FailureOf(int index) { return LimitOf(VerdictOf(grid_.At(index))); }
+
+    // The range that holds index, which passes: scanned down and then up from it.
+    TSafeRange Around(int index)
+    {
+        int from = index;
+        while (from > 1 && Passes(from - 1))
+            --from;
+        return Upwards(from, index);
+    }
+
+    // The lowest range, scanning up from the grid's first value.
+    TSafeRange Lowest()
+    {
+        for (int index = 1; index <= GridSize(quantity_); ++index) {
+            if (Passes(index))
+                return Upwards(index, index);
+        }
+        return TSafeRange{};
+    }
+
+private:
+    TGridCalculation grid_;
+    TRangeQuantity quantity_;
+
+    // from..passing pass; the range goes on up to the first value that fails.
+    TSafeRange Upwards(int from, int passing)
+    {
+        const int last = GridSize(quantity_);
+        for (int index = passing + 1; index <= last; ++index) {
+            if (!Passes(index))
+                return TSafeRange{ from, index - 1, FailureOf(index) };
+        }
+        return TSafeRange{ from, last, TRangeLimit::GridEnd };
+    }
+};
+
+// The grid index the typed text's number rounds down to, compared with the numbers the candidate
+// texts read as (so that a typed "2,62" is index 262 exactly); the last index for a number past
+// the grid, none for one below its first value or a text that is no number.
+std::optional<int> RoundedDown(const std::string &text, char decimalSeparator,
+                               TRangeQuantity quantity)
+{
+    const auto gridNumber = [&](int index) {
+        return StrToFloat(GridText(quantity, index, decimalSeparator), decimalSeparator);
+    };
+    Extended typed = 0;
+    try {
+        typed = StrToFloat(text, decimalSeparator);
+    } catch (const ECalcError &) {
+        return std::nullopt;
+    }
+    const int last = GridSize(quantity);
+    // Written so that a NaN is below the grid.
+    if (!(typed >= gridNumber(1)))
+        return std::nullopt;
+    if (typed >= gridNumber(last))
+        return last;
+    // A first guess from the arithmetic, then set right against the candidates' own numbers.
+    const Extended perIndex = quantity == TRangeQuantity::SpanA ? typed * kSpanStepsPerMetre
+                                                                : typed / kSpacingStepMm;
+    int index = static_cast<int>(std::floor(perIndex));
+    index = index < 1 ? 1 : (index > last ? last : index);
+    while (index > 1 && gridNumber(index) > typed)
+        --index;
+    while (index < last && gridNumber(index + 1) <= typed)
+        ++index;
+    return index;
+}
+
+} // namespace
+
+TGridCalculation::TGridCalculation(const TRafterInput &input, char decimalSeparator,
+                                   TRangeQuantity quantity)
+    : quantity_(quantity), separator_(decimalSeparator), gradeText_(input.GradeText)
+{
+    // Any grid value's text stands in for the typed one, which need not even be a number.
+    TRafterInput trial = input;
+    QuantityText(trial, quantity) = GridText(quantity, 1, decimalSeparator);
+    if (ValidateInput(trial)) {
+        everyRunFails_ = true;
+        return;
+    }
+    try {
+        // A grid text always converts: a conversion that fails is another text's, in every run.
+        parameters_ = ParseInput(trial, decimalSeparator);
+        if (quantity == TRangeQuantity::SpanA)
+            loads_ = CollectLoads(parameters_);
+        // Read after the strength stage in a run; failing here, it fails every run that gets
+        // that far, and the others fail before it.
+        size_ = ReadSectionSize(input.TextRafterWidth, input.TextRafterHeight);
+    } catch (const ECalcError &) {
+        everyRunFails_ = true;
+    }
+}
+
+std::optional<TCalculationResults> TGridCalculation::At(int index)
+{
+    if (everyRunFails_)
+        return std::nullopt;
+    try {
+        SetValue(index);
+        TCalculationResults results;
+        results.Parameters = parameters_;
+        results.Loads = quantity_ == TRangeQuantity::SpanA ? loads_ : CollectLoads(parameters_);
+        const TBeamResult strength = AnalyseBeamStrength(parameters_, results.Loads);
+        results.Beam = AnalyseBeamDeflection(strength);
+        results.Check = CheckSection(size_, gradeText_, results.Beam);
+        return results;
+    } catch (const ECalcError &) {
+        return std::nullopt;
+    }
+}
+
+bool TGridCalculation::Passes(int index)
+{
+    if (everyRunFails_)
+        return false;
+    try {
+        SetValue(index);
+        const TLoadSet loads = quantity_ == TRangeQuantity::SpanA ? loads_
+                                                                  : CollectLoads(parameters_);
+        const TBeamResult strength = AnalyseBeamStrength(parameters_, loads);
+        // The strength verdict needs only the support moment of the first stage. Where it fails,
+        // or its values cannot be formed (the full run would then fail there or earlier), the
+        // run does not pass.
+        if (!CheckStrength(size_, gradeText_, strength.DesignSupportMoment).StrengthOk)
+            return false;
+        const TSectionCheck check = CheckSection(size_, gradeText_,
+                                                 AnalyseBeamDeflection(strength));
+        return check.StrengthOk && check.DeflectionOk;
+    } catch (const ECalcError &) {
+        return false;
+    }
+}
+
+void TGridCalculation::SetValue(int index)
+{
+    // A text the mode does not read (the spacing with given loads) stays unconverted, 0.
+    const TInputField field = QuantityField(quantity_);
+    if (IsFieldRead(field, parameters_.UseGivenLoads))
+        parameters_.*InputFieldRow(field).Value = ReadFieldNumber(
+                field, GridText(quantity_, index, separator_), separator_);
+}
+
+bool HasSafeRange(const TSafeRange &range)
+{
+    return range.LimitedBy != TRangeLimit::NoRange && range.LimitedBy != TRangeLimit::NotApplicable;
+}
+
+int GridSize(TRangeQuantity quantity)
+{
+    return quantity == TRangeQuantity::SpanA ? kSpanGridSize : kSpacingGridSize;
+}
+
+std::string GridText(TRangeQuantity quantity, int index, char decimalSeparator)
+{
+    if (quantity == TRangeQuantity::RafterSpacing)
+        return std::to_string(index * kSpacingStepMm);
+    const int hundredths = index % kSpanStepsPerMetre;
+    std::string text = std::to_string(index / kSpanStepsPerMetre);
+    text += decimalSeparator;
+    text += static_cast<char>('0' + hundredths / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    return text;
+}
+
+TSafeRange FindSafeRange(const TRafterInput &input, char decimalSeparator, TRangeQuantity quantity)
+{
+    if (quantity == TRangeQuantity::RafterSpacing && input.UseGivenLoads)
+        return TSafeRange{ 0, 0, TRangeLimit::NotApplicable };
+    TGridScan scan(input, decimalSeparator, quantity);
+    // The typed value's grid value is only looked for when the typed input passes; when that grid
+    // value fails (a typed 2,625 passing where 2,62 does not), there is no range holding the
+    // typed value on the grid, and the lowest one is the answer as for a failing input.
+    if (Judge(input, decimalSeparator) == TGridVerdict::Passes) {
+        const std::optional<int> index = RoundedDown(
+                quantity == TRangeQuantity::SpanA ? input.TextA : input.TextRafterSpacing,
+                decimalSeparator, quantity);
+        if (index && scan.Passes(*index))
+            return scan.Around(*index);
+    }
+    return scan.Lowest();
+}
+
+TSafeRanges FindSafeRanges(const TRafterInput &input, char decimalSeparator)
+{
+    return { FindSafeRange(input, decimalSeparator, TRangeQuantity::SpanA),
+             FindSafeRange(input, decimalSeparator, TRangeQuantity::RafterSpacing) };
+}
+
+TSectionSafeRanges FindSectionSafeRanges(const TRafterInput &input, char decimalSeparator,
+                                         TSectionSize size)
+{
+    return { size, FindSafeRanges(WithSection(input, size), decimalSeparator) };
+}
+
+TSafeRangeTable FindSafeRangeTable(const TRafterInput &input, char decimalSeparator,
+                                   std::span<const TSectionSize> sections,
+                                   const TSafeRangeProgress &progress)
+{
+    TSafeRangeTable table;
+    table.Rows.reserve(sections.size());
+    for (const TSectionSize size : sections) {
+        table.Rows.push_back(FindSectionSafeRanges(input, decimalSeparator, size));
+        if (progress && !progress(table.Rows.size(), sections.size()))
+            return table;
+    }
+    table.Completed = true;
+    return table;
+}
