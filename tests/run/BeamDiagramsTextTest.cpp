@@ -163,10 +163,10 @@ TBeamDiagrams UsualSigns()
     d.TotalLength = 5;
     d.HorizontalA = 2.5f;
     d.HorizontalB = 1.5f;
-    d.DesignReactions = { 10, 20, 30 };
-    d.NormativeReactions = { 1, 2, 3 };
-    d.DesignVerticalLoads = { 11, 22, 33 };
-    d.NormativeVerticalLoads = { 1.25f, 2.5f, 3.75f };
+    d.DesignReactions = { 10, 20, 30, 60 };
+    d.NormativeReactions = { 1, 2, 3, 6 };
+    d.DesignVerticalLoads = { 11, 22, 33, 66 };
+    d.NormativeVerticalLoads = { 1.25f, 2.5f, 3.75f, 7.5f };
     d.SupportMoment = { 3, 3, -5, 5 };
     d.SpanA.OuterShear = 1;
     d.SpanA.MiddleShear = -2;
@@ -193,7 +193,7 @@ TEST(DescribeBeamDiagrams, NamesEveryValueOfTheUnusualSign)
 
     // Every sign turned: each support holds the rafter down, each face's shear has the other
     // sign; the numbers stay magnitudes, the total keeps its sign.
-    d.DesignVerticalLoads = { -11, -22, -33 };
+    d.DesignVerticalLoads = { -11, -22, -33, -66 };
     d.SpanA.OuterShear = -1;
     d.SpanA.MiddleShear = 2;
     d.SpanB.MiddleShear = -3;
