@@ -201,8 +201,9 @@ std::vector<std::string> SafeRangeRow(const char *caption, const TSafeRange &ran
     std::string text = caption;
     if (HasSafeRange(range))
         text += " (ограничивает: " + RangeLimitWords(range.LimitedBy) + ")";
+    // «нет» and «не применяется» are words, not lengths: no unit beside them.
     return { std::move(text), SafeRangeText(range, quantity, separator),
-             range.LimitedBy == TRangeLimit::NotApplicable ? "" : unit };
+             HasSafeRange(range) ? unit : "" };
 }
 
 // Each report line with the mark of the verdict it states.

@@ -112,7 +112,7 @@ TEST(ComposeRunDocument, SafeRangeRowsSayWhenThereIsNoneOrItDoesNotApply)
     const TRunDocumentContent content = ComposeRunDocument(record, "16.12.2026 11:30");
     EXPECT_EQ(LastRows(content.Section, 2),
               (std::vector<std::vector<std::string>>{
-                      { "Безопасный пролет А", "нет", "м" },
+                      { "Безопасный пролет А", "нет", "" },
                       { "Безопасный шаг стропил", "не применяется", "" } }));
 }
 
