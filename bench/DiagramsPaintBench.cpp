@@ -5,9 +5,9 @@
 #include "drawing/BeamDiagramsPainter.h"
 #include "tests/calc/DefaultInput.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -57,12 +57,13 @@ BENCHMARK(LayOutBeamDiagramsWindowSize)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// Fonts need the application object; the offscreen platform needs no display.
+// Fonts need the application object, and the window's resources a widgets one (its style); the
+// offscreen platform needs no display.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     LoadResources();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

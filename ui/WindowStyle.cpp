@@ -62,7 +62,9 @@ void PreloadGroupBoxFrame()
     // PNG reader, which loads them all (and their libraries) just to draw the one group box's
     // frame. Read with the PNG reader alone and put where a pixmap read by name is looked for
     // first, the pixmap cache, the frame costs a few kilobytes of PNG instead.
-    if (QApplication::style()->name() != QLatin1String("fusion"))
+    // Without a widgets application there is no style, and no group box to draw.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())
+        || QApplication::style()->name() != QLatin1String("fusion"))
         return;
     QImageReader reader(kGroupBoxFramePicture, "png");
     reader.setAutoDetectImageFormat(false);
