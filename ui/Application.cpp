@@ -7,8 +7,50 @@
 #include "ui/UMain.h"
 #include "ui/WindowStyle.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+
+namespace {
+
+// Gives the program its icon once the main window has been painted and the event loop has
+// nothing else to do. Drawing the icon's sizes and sending them to the window system is the
+// largest piece of work at start-up that the first paint does not need; done in the first idle
+// moment, it costs the user no wait, and the window system is sent the sizes once, as it is for
+// any icon set after the window exists.
+class TIconAfterFirstPaint final : public QObject
+{
+public:
+    explicit TIconAfterFirstPaint(QWidget &window) : QObject(&window)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
+                connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                        &TIconAfterFirstPaint::SetIcon, Qt::SingleShotConnection);
+            } else {
+                SetIcon();
+            }
+        }
+        return false;
+    }
+
+private:
+    void SetIcon()
+    {
+        QApplication::setWindowIcon(ApplicationIcon());
+        deleteLater();
+    }
+};
+
+} // namespace
 
 TApplicationForms::TApplicationForms() : mainForm_(std::make_unique<TFMorvalet>())
 {
@@ -51,11 +93,8 @@ int RunApplication(const QByteArrayList &arguments)
         // about it first.
         if (const QByteArray file = FileToOpen(arguments); !file.isEmpty())
             FMorvalet->RafterFile->OpenSystemPath(file);
+        new TIconAfterFirstPaint(*FMorvalet);
         FMorvalet->show();
-        // Set once the window exists on the screen, before it is first drawn: the window system
-        // is then sent the icon's sizes once, where a window created with the icon already set
-        // sends them twice.
-        QApplication::setWindowIcon(ApplicationIcon());
         QApplication::exec();
     });
     return 0;

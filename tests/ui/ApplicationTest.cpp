@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
@@ -129,14 +130,25 @@ void TestApplication::startUpShowsTheMainWindowAndEndsWithZero()
     bool aboutHidden = false;
     QString title;
     bool iconSet = false;
+    // The icon follows the first paint, in the event loop's first idle moment: the loop itself
+    // must run, and wait, for it.
+    QTimer iconWatch;
+    QElapsedTimer waited;
     QTimer::singleShot(0, [&] {
         mainShown = FMorvalet && FMorvalet->isVisible();
         aboutHidden = FAbout && !FAbout->isVisible() && FAbout->parentWidget() == FMorvalet;
         title = FMorvalet ? FMorvalet->windowTitle() : QString();
+        waited.start();
+        iconWatch.start(10);
+    });
+    QObject::connect(&iconWatch, &QTimer::timeout, &iconWatch, [&] {
         iconSet = !QApplication::windowIcon().isNull()
                 && FMorvalet->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey()
                 && FAbout->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey();
-        FMorvalet->close(); // closing the main window ends the program
+        if (iconSet || waited.elapsed() > 5000) {
+            iconWatch.stop();
+            FMorvalet->close(); // closing the main window ends the program
+        }
     });
 
     QCOMPARE(RunApplication(), 0);
@@ -339,8 +351,10 @@ void TestApplication::printingAndPicturesLoadTheirLibrariesOnlyAtTheirFirstUse()
     FMorvalet->repaint();
     // The window drawn, its group box's frame among them, with no image format plugin loaded,
     QVERIFY(!Mapped("/imageformats/"));
-    // and no printing library before the first print preview.
+    // and no printing library before the first print preview. The pictures replay their vector
+    // caches: no SVG reader either (the print preview's own tool bar icons may load one later).
     QVERIFY(!Mapped("libQt6PrintSupport"));
+    QVERIFY(!Mapped("libQt6Svg"));
 
     Calculate();
     TModalWatcher watcher;
