@@ -7,23 +7,27 @@
 #include "ui/UMain.h"
 #include "ui/WindowStyle.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QTimer>
 
 namespace {
 
 // Gives the program its icon once the main window has been painted and the event loop has
 // nothing else to do. Drawing the icon's sizes and sending them to the window system is the
-// largest piece of work at start-up that the first paint does not need; done in the first idle
-// moment, it costs the user no wait, and the window system is sent the sizes once, as it is for
-// any icon set after the window exists.
+// largest piece of work at start-up that the first paint does not need; done when the loop is
+// next idle, it costs the user no wait, and the window system is sent the sizes once, as it is for
+// any icon set after the window exists. A timer of no interval is Qt's idle time: it runs once
+// the events already waiting, the window system's among them, have been handled.
 class TIconAfterFirstPaint final : public QObject
 {
 public:
     explicit TIconAfterFirstPaint(QWidget &window) : QObject(&window)
     {
+        idle_.setSingleShot(true);
+        idle_.setInterval(0);
+        connect(&idle_, &QTimer::timeout, this, &TIconAfterFirstPaint::SetIcon);
         window.installEventFilter(this);
     }
 
@@ -32,12 +36,7 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
-                connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                        &TIconAfterFirstPaint::SetIcon, Qt::SingleShotConnection);
-            } else {
-                SetIcon();
-            }
+            idle_.start();
         }
         return false;
     }
@@ -48,6 +47,8 @@ private:
         QApplication::setWindowIcon(ApplicationIcon());
         deleteLater();
     }
+
+    QTimer idle_;
 };
 
 } // namespace
