@@ -827,7 +827,8 @@ void TFSection::StartRanges(const TRafterInput &input)
             if (state->Stopped.load())
                 return;
             QMetaObject::invokeMethod(
-                    this, [this, typed] { ShowTypedRanges(typed); }, Qt::QueuedConnection);
+                    this, [this, typed] { RunGuarded([&] { ShowTypedRanges(typed); }); },
+                    Qt::QueuedConnection);
             for (std::size_t index = 0; index < sizes.size(); ++index) {
                 if (state->Stopped.load())
                     return;
@@ -838,7 +839,9 @@ void TFSection::StartRanges(const TRafterInput &input)
                     return;
                 QMetaObject::invokeMethod(
                         this,
-                        [this, index, ranges = row.Ranges] { ShowSectionRanges(index, ranges); },
+                        [this, index, ranges = row.Ranges] {
+                            RunGuarded([&] { ShowSectionRanges(index, ranges); });
+                        },
                         Qt::QueuedConnection);
             }
             completed = true;
@@ -846,8 +849,13 @@ void TFSection::StartRanges(const TRafterInput &input)
             // Only memory can run out here, a run's own errors marking grid values as failing;
             // nothing may leave the thread. The rows done stay.
         }
-        QMetaObject::invokeMethod(
-                this, [this, completed] { RangesFinished(completed); }, Qt::QueuedConnection);
+        try {
+            QMetaObject::invokeMethod(
+                    this, [this, completed] { RunGuarded([&] { RangesFinished(completed); }); },
+                    Qt::QueuedConnection);
+        } catch (...) {
+            // Out of memory for the last message: the progress bar stays, nothing more.
+        }
     }));
     rangesWorker_->setObjectName(QStringLiteral("SafeRanges"));
     rangesWorker_->start(QThread::LowPriority);

@@ -14,15 +14,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -1311,7 +1314,8 @@ void TestUSection::closingWhileTheRangesAreCalculatedStopsThemWithNoLateRow_data
 }
 
 // Closed right after it opens, while the worker is still on the first sections: the worker
-// stops, and nothing it had under way reaches the closed window. Destroyed while open, the window
+// stops, and nothing it had under way, the rows already posted included, reaches the closed
+// window. Destroyed while open, the window
 // waits for the worker and nothing reaches it either. Where nothing needs to be accepted, the
 // input is the dearest table known, given loads that every value of every section fails on
 // deflection only, so that a worker that went on would be caught far from the end.
@@ -1330,6 +1334,12 @@ void TestUSection::closingWhileTheRangesAreCalculatedStopsThemWithNoLateRow()
     const int sections = static_cast<int>(selection.Candidates.size()) + 1;
     auto window = std::make_unique<TFSection>(selection, input, ',');
     window->show();
+    // A few rows posted and not yet delivered, the window's thread not having run its events:
+    // they are on their way when the window closes.
+    QDeadlineTimer enough(std::chrono::seconds(30));
+    while (window->RangesCalculated() < 3 && !enough.hasExpired())
+        QThread::yieldCurrentThread();
+    QCOMPARE_GE(window->RangesCalculated(), 3);
     if (how == "Escape")
         QTest::keyClick(window.get(), Qt::Key_Escape);
     else if (how == "Отмена")
