@@ -1,4 +1,5 @@
 #include "calc/SafeRange.h"
+#include "calc/SectionSelection.h"
 #include "rafterfile/RafterStorage.h"
 #include "tests/calc/DefaultInput.h"
 
@@ -71,5 +72,19 @@ void SafeRangeTableDeflectionFailsEverywhere(benchmark::State &state)
         benchmark::DoNotOptimize(FindSafeRangeTable(input, ',', StandardSawnSections()));
 }
 BENCHMARK(SafeRangeTableDeflectionFailsEverywhere)->Unit(benchmark::kMillisecond);
+
+// The same table as the section window computes it on its worker: the typed section's two
+// ranges, then each section of the selection in the list's order.
+void SafeRangeTableAsTheSectionWindowComputesIt(benchmark::State &state)
+{
+    const TRafterInput input = DefaultInput();
+    const TSectionSelection selection = SelectSection(input, ',', StandardSawnSections());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FindSafeRanges(input, ','));
+        for (const TSectionCandidate &candidate : selection.Candidates)
+            benchmark::DoNotOptimize(FindSectionSafeRanges(input, ',', candidate.Size));
+    }
+}
+BENCHMARK(SafeRangeTableAsTheSectionWindowComputesIt)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -650,7 +650,7 @@ void TFMorvalet::ButtonSectionClick()
         return;
     }
 
-    TFSection window(selection, input.TextRafterWidth, separator, this);
+    TFSection window(selection, input, separator, this);
     const bool accepted = window.exec() == QDialog::Accepted;
     // The keyboard comes back to this window, as after the About window.
     activateWindow();

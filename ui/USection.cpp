@@ -6,6 +6,7 @@
 #include "calc/NumberFormat.h"
 #include "calc/Numbers.h"
 #include "run/RunWording.h"
+#include "run/SafeRangeWording.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -14,17 +15,22 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPalette>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -62,12 +68,88 @@ constexpr TColumnHeader kHeaders[] = {
       "Наибольший прогиб в процентах от допустимого: до 100 по прогибам сечение проходит" },
     { "Пролет", "Пролет, в котором прогиб наибольший" },
     { "Итог", "Проходит ли сечение по прочности и по прогибу, а если нет, то что не проходит" },
+    // The grid's step and last value go in, in the user's numbers.
+    { "Пролет А, м",
+      "Пролеты А от %1 до %2 м через %1 м, при которых сечение проходит по прочности и по "
+      "прогибу, остальные данные как введены. Подсказка ячейки говорит, что ограничивает их" },
+    { "Шаг, мм",
+      "Шаги стропил от %1 до %2 мм через %1 мм, при которых сечение проходит по прочности и по "
+      "прогибу, остальные данные как введены. Подсказка ячейки говорит, что ограничивает их" },
 };
 static_assert(std::size(kHeaders) == TFSection::kColumnCount);
 
 QString Utf8(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+QString Utf8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// The columns the selection fills; the safe ranges' columns come after them.
+constexpr int kSelectionColumnCount = TFSection::colSafeSpanA;
+
+// A safe range's cell until the worker gets to its row.
+const QString kRangePending = QStringLiteral("…");
+const QString kRangePendingToolTip = QStringLiteral("Рассчитывается");
+
+// How the ranges' line and tooltips name each quantity, and its unit.
+struct TQuantityWords {
+    TRangeQuantity Quantity;
+    const char *Name; // "пролет А"
+    const char *Unit; // "м"
+};
+
+constexpr TQuantityWords kSpanAWords = { TRangeQuantity::SpanA, "пролет А", "м" };
+constexpr TQuantityWords kSpacingWords = { TRangeQuantity::RafterSpacing, "шаг стропил", "мм" };
+
+// "пролет А до 2,62 м (дальше — прочность)", "шаг стропил — не применяется".
+QString RangePhrase(const TQuantityWords &words, const TSafeRange &range, char decimalSeparator)
+{
+    const QString limit = Utf8(RangeLimitWords(range.LimitedBy));
+    if (!HasSafeRange(range))
+        return Utf8(words.Name) + QStringLiteral(" — ") + limit;
+    return QStringLiteral("%1 %2 %3 (дальше — %4)")
+            .arg(Utf8(words.Name), Utf8(SafeRangeText(range, words.Quantity, decimalSeparator)),
+                 Utf8(words.Unit), limit);
+}
+
+QString Capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+// A cell's tooltip: what ends the range, or why there is none.
+QString RangeToolTip(const TQuantityWords &words, const TSafeRange &range, char decimalSeparator)
+{
+    if (range.LimitedBy == TRangeLimit::NotApplicable)
+        return QStringLiteral("При заданных нагрузках шаг стропил на расчет не влияет");
+    if (range.LimitedBy == TRangeLimit::NoRange)
+        return QStringLiteral("Ни один %1 от %2 до %3 %4 не проходит по прочности и по прогибу")
+                .arg(Utf8(words.Name), Utf8(GridValueText(words.Quantity, 1, decimalSeparator)),
+                     Utf8(GridValueText(words.Quantity, GridSize(words.Quantity),
+                                        decimalSeparator)),
+                     Utf8(words.Unit));
+    return QStringLiteral("%1 %2 %3; дальше — %4")
+            .arg(Capitalised(Utf8(words.Name)),
+                 Utf8(SafeRangeText(range, words.Quantity, decimalSeparator)), Utf8(words.Unit),
+                 Utf8(RangeLimitWords(range.LimitedBy)));
+}
+
+// The widest texts a safe range's cell can hold: a range between two of the grid's longest
+// values, and the words without a range.
+QStringList WidestRangeTexts(TRangeQuantity quantity, char decimalSeparator)
+{
+    const int last = GridSize(quantity);
+    TSafeRange widest{ last - 1, last, TRangeLimit::GridEnd };
+    QStringList texts{ Utf8(SafeRangeText(widest, quantity, decimalSeparator)) };
+    for (const TRangeLimit limit : { TRangeLimit::NoRange, TRangeLimit::NotApplicable })
+        texts << Utf8(SafeRangeText(TSafeRange{ 0, 0, limit }, quantity, decimalSeparator));
+    return texts;
 }
 
 QString Number(Extended value, char decimalSeparator, int decimals = kDecimals)
@@ -206,15 +288,19 @@ QPalette WithReadableSelection(QPalette palette)
 
 } // namespace
 
-TFSection::TFSection(const TSectionSelection &selection, const std::string &textRafterWidth,
+TFSection::TFSection(const TSectionSelection &selection, const TRafterInput &input,
                      char decimalSeparator, QWidget *parent)
-    : QDialog(parent), selection_(selection), thickness_(ReadBoardThickness(textRafterWidth)),
+    : QDialog(parent), selection_(selection), thickness_(ReadBoardThickness(input.TextRafterWidth)),
       filter_(FilterByThickness(selection, TThicknessRule::Any, 0)),
-      admitted_(selection.Candidates.size(), true)
+      admitted_(selection.Candidates.size(), true), separator_(decimalSeparator),
+      typedSize_(QStringLiteral("%1 × %2").arg(Utf8(input.TextRafterWidth),
+                                               Utf8(input.TextRafterHeight))),
+      ranges_(std::make_shared<TRangesState>())
 {
     CreateWindowFrame();
     CreateSummary();
     CreateThicknessChoice();
+    CreateRanges();
     CreateList(decimalSeparator);
     CreateNotChecked();
     CreateCommands();
@@ -225,6 +311,12 @@ TFSection::TFSection(const TSectionSelection &selection, const std::string &text
     // hide some.
     CBThicknessChange();
     ListSections->setFocus();
+    StartRanges(input);
+}
+
+TFSection::~TFSection()
+{
+    StopRanges(true);
 }
 
 void TFSection::CreateWindowFrame()
@@ -295,6 +387,31 @@ void TFSection::CreateThicknessChoice()
     Q_UNUSED(thicknessChoiceFactory);
 }
 
+void TFSection::CreateRanges()
+{
+    LabelRanges = new QLabel(this);
+    LabelRanges->setObjectName(QStringLiteral("LabelRanges"));
+    LabelRanges->setTextFormat(Qt::PlainText);
+    LabelRanges->setWordWrap(true);
+    LabelRanges->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelRanges->setToolTip(QStringLiteral("Насколько можно увеличить пролет А и шаг стропил при "
+                                           "введенном сечении, остальные данные как введены"));
+    const QString pending = QStringLiteral("Для сечения %1: пролет А и шаг стропил, при которых "
+                                           "оно проходит, рассчитываются…")
+                                    .arg(typedSize_);
+    LabelRanges->setText(pending);
+    LabelRanges->setAccessibleName(pending);
+
+    ProgressRanges = new QProgressBar(this);
+    ProgressRanges->setObjectName(QStringLiteral("ProgressRanges"));
+    ProgressRanges->setAccessibleName(QStringLiteral("Расчет безопасных пролетов и шагов"));
+    ProgressRanges->setToolTip(QStringLiteral("Расчет безопасных пролетов А и шагов стропил "
+                                              "для введенного и каждого стандартного сечения"));
+    // The typed section, then each listed one.
+    ProgressRanges->setRange(0, static_cast<int>(selection_.Candidates.size()) + 1);
+    ProgressRanges->setValue(0);
+}
+
 void TFSection::CreateList(char decimalSeparator)
 {
     ListSections = new QTreeWidget(this);
@@ -309,6 +426,14 @@ void TFSection::CreateList(char decimalSeparator)
     ListSections->setHeaderLabels(titles);
     for (int column = 0; column < kColumnCount; ++column)
         ListSections->headerItem()->setToolTip(column, Utf8(kHeaders[column].ToolTip));
+    for (const auto &[column, quantity] :
+         { std::pair{ colSafeSpanA, TRangeQuantity::SpanA },
+           std::pair{ colSafeSpacing, TRangeQuantity::RafterSpacing } })
+        ListSections->headerItem()->setToolTip(
+                column,
+                Utf8(kHeaders[column].ToolTip)
+                        .arg(Utf8(GridValueText(quantity, 1, decimalSeparator)),
+                             Utf8(GridValueText(quantity, GridSize(quantity), decimalSeparator))));
     ListSections->header()->setSectionsMovable(false);
     // A flat list of whole rows, in the selection's order, read-only; alternate shading keeps a
     // row's numbers together across a wide window.
@@ -348,22 +473,35 @@ void TFSection::CreateList(char decimalSeparator)
         item->setText(colVerdict, verdict.Text);
         for (const int column : { colRatio, colArea, colStrength, colDeflection })
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-        for (int column = 0; column < kColumnCount; ++column)
+        for (int column = 0; column < kSelectionColumnCount; ++column)
             item->setToolTip(column, verdict.ToolTip);
+        for (const int column : { colSafeSpanA, colSafeSpacing }) {
+            item->setText(column, kRangePending);
+            item->setToolTip(column, kRangePendingToolTip);
+        }
     }
     // Each column as wide as its widest text, the failing rows' and the lightest's bold "самое
     // легкое" included, so that neither switching them on nor moving the mark cuts a text off; a
     // character's width more keeps neighbouring numbers apart and leaves room for a header glyph
-    // drawn from a fallback font.
+    // drawn from a fallback font. The safe ranges' columns are made as wide as their widest
+    // possible texts before the worker fills them, so that no row arriving moves the columns.
     const int padding = ListSections->fontMetrics().horizontalAdvance(u'0');
     const QFontMetrics bold(WindowFont(kWindowFontPixels, true));
+    const QStringList widestSpanA = WidestRangeTexts(TRangeQuantity::SpanA, decimalSeparator);
+    const QStringList widestSpacing = WidestRangeTexts(TRangeQuantity::RafterSpacing,
+                                                       decimalSeparator);
     for (int column = 0; column < kColumnCount; ++column) {
         ListSections->resizeColumnToContents(column);
         int widest = 0;
         for (int row = 0; row < ListSections->topLevelItemCount(); ++row)
             widest = qMax(widest,
                           bold.horizontalAdvance(ListSections->topLevelItem(row)->text(column)));
-        widest = qMax(widest, bold.horizontalAdvance(QStringLiteral("самое легкое")));
+        if (column < kSelectionColumnCount)
+            widest = qMax(widest, bold.horizontalAdvance(QStringLiteral("самое легкое")));
+        for (const QString &text : column == colSafeSpanA ? widestSpanA
+                     : column == colSafeSpacing           ? widestSpacing
+                                                          : QStringList())
+            widest = qMax(widest, bold.horizontalAdvance(text));
         ListSections->setColumnWidth(column,
                                      qMax(ListSections->columnWidth(column), widest) + padding);
     }
@@ -451,13 +589,15 @@ void TFSection::LayOut()
     minimumContentWidth_ = std::max({ ListSections->header()->length() + frame + scrollBar,
                                       commands->sizeHint().width(),
                                       thickness->sizeHint().width() });
-    LabelNotChecked->setMinimumWidth(minimumContentWidth_);
-    LabelNotChecked->setFixedHeight(LabelNotChecked->heightForWidth(minimumContentWidth_));
+    FitLabel(LabelNotChecked);
+    FitLabel(LabelRanges);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LabelSummary);
     layout->addLayout(thickness);
+    layout->addWidget(LabelRanges);
     layout->addWidget(ListSections, 1);
+    layout->addWidget(ProgressRanges);
     layout->addWidget(LabelNotChecked);
     layout->addLayout(commands);
 
@@ -525,7 +665,8 @@ void TFSection::MarkLightest(std::optional<std::size_t> previous)
         const TVerdict verdict = VerdictOf(selection_.Candidates[index], lightest);
         item->setText(colVerdict, verdict.Text);
         for (int column = 0; column < kColumnCount; ++column) {
-            item->setToolTip(column, verdict.ToolTip);
+            if (column < kSelectionColumnCount)
+                item->setToolTip(column, verdict.ToolTip);
             item->setFont(column, lightest ? bold : regular);
         }
     };
@@ -641,4 +782,140 @@ void TFSection::ButtonAcceptClick()
 void TFSection::ButtonCancelClick()
 {
     reject();
+}
+
+bool TFSection::RangesWorkerFinished() const
+{
+    return !rangesWorker_ || rangesWorker_->isFinished();
+}
+
+int TFSection::RangesCalculated() const
+{
+    return ranges_->Calculated.load();
+}
+
+void TFSection::done(int result)
+{
+    StopRanges(false);
+    QDialog::done(result);
+}
+
+void TFSection::FitLabel(QLabel *label) const
+{
+    label->setMinimumWidth(minimumContentWidth_);
+    label->setFixedHeight(label->heightForWidth(minimumContentWidth_));
+}
+
+void TFSection::StartRanges(const TRafterInput &input)
+{
+    std::vector<TSectionSize> sizes;
+    sizes.reserve(selection_.Candidates.size());
+    for (const TSectionCandidate &candidate : selection_.Candidates)
+        sizes.push_back(candidate.Size);
+    // The worker owns copies of everything it reads, and the flag; the window, which it posts
+    // to, outlives it, since the destructor waits for it. Each result is posted as it is ready,
+    // so that the rows fill in one by one and the window's thread never waits for the
+    // calculation.
+    rangesWorker_.reset(QThread::create([this, input, separator = separator_,
+                                         sizes = std::move(sizes), state = ranges_] {
+        bool completed = false;
+        try {
+            if (state->Stopped.load())
+                return;
+            const TSafeRanges typed = FindSafeRanges(input, separator);
+            ++state->Calculated;
+            if (state->Stopped.load())
+                return;
+            QMetaObject::invokeMethod(
+                    this, [this, typed] { RunGuarded([&] { ShowTypedRanges(typed); }); },
+                    Qt::QueuedConnection);
+            for (std::size_t index = 0; index < sizes.size(); ++index) {
+                if (state->Stopped.load())
+                    return;
+                const TSectionSafeRanges row = FindSectionSafeRanges(input, separator,
+                                                                     sizes[index]);
+                ++state->Calculated;
+                if (state->Stopped.load())
+                    return;
+                QMetaObject::invokeMethod(
+                        this,
+                        [this, index, ranges = row.Ranges] {
+                            RunGuarded([&] { ShowSectionRanges(index, ranges); });
+                        },
+                        Qt::QueuedConnection);
+            }
+            completed = true;
+        } catch (...) {
+            // Only memory can run out here, a run's own errors marking grid values as failing;
+            // nothing may leave the thread. The rows done stay.
+        }
+        try {
+            QMetaObject::invokeMethod(
+                    this, [this, completed] { RunGuarded([&] { RangesFinished(completed); }); },
+                    Qt::QueuedConnection);
+        } catch (...) {
+            // Out of memory for the last message: the progress bar stays, nothing more.
+        }
+    }));
+    rangesWorker_->setObjectName(QStringLiteral("SafeRanges"));
+    rangesWorker_->start(QThread::LowPriority);
+}
+
+void TFSection::StopRanges(bool wait)
+{
+    ranges_->Stopped.store(true);
+    if (wait && rangesWorker_)
+        rangesWorker_->wait();
+}
+
+void TFSection::AdvanceRangesProgress()
+{
+    ProgressRanges->setValue(ProgressRanges->value() + 1);
+}
+
+void TFSection::ShowTypedRanges(const TSafeRanges &ranges)
+{
+    if (ranges_->Stopped.load())
+        return;
+    const QString text = QStringLiteral("Для сечения %1: %2, %3.")
+                                 .arg(typedSize_,
+                                      RangePhrase(kSpanAWords, ranges.SpanA, separator_),
+                                      RangePhrase(kSpacingWords, ranges.RafterSpacing, separator_));
+    LabelRanges->setText(text);
+    LabelRanges->setAccessibleName(text);
+    FitLabel(LabelRanges);
+    AdvanceRangesProgress();
+}
+
+void TFSection::ShowSectionRanges(std::size_t index, const TSafeRanges &ranges)
+{
+    if (ranges_->Stopped.load())
+        return;
+    QTreeWidgetItem *item = ListSections->topLevelItem(static_cast<int>(index));
+    if (!item)
+        return;
+    for (const auto &[column, words, range] :
+         { std::tuple{ colSafeSpanA, &kSpanAWords, &ranges.SpanA },
+           std::tuple{ colSafeSpacing, &kSpacingWords, &ranges.RafterSpacing } }) {
+        item->setText(column, Utf8(SafeRangeText(*range, words->Quantity, separator_)));
+        item->setToolTip(column, RangeToolTip(*words, *range, separator_));
+    }
+    AdvanceRangesProgress();
+}
+
+void TFSection::RangesFinished(bool completed)
+{
+    if (ranges_->Stopped.load())
+        return;
+    ProgressRanges->hide();
+    if (completed)
+        return;
+    const QString text = QStringLiteral("Для сечения %1: пролет А и шаг стропил рассчитать не "
+                                        "удалось.")
+                                 .arg(typedSize_);
+    if (LabelRanges->text().endsWith(QStringLiteral("…"))) {
+        LabelRanges->setText(text);
+        LabelRanges->setAccessibleName(text);
+        FitLabel(LabelRanges);
+    }
 }

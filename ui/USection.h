@@ -1,11 +1,16 @@
 #pragma once
 
+#include "calc/Input.h"
+#include "calc/SafeRange.h"
 #include "calc/SectionSelection.h"
 
 #include <QDialog>
+#include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +18,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QThread;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -23,6 +30,9 @@ class QTreeWidgetItem;
 // sections as thick as the rafter's width, or thicker, and the lightest among them becomes the
 // marked one. The user accepts one that passes or closes the window. The window computes
 // nothing: it writes out what the selection and its filter hold in the report's number format.
+// How far span A and the rafter spacing may go, for the typed section in a line above the list
+// and for each listed one in two columns, comes from a worker thread that runs the calculation on
+// its own copy of the input while the window is open; closing the window stops it.
 // Created for one selection and shown once, modally, by exec(); it can be resized.
 class TFSection : public QDialog
 {
@@ -38,6 +48,8 @@ public:
         colDeflection, // "Прогиб, %": the deflection utilisation, one decimal, "—" without one
         colSpan,       // "Пролет": the span of the largest deflection, "пролет А"
         colVerdict, // "Итог": "самое легкое", "проходит", "не проходит: ..." or the error
+        colSafeSpanA, // "Пролет А, м": the safe range of span A, "до 2,62", "0,05…2,35", "нет"
+        colSafeSpacing, // "Шаг, мм": the safe range of the spacing, "до 960", "не применяется"
         kColumnCount
     };
 
@@ -50,13 +62,27 @@ public:
     };
 
     // Creates the window hidden for selection, which must be Completed (a stopped selection opens
-    // no window), with its numbers written with decimalSeparator. textRafterWidth is the main
-    // window's width text as it stands: the thickness entries other than "любая" compare with it
-    // and are unavailable unless it is a positive whole number. The choice starts at "любая", the
-    // lightest section that passes is the current row; when none passes, the failing sections
-    // are shown from the start and the switch that hides them is disabled.
-    TFSection(const TSectionSelection &selection, const std::string &textRafterWidth,
-              char decimalSeparator, QWidget *parent = nullptr);
+    // no window), with its numbers written with decimalSeparator. input is the main window's
+    // input the selection was made for: its width text the thickness entries other than "любая"
+    // compare with (they are unavailable unless it is a positive whole number), and the texts the
+    // safe ranges are calculated with. The choice starts at "любая", the lightest section that
+    // passes is the current row; when none passes, the failing sections are shown from the start
+    // and the switch that hides them is disabled. The safe ranges' worker starts at once: the
+    // typed section's line first, then the rows in the list's order.
+    TFSection(const TSectionSelection &selection, const TRafterInput &input, char decimalSeparator,
+              QWidget *parent = nullptr);
+    // Stops the safe ranges' worker and waits for it: at most one section's calculation.
+    ~TFSection() override;
+
+    // Whether the safe ranges' worker has ended: every row filled, or stopped by closing.
+    bool RangesWorkerFinished() const;
+    // How many sections the worker has calculated so far, the typed one included: all of them
+    // (the listed ones and one more) unless it was stopped.
+    int RangesCalculated() const;
+
+    // Closing in any way (Принять, Отмена, Escape, the title bar) stops the safe ranges' worker;
+    // no row is written after that.
+    void done(int result) override;
 
     // The section the user accepted; empty unless the window was closed by accepting one that
     // passes both checks.
@@ -65,7 +91,9 @@ public:
     QLabel *LabelSummary;
     QLabel *LabelThickness;
     QComboBox *CBThickness;
+    QLabel *LabelRanges;
     QTreeWidget *ListSections;
+    QProgressBar *ProgressRanges;
     QLabel *LabelNotChecked;
     QCheckBox *CBFailing;
     QPushButton *ButtonAccept;
@@ -92,12 +120,24 @@ private:
     void CreateWindowFrame();
     void CreateSummary();
     void CreateThicknessChoice();
+    void CreateRanges();
     void CreateList(char decimalSeparator);
     void CreateNotChecked();
     void CreateCommands();
     void SetTabOrder();
     void ConnectHandlers();
     void LayOut();
+    void StartRanges(const TRafterInput &input);
+
+    // What the worker posts back, on the window's thread; nothing once the worker is stopped.
+    void ShowTypedRanges(const TSafeRanges &ranges);
+    void ShowSectionRanges(std::size_t index, const TSafeRanges &ranges);
+    void RangesFinished(bool completed);
+    // Tells the worker to stop after the section it is on; wait also waits for it to end.
+    void StopRanges(bool wait);
+    void AdvanceRangesProgress();
+    // A word-wrapped label as tall as its lines at the narrowest the window goes.
+    void FitLabel(QLabel *label) const;
 
     // The rule of the current thickness entry.
     TThicknessRule CurrentRule() const;
@@ -119,4 +159,13 @@ private:
     bool showFailingWanted_ = false;        // the switch as the user last left it
     int minimumContentWidth_ = 0;           // the narrowest the labels are ever laid out
     std::optional<TSectionSize> chosen_;
+    char separator_;
+    QString typedSize_; // the typed section as the ranges' line names it, "50 × 150"
+    // Shared with the worker, which reads Stopped before each section and before posting one.
+    struct TRangesState {
+        std::atomic<bool> Stopped = false;
+        std::atomic<int> Calculated = 0;
+    };
+    std::shared_ptr<TRangesState> ranges_;
+    std::unique_ptr<QThread> rangesWorker_;
 };

@@ -5,26 +5,37 @@
 #include "ui/USection.h"
 #include "ui/WindowStyle.h"
 
+#include "calc/SafeRange.h"
+#include "calc/SectionSelection.h"
+#include "run/SafeRangeWording.h"
+#include "tests/calc/DefaultInput.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 // The section window "Подбор сечения", opened from the main window with real keys, and what
 // choosing in it, or not, does to the main window. The lists and reports expected below were
-// worked out once and are written down; the test never asks the calculation it checks.
+// worked out once and are written down; the test never asks the calculation it checks, except
+// for the safe ranges of whole rows, which are compared with the calculation of one section.
 
 namespace {
 
@@ -39,11 +50,12 @@ QStringList MainWindowState()
     return state;
 }
 
-// One row of the list as shown: its seven cells joined by " | ".
+// One row of the list as shown: its seven cells of the selection joined by " | ". The safe
+// ranges' cells fill in later and are checked on their own.
 QString RowText(const QTreeWidgetItem &item)
 {
     QStringList cells;
-    for (int column = 0; column < item.columnCount(); ++column)
+    for (int column = 0; column < TFSection::colSafeSpanA; ++column)
         cells << item.text(column);
     return cells.join(QStringLiteral(" | "));
 }
@@ -246,6 +258,49 @@ const QList<TShownLine> kReport44x200 = {
     Green("Расчетное сопротивление на изгиб fmd = 10,4 МПа."),
 };
 
+// The safe ranges' cells of every row: "size: span A | spacing".
+QStringList RangeCells(const TFSection &window)
+{
+    QStringList cells;
+    for (int index = 0; index < window.ListSections->topLevelItemCount(); ++index) {
+        const QTreeWidgetItem *item = window.ListSections->topLevelItem(index);
+        cells << item->text(TFSection::colSize) + ": " + item->text(TFSection::colSafeSpanA) + " | "
+                        + item->text(TFSection::colSafeSpacing);
+    }
+    return cells;
+}
+
+// The span table's cells and their tooltips as the calculation gives them for one section.
+struct TExpectedRangeCells {
+    QString SpanA;
+    QString Spacing;
+    QString SpanAToolTip;
+    QString SpacingToolTip;
+};
+
+TExpectedRangeCells ExpectedRangeCells(const TRafterInput &input, char separator, TSectionSize size)
+{
+    const TSafeRanges ranges = FindSectionSafeRanges(input, separator, size).Ranges;
+    // name as the middle of a sentence writes it: "пролет А".
+    const auto toolTip = [separator](const QString &name, const char *unit, const TSafeRange &range,
+                                     TRangeQuantity quantity) {
+        if (range.LimitedBy == TRangeLimit::NoRange)
+            return "Ни один " + name + " от "
+                    + QString::fromStdString(GridValueText(quantity, 1, separator)) + " до "
+                    + QString::fromStdString(GridValueText(quantity, GridSize(quantity), separator))
+                    + ' ' + QString::fromUtf8(unit) + " не проходит по прочности и по прогибу";
+        return name.left(1).toUpper() + name.mid(1) + ' '
+                + QString::fromStdString(SafeRangeText(range, quantity, separator)) + ' '
+                + QString::fromUtf8(unit) + "; дальше — "
+                + QString::fromStdString(RangeLimitWords(range.LimitedBy));
+    };
+    return { QString::fromStdString(SafeRangeText(ranges.SpanA, TRangeQuantity::SpanA, separator)),
+             QString::fromStdString(
+                     SafeRangeText(ranges.RafterSpacing, TRangeQuantity::RafterSpacing, separator)),
+             toolTip("пролет А", "м", ranges.SpanA, TRangeQuantity::SpanA),
+             toolTip("шаг стропил", "мм", ranges.RafterSpacing, TRangeQuantity::RafterSpacing) };
+}
+
 // How a section is chosen once the window is open with the lightest row current.
 enum class TChoice { Enter, KeypadEnter, DownThenEnter, TabToAcceptThenSpace, DoubleClick };
 
@@ -277,6 +332,11 @@ private Q_SLOTS:
     void resizingGrowsTheList();
     void everyControlIsNamedExplainedAndWhole_data();
     void everyControlIsNamedExplainedAndWhole();
+    void safeRangesFillInForTheTypedSectionAndEveryRow_data();
+    void safeRangesFillInForTheTypedSectionAndEveryRow();
+    void givenLoadsLeaveTheSpacingOut();
+    void closingWhileTheRangesAreCalculatedStopsThemWithNoLateRow_data();
+    void closingWhileTheRangesAreCalculatedStopsThemWithNoLateRow();
 };
 
 void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers_data()
@@ -742,7 +802,9 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     selection.Candidates = { failed, noShare, passing };
     selection.LightestPassing = 2;
 
-    TFSection window(selection, "44", '.');
+    TRafterInput input = DefaultInput('.');
+    input.TextRafterWidth = "44";
+    TFSection window(selection, input, '.');
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(VisibleRows(window),
@@ -1052,6 +1114,8 @@ void TestUSection::everyControlIsNamedExplainedAndWhole()
             { window.CBFailing, "Показать сечения, которые не проходят" },
             { window.ButtonAccept, "Принять" },
             { window.ButtonCancel, "Отмена" },
+            { window.ProgressRanges, "Расчет безопасных пролетов и шагов" },
+            { window.LabelRanges, window.LabelRanges->text() },
         };
         for (const auto &[control, name] : named) {
             const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
@@ -1099,10 +1163,19 @@ void TestUSection::everyControlIsNamedExplainedAndWhole()
         fault(window.LabelNotChecked->height()
                       >= window.LabelNotChecked->heightForWidth(window.LabelNotChecked->width()),
               "the line of what is not checked is cut off");
+        // The ranges' line, measured once the worker has written it.
+        QTRY_VERIFY(window.ProgressRanges->isHidden());
+        for (int column = TFSection::colSafeSpanA; column < TFSection::kColumnCount; ++column) {
+            fault(list->columnWidth(column) >= view->sizeHintForColumn(column),
+                  QString("column %1 is too narrow once filled").arg(column));
+        }
+        fault(window.LabelRanges->height()
+                      >= window.LabelRanges->heightForWidth(window.LabelRanges->width()),
+              "the line of the typed section's ranges is cut off");
         for (QWidget *control :
-             QList<QWidget *>{ window.LabelSummary, window.LabelThickness, window.CBThickness, list,
-                               window.LabelNotChecked, window.CBFailing, window.ButtonAccept,
-                               window.ButtonCancel }) {
+             QList<QWidget *>{ window.LabelSummary, window.LabelThickness, window.CBThickness,
+                               window.LabelRanges, list, window.LabelNotChecked, window.CBFailing,
+                               window.ButtonAccept, window.ButtonCancel }) {
             fault(control->width() >= control->minimumSizeHint().width()
                           && window.rect().contains(control->geometry()),
                   control->objectName() + " is cut off");
@@ -1114,6 +1187,188 @@ void TestUSection::everyControlIsNamedExplainedAndWhole()
     QCOMPARE(watcher.Pending(), 0);
     QCOMPARE(faults.join(QStringLiteral("; ")), QString());
     QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUSection::safeRangesFillInForTheTypedSectionAndEveryRow_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("typedLine");
+    QTest::newRow("decimal comma")
+            << RussianLocale() << QChar(',')
+            << "Для сечения 50 × 150: пролет А до 2,62 м (дальше — прочность), шаг стропил до "
+               "960 мм (дальше — прочность).";
+    QTest::newRow("decimal point")
+            << QLocale::c() << QChar('.')
+            << "Для сечения 50 × 150: пролет А до 2.62 м (дальше — прочность), шаг стропил до "
+               "960 мм (дальше — прочность).";
+}
+
+// Opened from the main window on its initial texts, the window first says the ranges are being
+// calculated, then fills the typed section's line and every row, and hides the progress bar once
+// the bar has counted them all.
+void TestUSection::safeRangesFillInForTheTypedSectionAndEveryRow()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QChar, separator);
+    QFETCH(QString, typedLine);
+    const TRunningProgram program(locale);
+    TModalWatcher watcher;
+    const char sep = separator.toLatin1();
+
+    QString typed;
+    QString typedName;
+    int progressValue = -1;
+    int progressMaximum = -1;
+    QString progressName;
+    QStringList pendingAfterwards;
+    QStringList wrongCells;
+    QString headerTip;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        progressName = QAccessible::queryAccessibleInterface(window.ProgressRanges)
+                               ->text(QAccessible::Name);
+        headerTip = window.ListSections->headerItem()->toolTip(TFSection::colSafeSpanA);
+        QTRY_VERIFY(window.ProgressRanges->isHidden());
+        QVERIFY(window.RangesWorkerFinished());
+        typed = window.LabelRanges->text();
+        typedName = window.LabelRanges->accessibleName();
+        progressValue = window.ProgressRanges->value();
+        progressMaximum = window.ProgressRanges->maximum();
+        for (int index = 0; index < window.ListSections->topLevelItemCount(); ++index) {
+            const QTreeWidgetItem *item = window.ListSections->topLevelItem(index);
+            if (item->text(TFSection::colSafeSpanA) == "…"
+                || item->text(TFSection::colSafeSpacing) == "…")
+                pendingAfterwards << item->text(TFSection::colSize);
+        }
+        const TRafterInput input = DefaultInput(sep);
+        for (const QString size : { "40 × 200", "50 × 150", "40 × 75", "250 × 250" }) {
+            const QTreeWidgetItem *item = FindRow(window, size);
+            if (!item) {
+                wrongCells << size + " is not listed";
+                continue;
+            }
+            const QStringList parts = size.split(" × ");
+            const TExpectedRangeCells expected = ExpectedRangeCells(
+                    input, sep, { parts[0].toInt(), parts[1].toInt() });
+            const QStringList shown = { item->text(TFSection::colSafeSpanA),
+                                        item->text(TFSection::colSafeSpacing),
+                                        item->toolTip(TFSection::colSafeSpanA),
+                                        item->toolTip(TFSection::colSafeSpacing) };
+            const QStringList wanted = { expected.SpanA, expected.Spacing, expected.SpanAToolTip,
+                                         expected.SpacingToolTip };
+            if (shown != wanted)
+                wrongCells << size + ": " + shown.join(" / ") + " instead of " + wanted.join(" / ");
+        }
+        Press(Qt::Key_Escape);
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(typed, typedLine);
+    QCOMPARE(typedName, typedLine);
+    QCOMPARE(progressName, "Расчет безопасных пролетов и шагов");
+    // The typed section and the 72 standard ones.
+    QCOMPARE(progressMaximum, 73);
+    QCOMPARE(progressValue, 73);
+    QCOMPARE(pendingAfterwards, QStringList());
+    QCOMPARE(wrongCells.join("; "), QString());
+    QVERIFY(headerTip.contains(separator == ',' ? "от 0,01 до 30,00 м" : "от 0.01 до 30.00 м"));
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+// With the loads given per metre the spacing changes nothing, and the window says so for the
+// typed section and in every row.
+void TestUSection::givenLoadsLeaveTheSpacingOut()
+{
+    const TRunningProgram program(RussianLocale());
+    TRafterInput input = DefaultInput(',');
+    input.UseGivenLoads = true;
+    TFSection window(SelectSection(input, ',', StandardSawnSections()), input, ',');
+    window.show();
+    QTRY_VERIFY(window.ProgressRanges->isHidden());
+    const TSafeRanges typed = FindSafeRanges(input, ',');
+    QCOMPARE(window.LabelRanges->text(),
+             QString("Для сечения 50 × 150: пролет А %1 м (дальше — %2), шаг стропил — не "
+                     "применяется.")
+                     .arg(QString::fromStdString(
+                                  SafeRangeText(typed.SpanA, TRangeQuantity::SpanA, ',')),
+                          QString::fromStdString(RangeLimitWords(typed.SpanA.LimitedBy))));
+    for (int index = 0; index < window.ListSections->topLevelItemCount(); ++index) {
+        const QTreeWidgetItem *item = window.ListSections->topLevelItem(index);
+        QCOMPARE(item->text(TFSection::colSafeSpacing), "не применяется");
+        QCOMPARE(item->toolTip(TFSection::colSafeSpacing),
+                 "При заданных нагрузках шаг стропил на расчет не влияет");
+    }
+}
+
+void TestUSection::closingWhileTheRangesAreCalculatedStopsThemWithNoLateRow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("dearest");
+    QTest::newRow("Escape") << "Escape" << true;
+    QTest::newRow("Отмена") << "Отмена" << true;
+    // Accepting needs a section that passes: the window's initial texts.
+    QTest::newRow("Принять") << "Принять" << false;
+    QTest::newRow("the title bar") << "title bar" << true;
+    QTest::newRow("destroyed while open") << "destroyed" << true;
+}
+
+// Closed right after it opens, while the worker is still on the first sections: the worker
+// stops, and nothing it had under way, the rows already posted included, reaches the closed
+// window. Destroyed while open, the window
+// waits for the worker and nothing reaches it either. Where nothing needs to be accepted, the
+// input is the dearest table known, given loads that every value of every section fails on
+// deflection only, so that a worker that went on would be caught far from the end.
+void TestUSection::closingWhileTheRangesAreCalculatedStopsThemWithNoLateRow()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, dearest);
+    const TRunningProgram program(RussianLocale());
+    TRafterInput input = DefaultInput(',');
+    if (dearest) {
+        input.UseGivenLoads = true;
+        input.TextGivenDesign = "1";
+        input.TextGivenNormative = "100000";
+    }
+    const TSectionSelection selection = SelectSection(input, ',', StandardSawnSections());
+    const int sections = static_cast<int>(selection.Candidates.size()) + 1;
+    auto window = std::make_unique<TFSection>(selection, input, ',');
+    window->show();
+    // A few rows posted and not yet delivered, the window's thread not having run its events:
+    // they are on their way when the window closes.
+    QDeadlineTimer enough(std::chrono::seconds(30));
+    while (window->RangesCalculated() < 3 && !enough.hasExpired())
+        QThread::yieldCurrentThread();
+    QCOMPARE_GE(window->RangesCalculated(), 3);
+    if (how == "Escape")
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    else if (how == "Отмена")
+        window->ButtonCancel->click();
+    else if (how == "Принять")
+        window->ButtonAccept->click();
+    else if (how == "title bar")
+        window->close();
+
+    if (how == "destroyed") {
+        // The destructor waits for the worker, which stops after its present section.
+        window.reset();
+        // Whatever the worker posted went with the window.
+        QTest::qWait(200);
+        return;
+    }
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->result(), how == "Принять" ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    const QStringList cellsAtClose = RangeCells(*window);
+    const QString lineAtClose = window->LabelRanges->text();
+    const int progressAtClose = window->ProgressRanges->value();
+    QTRY_VERIFY(window->RangesWorkerFinished());
+    // It stopped on the way, far from the last section.
+    QCOMPARE_LT(window->RangesCalculated(), sections / 2);
+    // Whatever the worker posted before it stopped has been delivered by now, and dropped.
+    QTest::qWait(200);
+    QCOMPARE(RangeCells(*window), cellsAtClose);
+    QCOMPARE(window->LabelRanges->text(), lineAtClose);
+    QCOMPARE(window->ProgressRanges->value(), progressAtClose);
 }
 
 QTEST_MAIN(TestUSection)
