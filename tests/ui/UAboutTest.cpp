@@ -98,7 +98,8 @@ void TestUAbout::showsModallyWithItsDescription()
         // The platform activates the window, and with it the focus, in an event of its own: later
         // than the showing on a busy machine. (qWaitForWindowActive would not wait: the window's
         // style shares the main window's activation with the windows it owns.)
-        QTest::qWaitFor([] { return QApplication::activeWindow() == FAbout; });
+        if (!QTest::qWaitFor([] { return QApplication::activeWindow() == FAbout; }))
+            qWarning("The About window did not become active");
         seen = See(modal);
         // A click on the main window goes nowhere while the About window is open: it holds the
         // activation.
