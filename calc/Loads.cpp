@@ -10,8 +10,6 @@
 namespace {
 
 constexpr Extended kTimberDensity = 600; // kg/m3, rafter and battens alike
-// Dead loads carry the factor 1.1 as the double nearest it, not the exact decimal.
-constexpr Extended kDeadLoadFactor = static_cast<Extended>(1.1);
 // The degree-to-radian factor is 3.141592 (not pi) over 180, both as doubles; with it
 // cos 30 degrees stores as 0.866025448 rather than 0.866025388.
 constexpr Extended kAngleFactor = static_cast<Extended>(3.141592);

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "calc/Input.h"
+#include "calc/Numbers.h"
 
 // The uniform loads on one rafter, per metre of horizontal projection, and the cosine of the slope.
+
+// The load factor γf of the dead loads (the rafter, the battens and the roofing), as the double
+// nearest 1.1, not the exact decimal. The snow's is the one typed.
+inline constexpr Extended kDeadLoadFactor = static_cast<Extended>(1.1);
 
 // Every number is a single; a field the mode does not fill stays zero.
 struct TLoadSet {

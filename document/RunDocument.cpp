@@ -356,7 +356,10 @@ private:
 
     static TColumns InputColumns() { return { { 0.48, 0.38, 0.14 }, { false, false, false } }; }
     static TColumns ValueColumns() { return { { 0.55, 0.25, 0.20 }, { false, true, false } }; }
-    static TColumns LoadColumns() { return { { 0.55, 0.225, 0.225 }, { false, true, true } }; }
+    static TColumns LoadColumns()
+    {
+        return { { 0.45, 0.2, 0.1, 0.25 }, { false, true, true, true } };
+    }
     static TColumns ReactionColumns()
     {
         return { { 0.31, 0.23, 0.23, 0.23 }, { false, true, true, true } };

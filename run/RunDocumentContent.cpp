@@ -64,17 +64,21 @@ TDocumentTable LoadsTable(const TRafterInput &input, const TLoadSet &loads, cons
                    { "Нормативная нагрузка q(норм)", number(loads.NormativeLoad, kLoadDigits),
                      "кг/м" } } };
     }
-    const auto row = [&number](const char *caption, float normative, float design) {
-        return std::vector<std::string>{ caption, number(normative, kLoadDigits),
+    const auto row = [&number](const char *caption, float normative, std::string factor,
+                               float design) {
+        return std::vector<std::string>{ caption, number(normative, kLoadDigits), std::move(factor),
                                          number(design, kLoadDigits) };
     };
+    // The dead loads' factor is the calculation's own; the snow's is the text the run read.
+    const std::string dead = number(kDeadLoadFactor, 1);
+    const std::string snow = VisibleText(FieldText(input, ifSnowFactor));
     return { "Нагрузки на стропильную ногу, на 1 м горизонтальной проекции",
-             { "Нагрузка", "Нормативная, кг/м", "Расчетная, кг/м" },
-             { row("Собственный вес ноги", loads.NormativeRafter, loads.DesignRafter),
-               row("Обрешетка", loads.NormativeBattens, loads.DesignBattens),
-               row("Покрытие", loads.NormativeRoofing, loads.DesignRoofing),
-               row("Снег", loads.NormativeSnow, loads.DesignSnow),
-               row("Итого", loads.NormativeLoad, loads.DesignLoad) } };
+             { "Нагрузка", "Нормативная, кг/м", "γf", "Расчетная, кг/м" },
+             { row("Собственный вес ноги", loads.NormativeRafter, dead, loads.DesignRafter),
+               row("Обрешетка", loads.NormativeBattens, dead, loads.DesignBattens),
+               row("Покрытие", loads.NormativeRoofing, dead, loads.DesignRoofing),
+               row("Снег", loads.NormativeSnow, snow, loads.DesignSnow),
+               row("Итого", loads.NormativeLoad, "", loads.DesignLoad) } };
 }
 
 TDocumentTable SnowTable(const TRafterInput &input, const TLoadSet &loads, const TNumbers &number)
@@ -228,7 +232,9 @@ std::vector<std::string> Assumptions(const TNumbers &number)
                 + number(static_cast<Extended>(0.8), 1)
                 + ", E = 8500 МПа · kmod = 6800 МПа, плотность 600 кг/м3; 1 кг·м принят равным "
                   "10 Н·м.",
-        "Снег (при сборе нагрузок): коэффициент μ = 1 при уклоне до 25°, убывает линейно до 0 "
+        "Снег (при сборе нагрузок): вводится нормативная снеговая нагрузка, расчетная — она же, "
+        "умноженная на введенный коэффициент γf; коэффициент μ = 1 при уклоне до 25°, убывает "
+        "линейно до 0 "
         "при 60° и равен 0 при большем уклоне; при уклоне от 20° до 30° снеговая нагрузка "
         "умножается на "
                 + number(static_cast<Extended>(1.25), 2) + " (неравномерное распределение снега).",
@@ -238,7 +244,9 @@ std::vector<std::string> Assumptions(const TNumbers &number)
         "Опоры приняты воспринимающими только вертикальные силы, без распора: вертикальные "
         "нагрузки на опоры равны опорным реакциям, деленным на cos α.",
         "Прочность проверена только по изгибу над средней опорой. Не проверены: изгиб в "
-        "пролетах, скалывание, смятие на опорах, устойчивость, узлы и крепления.",
+        "пролетах, скалывание, смятие на опорах, устойчивость, узлы и крепления. Не учтены "
+        "ветровая нагрузка и продольная сила в ноге; эпюра поперечных сил показывает силы, а не "
+        "проверку.",
     };
 }
 

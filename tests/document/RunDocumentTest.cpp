@@ -292,18 +292,28 @@ void TestRunDocument::loadsPerComponentOrTheTwoGivenLoads()
     const TRunDocumentContent content = ComposeRunDocument(source, kMoment);
     const TLoadSet &loads = source.Results.Loads;
     const auto twoDecimals = [](float value) { return FloatToStrF(value, 7, 2, ','); };
+    // Each component with its load factor γf between its two loads: 1,1 for the dead loads, the
+    // snow's as typed; the total has none.
     const std::vector<std::vector<std::string>> expected{
-        { "Собственный вес ноги", twoDecimals(loads.NormativeRafter),
+        { "Собственный вес ноги", twoDecimals(loads.NormativeRafter), "1,1",
           twoDecimals(loads.DesignRafter) },
-        { "Обрешетка", twoDecimals(loads.NormativeBattens), twoDecimals(loads.DesignBattens) },
-        { "Покрытие", twoDecimals(loads.NormativeRoofing), twoDecimals(loads.DesignRoofing) },
-        { "Снег", twoDecimals(loads.NormativeSnow), twoDecimals(loads.DesignSnow) },
-        { "Итого", twoDecimals(loads.NormativeLoad), twoDecimals(loads.DesignLoad) },
+        { "Обрешетка", twoDecimals(loads.NormativeBattens), "1,1",
+          twoDecimals(loads.DesignBattens) },
+        { "Покрытие", twoDecimals(loads.NormativeRoofing), "1,1",
+          twoDecimals(loads.DesignRoofing) },
+        { "Снег", twoDecimals(loads.NormativeSnow), "1,6", twoDecimals(loads.DesignSnow) },
+        { "Итого", twoDecimals(loads.NormativeLoad), "", twoDecimals(loads.DesignLoad) },
     };
     QVERIFY(content.Loads.Rows == expected);
+    QCOMPARE(content.Loads.Header[2], std::string("γf"));
     // The worked totals of the default roof.
     QCOMPARE(expected.back()[1], std::string("180,94"));
-    QCOMPARE(expected.back()[2], std::string("276,18"));
+    QCOMPARE(expected.back()[3], std::string("276,18"));
+    // The snow's factor is the text the run read, not a number written anew.
+    TRafterInput typed = DefaultInput();
+    typed.TextSnowFactor = "1,40";
+    QCOMPARE(Cell(ComposeRunDocument(SourceOf(typed), kMoment).Loads, "Снег", 2),
+             std::string("1,40"));
     // 30°: the coefficient falls from 1 at 25°, and the snow takes the factor 1.25 of 20–30°.
     QCOMPARE(Cell(content.Snow, "Коэффициент μ по уклону"), std::string("0,857"));
     QCOMPARE(Cell(content.Snow, "Снеговая нагрузка с множителем неравномерности"),
@@ -518,7 +528,10 @@ void TestRunDocument::thePdfHoldsTheWholeDocumentOnTwoPages()
            QStringLiteral("μ = 1 при уклоне до 25°"), QStringLiteral("до 0 при 60°"),
            QStringLiteral("от 20° до 30° снеговая нагрузка умножается на 1") + point
                    + QStringLiteral("25"),
-           QStringLiteral("Прочность проверена только по изгибу над средней опорой") })
+           QStringLiteral("Прочность проверена только по изгибу над средней опорой"),
+           QStringLiteral("вводится нормативная снеговая нагрузка"),
+           QStringLiteral("Не учтены ветровая нагрузка и продольная сила в ноге"),
+           QStringLiteral("эпюра поперечных сил показывает силы, а не проверку") })
         QVERIFY2(flat.contains(assumption), qPrintable(assumption));
     QVERIFY(flat.contains(QStringLiteral("Страница 1 из 2")));
     QVERIFY(flat.contains(QStringLiteral("Страница 2 из 2")));
