@@ -42,11 +42,24 @@ inline constexpr std::size_t kMaxRafterFileSize = 1024 * 1024;
 // U+FFFF counts twice). A longer text could not be shown whole, so no file gives or takes one.
 inline constexpr std::size_t kMaxRafterTextLength = 32767;
 
-// What a file holds: the input as the window hands it to the calculation, and the separator its
-// texts were typed with.
+// Who and what the calculation is for, as the document's title block prints it: texts as typed,
+// each empty when not given. Kept in the file as the optional "project" object of strings with
+// the keys "object", "address", "customer" and "author".
+struct TProjectDetails {
+    std::string Object;   // «Объект»
+    std::string Address;  // «Адрес»
+    std::string Customer; // «Заказчик»
+    std::string Author;   // «Исполнитель»
+
+    bool operator==(const TProjectDetails &) const = default;
+};
+
+// What a file holds: the input as the window hands it to the calculation, the separator its
+// texts were typed with and the project's details.
 struct TRafterFile {
     TRafterInput Input;          // the fourteen texts, the mode and the grade
     char DecimalSeparator = ','; // one that IsUsableDecimalSeparator accepts
+    TProjectDetails Project = {};
 };
 
 // What reading a file came to: its content, or why it was refused.

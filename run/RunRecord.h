@@ -5,6 +5,7 @@
 #include "calc/Input.h"
 #include "calc/Report.h"
 #include "calc/SafeRange.h"
+#include "rafterfile/RafterFormat.h"
 
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,7 @@ struct TRunRecord {
     std::filesystem::path FilePath; // the rafter file the input came from, in the system's bytes
                                     // as it was named then; empty for none
     std::string FileName; // that file's own name without its folder, as VisibleText shows it
+    TProjectDetails Project; // the project's details as they stood when the run was calculated
 };
 
 // Whether a record holds the run's diagrams. They cost several times the calculation itself, so a

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "run/RunRecord.h"
+
+#include <string>
+#include <vector>
+
+// The working of a completed run, step by step as the calculation runs, for the document's
+// «Ход расчета»: what an inspector re-checks with a pocket calculator. Plain C++ without Qt.
+//
+// Each step names the quantity, gives its formula in symbols, the same formula with the run's
+// numbers put in, and the result with its unit:
+//
+//   Caption:     "Момент над средней опорой (уравнение трех моментов)"
+//   Formula:     "M = (LА³ + LВ³) · q⊥ / (8 · (LА + LВ))"
+//   Substituted: "(3,4641³ + 2,3094³) · 207,13 / (8 · (3,4641 + 2,3094))"
+//   Result:      "241,7 кг·м"
+//
+// Every number is the record's own stored value written with the run's decimal separator. A
+// result is written with the digits the report and the document's tables give the same quantity,
+// so that both show the same string; a number put into a formula carries as many digits as it
+// takes for the formula, worked from the numbers as shown, to give the shown result to its last
+// digit.
+
+struct TWorkingStep {
+    std::string Caption;
+    std::string Formula;     // in symbols, with Unicode σ, μ, α, ·, ², ³
+    std::string Substituted; // the formula's right-hand side with the numbers put in
+    std::string Result;      // the value and its unit
+};
+
+// The steps of one stage: the loads, the beam, the strength check, the deflection check.
+struct TWorkingSection {
+    std::string Title;
+    std::vector<TWorkingStep> Steps;
+};
+
+// The working of the completed run record: in computed-loads mode from the inputs through the
+// snow coefficient and the loads; in given-loads mode from the two given loads. Then the inclined
+// lengths, the loads across the rafter, the support moment, W and I, fm and fmd, σ and the
+// strength verdict, the bearing capacity, and the deflection of the governing span against its
+// limit with the deflection verdict.
+std::vector<TWorkingSection> ComposeCalculationWorking(const TRunRecord &record);
