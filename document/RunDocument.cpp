@@ -18,6 +18,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 
 #include <algorithm>
 #include <filesystem>
@@ -43,7 +44,6 @@ namespace {
 const QMarginsF kMargins(45, 34, 40, 34); // left, top, right, bottom: a binding edge on the left
 constexpr qreal kContentWidth = 595.2756 - 45 - 40;
 constexpr qreal kContentHeight = 841.8898 - 34 - 34;
-constexpr int kPageCount = 2;
 
 // Type sizes in points; every text is drawn from outlines, so any size is sharp.
 constexpr int kTitleSize = 15;
@@ -92,55 +92,69 @@ struct TColumns {
     std::vector<bool> Right;
 };
 
-// Paints the document page by page, keeping the pen's vertical place.
+// Paints the document page by page, keeping the pen's vertical place. The pages flow: a block
+// that no longer fits where the pen stands starts a new page. The document is laid out twice,
+// first without a page of its own to count the pages for the footers, then onto the device.
 class TDocumentPainter
 {
 public:
+    // With draft set, painter paints onto a scratch picture and no page is added to device; the
+    // layout is measured on device all the same, so that both passes break the same pages.
     TDocumentPainter(QPainter &painter, QPagedPaintDevice &device,
-                     const TRunDocumentContent &content, char separator)
-        : painter_(painter), device_(device), content_(content), separator_(separator)
+                     const TRunDocumentContent &content, char separator, bool draft, int pageCount)
+        : painter_(painter), device_(device), content_(content), separator_(separator),
+          draft_(draft), pageCount_(pageCount)
     { }
 
-    void Paint()
+    // Paints the whole document; returns how many pages it took.
+    int Paint()
     {
         BeginPage();
         PaintHeader();
         PaintVerdicts();
         PaintInputsAndScheme();
-        PaintTable(content_.Loads, 0, kContentWidth,
-                   content_.Loads.Header.empty() ? ValueColumns() : LoadColumns());
+        PaintTable(content_.Loads, content_.Loads.Header.empty() ? ValueColumns() : LoadColumns());
         if (!content_.Snow.Rows.empty())
-            PaintTable(content_.Snow, 0, kContentWidth, ValueColumns());
-        PaintTable(content_.Beam, 0, kContentWidth, ValueColumns());
-        // The shear follows the beam where the first page has room, and so leaves the second
-        // page's room to the diagrams.
-        const bool shearFirst = TableHeight(content_.Shear, kContentWidth)
-                <= kContentHeight - kFooterHeight - y_;
-        if (shearFirst && !content_.Shear.Rows.empty())
-            PaintTable(content_.Shear, 0, kContentWidth, ShearColumns());
-        EndPage();
-
-        device_.newPage();
-        BeginPage();
-        PaintTable(content_.Section, 0, kContentWidth, ValueColumns());
+            PaintTable(content_.Snow, ValueColumns());
+        PaintTable(content_.Beam, ValueColumns());
+        PaintTable(content_.Section, ValueColumns());
         if (!content_.Reactions.Rows.empty())
-            PaintTable(content_.Reactions, 0, kContentWidth, ReactionColumns());
+            PaintTable(content_.Reactions, ReactionColumns());
         if (!content_.VerticalLoads.Rows.empty())
-            PaintTable(content_.VerticalLoads, 0, kContentWidth, VerticalLoadColumns());
-        if (!shearFirst && !content_.Shear.Rows.empty())
-            PaintTable(content_.Shear, 0, kContentWidth, ShearColumns());
-        const qreal assumptions = AssumptionsHeight();
-        PaintDiagrams(kContentHeight - kFooterHeight - kBlockGap - assumptions - y_);
-        y_ = kContentHeight - kFooterHeight - assumptions;
+            PaintTable(content_.VerticalLoads, VerticalLoadColumns());
+        if (!content_.Shear.Rows.empty())
+            PaintTable(content_.Shear, ShearColumns());
+        PaintDiagrams();
+        PaintWorking();
         PaintAssumptions();
+        PaintSignature();
         EndPage();
+        return page_;
     }
 
 private:
+    // The lowest place a block may reach on a page: the footer has its own line.
+    static constexpr qreal kPageBottom = kContentHeight - kFooterHeight - kBlockGap;
+
     void BeginPage()
     {
         ++page_;
         y_ = 0;
+    }
+
+    void NextPage()
+    {
+        EndPage();
+        if (!draft_)
+            device_.newPage();
+        BeginPage();
+    }
+
+    // Starts a new page unless a block of height still fits below the pen (or the page is new).
+    void KeepTogether(qreal height)
+    {
+        if (y_ > 0 && y_ + height > kPageBottom)
+            NextPage();
     }
 
     void EndPage()
@@ -154,7 +168,7 @@ private:
             left += QStringLiteral(" · ") + Elided(Visible(content_.FileName), kContentWidth / 2);
         painter_.drawText(line, Qt::AlignLeft | Qt::AlignBottom, left);
         painter_.drawText(line, Qt::AlignRight | Qt::AlignBottom,
-                          QStringLiteral("Страница %1 из %2").arg(page_).arg(kPageCount));
+                          QStringLiteral("Страница %1 из %2").arg(page_).arg(pageCount_));
         painter_.setPen(kInk);
     }
 
@@ -176,8 +190,28 @@ private:
                               Elided(Visible(content_.FileName), kContentWidth));
             y_ += kRowPitch;
         }
+        // The title block in two columns, row by row, so that page 1 keeps its tables: a long
+        // text is shortened in its middle.
+        constexpr qreal kColumnGap = 12;
+        const qreal columnWidth = (kContentWidth - kColumnGap) / 2;
+        const std::vector<std::string> &project = content_.ProjectLines;
+        for (std::size_t i = 0; i < project.size(); ++i) {
+            const qreal x = i % 2 == 0 ? 0 : columnWidth + kColumnGap;
+            painter_.drawText(QRectF(x, y_, columnWidth, kRowPitch), Qt::AlignLeft | Qt::AlignTop,
+                              Elided(Visible(project[i]), columnWidth));
+            if (i % 2 == 1 || i + 1 == project.size())
+                y_ += kRowPitch;
+        }
         HorizontalRule(y_ + 2, 1.0, kInk);
         y_ += 2 + kBlockGap;
+    }
+
+    // The height text takes in font, wrapped at width.
+    qreal WrappedHeight(const QFont &font, qreal width, const QString &text) const
+    {
+        return Metrics(font)
+                .boundingRect(QRectF(0, 0, width, 100000), Qt::TextWordWrap, text)
+                .height();
     }
 
     void PaintVerdicts()
@@ -189,13 +223,13 @@ private:
             painter_.setPen(QColor(QRgb(verdict.Line.Colour)));
             const QRectF textRect(kMarkWidth, y_, kContentWidth - kMarkWidth, kRowPitch * 3);
             const QString text = Text(verdict.Line.Text);
-            const QRectF used = painter_.boundingRect(textRect, Qt::TextWordWrap, text);
+            const qreal used = WrappedHeight(font, textRect.width(), text);
             if (!verdict.Mark.empty())
                 painter_.drawText(QRectF(0, y_, kMarkWidth, kRowPitch),
                                   Qt::AlignLeft | Qt::AlignTop, Text(verdict.Mark));
             painter_.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
             // An empty line keeps its height, as in the report box.
-            y_ += std::max(kRowPitch, std::ceil(used.height() / kRowPitch) * kRowPitch);
+            y_ += std::max(kRowPitch, std::ceil(used / kRowPitch) * kRowPitch);
         }
         painter_.setPen(kInk);
         y_ += kBlockGap;
@@ -206,8 +240,10 @@ private:
     {
         constexpr qreal kSchemeWidth = 190;
         constexpr qreal kSchemeGap = 16;
+        const qreal tableWidth = kContentWidth - kSchemeWidth - kSchemeGap;
+        KeepTogether(TableHeight(content_.Inputs, tableWidth));
         const qreal top = y_;
-        PaintTable(content_.Inputs, 0, kContentWidth - kSchemeWidth - kSchemeGap, InputColumns());
+        PaintTable(content_.Inputs, 0, tableWidth, InputColumns());
         const qreal tableBottom = y_;
 
         RegisterDocumentResources();
@@ -224,48 +260,122 @@ private:
         }
     }
 
-    void PaintDiagrams(qreal height)
+    // The diagrams take the rest of their page when it is tall enough, else a new page's share.
+    void PaintDiagrams()
     {
+        constexpr qreal kLeastHeight = 300; // points: the four bands' labels stay apart
+        constexpr qreal kFullHeight = 360;
+        const qreal heading = kHeadingSize + 4 + kHeadingGap;
+        KeepTogether(heading + kLeastHeight);
         PaintHeading("Эпюры");
-        height -= kHeadingSize + kHeadingGap + 4;
         if (!content_.Diagrams) {
-            painter_.setFont(DocumentFont(kBodySize));
-            const QRectF rect(0, y_, kContentWidth, height);
-            painter_.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                              Text(content_.DiagramsFailure));
-            y_ += height;
+            const QFont font = DocumentFont(kBodySize);
+            painter_.setFont(font);
+            const QString text = Text(content_.DiagramsFailure);
+            const QRectF rect(0, y_, kContentWidth, 1000);
+            painter_.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            y_ += WrappedHeight(font, kContentWidth, text) + kBlockGap;
             return;
         }
         const QFont font = DocumentFont(kSmallSize);
         const QSizeF least = BeamDiagramsMinimumSize(Metrics(BeamDiagramsFont(font)));
-        const QRectF rect(0, y_, kContentWidth, std::max(height, least.height()));
+        const qreal height = std::max(
+                { least.height(), kLeastHeight, std::min(kFullHeight, kPageBottom - y_) });
+        const QRectF rect(0, y_, kContentWidth, height);
         PaintBeamDiagrams(painter_, rect, *content_.Diagrams, separator_, font);
-        y_ = rect.bottom();
+        y_ = rect.bottom() + kBlockGap;
     }
 
-    qreal AssumptionsHeight() const
+    // The working on pages of its own: a stage's title stays with its first step, a step is
+    // never split over two pages.
+    void PaintWorking()
     {
-        const QFontMetricsF metrics = Metrics(DocumentFont(kSmallSize));
-        qreal height = kHeadingSize + kHeadingGap + 4;
-        for (const std::string &line : content_.Assumptions)
-            height += metrics.boundingRect(QRectF(0, 0, kContentWidth, 1000), Qt::TextWordWrap,
-                                           Text(line))
-                              .height()
-                    + 2;
-        return height;
+        if (content_.Working.empty())
+            return;
+        NextPage();
+        PaintHeading(content_.WorkingTitle);
+        const QFont titleFont = DocumentFont(kBodySize, true);
+        const qreal titleHeight = kRowPitch + 2;
+        for (const TWorkingSection &section : content_.Working) {
+            KeepTogether(titleHeight + (section.Steps.empty() ? 0 : StepHeight(section.Steps[0])));
+            painter_.setFont(titleFont);
+            painter_.drawText(QRectF(0, y_, kContentWidth, kRowPitch), Qt::AlignLeft | Qt::AlignTop,
+                              Text(section.Title));
+            y_ += titleHeight;
+            for (const TWorkingStep &step : section.Steps) {
+                KeepTogether(StepHeight(step));
+                PaintStep(step);
+            }
+            y_ += kBlockGap - kStepGap;
+        }
     }
 
+    static constexpr qreal kStepIndent = 14; // the formula line under its caption
+    static constexpr qreal kStepGap = 4;     // between two steps
+
+    qreal StepHeight(const TWorkingStep &step) const
+    {
+        return WrappedHeight(DocumentFont(kSmallSize), kContentWidth, Visible(step.Caption))
+                + WrappedHeight(DocumentFont(kBodySize), kContentWidth - kStepIndent,
+                                Visible(WorkingLine(step)))
+                + kStepGap;
+    }
+
+    void PaintStep(const TWorkingStep &step)
+    {
+        const QFont captionFont = DocumentFont(kSmallSize);
+        const QString caption = Visible(step.Caption);
+        painter_.setFont(captionFont);
+        painter_.setPen(kQuiet);
+        painter_.drawText(QRectF(0, y_, kContentWidth, 1000),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+        painter_.setPen(kInk);
+        y_ += WrappedHeight(captionFont, kContentWidth, caption);
+        const QFont lineFont = DocumentFont(kBodySize);
+        const QString line = Visible(WorkingLine(step));
+        painter_.setFont(lineFont);
+        painter_.drawText(QRectF(kStepIndent, y_, kContentWidth - kStepIndent, 1000),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line);
+        y_ += WrappedHeight(lineFont, kContentWidth - kStepIndent, line) + kStepGap;
+    }
+
+    // The assumptions after the working, with their heading kept beside the first of them.
     void PaintAssumptions()
     {
+        const QFont font = DocumentFont(kSmallSize);
+        const qreal heading = kHeadingSize + 4 + kHeadingGap;
+        KeepTogether(heading + 4
+                     + (content_.Assumptions.empty()
+                                ? 0
+                                : WrappedHeight(font, kContentWidth,
+                                                Text(content_.Assumptions.front()))));
+        y_ += 4;
         HorizontalRule(y_ - 4, 0.6, kInk);
         PaintHeading(content_.AssumptionsTitle);
-        painter_.setFont(DocumentFont(kSmallSize));
         for (const std::string &line : content_.Assumptions) {
-            const QRectF rect(0, y_, kContentWidth, 1000);
-            const QRectF used = painter_.boundingRect(rect, Qt::TextWordWrap, Text(line));
-            painter_.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text(line));
-            y_ += used.height() + 2;
+            const qreal height = WrappedHeight(font, kContentWidth, Text(line));
+            KeepTogether(height);
+            painter_.setFont(font);
+            painter_.drawText(QRectF(0, y_, kContentWidth, 1000),
+                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text(line));
+            y_ += height + 2;
         }
+        y_ += kBlockGap;
+    }
+
+    // The author's signature under everything, with room above it to sign.
+    void PaintSignature()
+    {
+        constexpr qreal kSignatureRoom = 18;
+        const QFont font = DocumentFont(kBodySize);
+        const QString line = Visible(content_.Signature);
+        const qreal height = WrappedHeight(font, kContentWidth, line);
+        KeepTogether(kSignatureRoom + height);
+        y_ += kSignatureRoom;
+        painter_.setFont(font);
+        painter_.drawText(QRectF(0, y_, kContentWidth, 1000),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line);
+        y_ += height;
     }
 
     void PaintHeading(const std::string &heading)
@@ -275,6 +385,13 @@ private:
         painter_.drawText(QRectF(0, y_, kContentWidth, kHeadingSize + 4),
                           Qt::AlignLeft | Qt::AlignTop, Text(heading));
         y_ += kHeadingSize + 4 + kHeadingGap;
+    }
+
+    // A table across the page, on the page where it fits whole.
+    void PaintTable(const TDocumentTable &table, const TColumns &columns)
+    {
+        KeepTogether(TableHeight(table, kContentWidth));
+        PaintTable(table, 0, kContentWidth, columns);
     }
 
     void PaintTable(const TDocumentTable &table, qreal left, qreal width, const TColumns &columns)
@@ -289,12 +406,12 @@ private:
             HorizontalRule(y_, kRule, kRuleColour, left, width);
         }
         if (!table.Note.empty()) {
-            painter_.setFont(DocumentFont(kSmallSize));
+            const QFont font = DocumentFont(kSmallSize);
+            painter_.setFont(font);
             const QRectF rect(left, y_ + kNoteGap, width, 1000);
-            const QRectF used = painter_.boundingRect(rect, Qt::TextWordWrap, Text(table.Note));
             painter_.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                               Text(table.Note));
-            y_ += kNoteGap + used.height();
+            y_ += kNoteGap + WrappedHeight(font, width, Text(table.Note));
         }
         y_ += kBlockGap;
     }
@@ -305,11 +422,7 @@ private:
         qreal height = kHeadingSize + 4 + kHeadingGap + kBlockGap
                 + kRowPitch * qreal(table.Rows.size() + (table.Header.empty() ? 0 : 1));
         if (!table.Note.empty())
-            height += kNoteGap
-                    + Metrics(DocumentFont(kSmallSize))
-                              .boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap,
-                                            Text(table.Note))
-                              .height();
+            height += kNoteGap + WrappedHeight(DocumentFont(kSmallSize), width, Text(table.Note));
         return height;
     }
 
@@ -377,6 +490,8 @@ private:
     QPagedPaintDevice &device_;
     const TRunDocumentContent &content_;
     char separator_;
+    bool draft_;
+    int pageCount_;
     int page_ = 0;
     qreal y_ = 0;
 };
@@ -397,8 +512,16 @@ bool PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
     painter.setRenderHint(QPainter::TextAntialiasing);
     // The painter's origin is the corner of the printable area; points scale to its pixels.
     const qreal scale = std::min(device.width() / kContentWidth, device.height() / kContentHeight);
+    // The draft counts the pages for the footers; it paints into a picture that is thrown away.
+    QPicture scratch;
+    QPainter draftPainter(&scratch);
+    draftPainter.scale(scale, scale);
+    const int pages = TDocumentPainter(draftPainter, device, content, record.DecimalSeparator, true,
+                                       0)
+                              .Paint();
+    draftPainter.end();
     painter.scale(scale, scale);
-    TDocumentPainter(painter, device, content, record.DecimalSeparator).Paint();
+    TDocumentPainter(painter, device, content, record.DecimalSeparator, false, pages).Paint();
     return painter.end();
 }
 

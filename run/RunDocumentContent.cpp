@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #ifndef MORVALET_VERSION
 #error "MORVALET_VERSION names the program's version"
@@ -250,7 +251,38 @@ std::vector<std::string> Assumptions(const TNumbers &number)
     };
 }
 
+std::vector<std::string> ProjectLines(const TProjectDetails &project)
+{
+    std::vector<std::string> lines;
+    for (const auto &[caption, text] :
+         { std::pair{ "Объект", &project.Object }, std::pair{ "Адрес", &project.Address },
+           std::pair{ "Заказчик", &project.Customer },
+           std::pair{ "Исполнитель", &project.Author } })
+        if (!text->empty())
+            lines.push_back(std::string(caption) + ": " + *text);
+    return lines;
+}
+
+std::string SignatureLine(const TProjectDetails &project, const std::string &moment)
+{
+    constexpr const char *kBlank = "____________";
+    // The day the document is made: the moment's date, without its time.
+    const std::string date = moment.substr(0, moment.find(' '));
+    return std::string("Расчет выполнил: ") + kBlank + " / "
+            + (project.Author.empty() ? kBlank : project.Author) + " / " + date;
+}
+
 } // namespace
+
+std::string WorkingLine(const TWorkingStep &step)
+{
+    std::string line = step.Formula;
+    if (!step.Substituted.empty())
+        line += " = " + step.Substituted;
+    if (!step.Result.empty())
+        line += " = " + step.Result;
+    return line;
+}
 
 TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::string &moment)
 {
@@ -263,6 +295,7 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     content.Moment = moment;
     if (!record.FileName.empty())
         content.FileName = "Файл: " + record.FileName;
+    content.ProjectLines = ProjectLines(record.Project);
     content.Verdicts = VerdictLines(record.ReportLines, results.Check);
     content.Inputs = InputsTable(record.Input);
     content.Loads = LoadsTable(record.Input, results.Loads, number);
@@ -282,8 +315,11 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
                 SafeRangeRow("Безопасный шаг стропил", record.SafeRanges->RafterSpacing,
                              TRangeQuantity::RafterSpacing, "мм", record.DecimalSeparator));
     }
+    content.WorkingTitle = "Ход расчета";
+    content.Working = ComposeCalculationWorking(record);
     content.AssumptionsTitle = "Допущения и границы расчета";
     content.Assumptions = Assumptions(number);
+    content.Signature = SignatureLine(record.Project, moment);
     return content;
 }
 

@@ -2,6 +2,7 @@
 
 #include "calc/BeamDiagrams.h"
 #include "calc/Report.h"
+#include "run/CalculationWorking.h"
 #include "run/RunRecord.h"
 
 #include <optional>
@@ -34,6 +35,9 @@ struct TRunDocumentContent {
     std::string Program;  // "Морвалет 1.1"
     std::string Moment;   // as given
     std::string FileName; // "Файл: крыша.morvalet", or empty with no file
+    // The title block: "Объект: …", "Адрес: …", "Заказчик: …", "Исполнитель: …", each only when
+    // the record's detail is not empty.
+    std::vector<std::string> ProjectLines;
     std::vector<TDocumentVerdictLine> Verdicts; // the report, line for line
     TDocumentTable Inputs;        // caption, text as typed, unit; then the mode and grade
     TDocumentTable Loads;         // per component (computed) or the two given loads
@@ -47,9 +51,19 @@ struct TRunDocumentContent {
                                   // holds them
     std::optional<TBeamDiagrams> Diagrams; // none when they cannot be computed
     std::string DiagramsFailure;           // why not, when there are none
+    std::string WorkingTitle;              // "Ход расчета"
+    std::vector<TWorkingSection> Working;  // the calculation step by step
     std::string AssumptionsTitle;
-    std::vector<std::string> Assumptions; // the footer: what was assumed and what was checked
+    std::vector<std::string> Assumptions; // what was assumed and what was checked
+    // The last line: "Расчет выполнил: ____________ / <Исполнитель> / <дата>", the date the
+    // moment's; a blank to fill by hand where the author is not given.
+    std::string Signature;
 };
+
+// One step of the working as the document writes it, on one line that may wrap: the formula, the
+// numbers put in and the result ("M = … = (3,4641³ + …) … = 241,7 кг·м"); a step without numbers
+// to put in joins its formula and result alone.
+std::string WorkingLine(const TWorkingStep &step);
 
 // The verdict mark for a passed and a failed check.
 inline constexpr const char *kPassMark = "✓";
