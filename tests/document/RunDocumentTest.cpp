@@ -107,6 +107,7 @@ TWrittenPdf WritePdf(const TRunRecord &source)
     const QString failure = SaveRunDocumentPdf(path, source, kMoment);
     if (!failure.isEmpty())
         qWarning("SaveRunDocumentPdf: %s", qPrintable(failure));
+    if (qEnvironmentVariableIsSet("KEEP_PDF"))
     TWrittenPdf pdf;
     pdf.Text = RunTool("pdftotext", { QStringLiteral("-layout"), path, QStringLiteral("-") });
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
@@ -115,6 +116,36 @@ TWrittenPdf WritePdf(const TRunRecord &source)
     pdf.Pages = pages.hasMatch() ? pages.captured(1).toInt() : 0;
     pdf.Fonts = RunTool("pdffonts", { path });
     return pdf;
+}
+
+// The document's pages as pdftotext writes them, one text each.
+QStringList PagesOf(const TWrittenPdf &pdf)
+{
+    QStringList pages = pdf.Text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The index of the first page whose text holds text, or -1.
+int PageHolding(const QStringList &pages, const QString &text)
+{
+    for (int page = 0; page < pages.size(); ++page)
+        if (pages[page].simplified().contains(text))
+            return page;
+    return -1;
+}
+
+// The document fits at most five pages, and each says which of how many it is.
+void VerifyPages(const TWrittenPdf &pdf)
+{
+    QVERIFY2(pdf.Pages >= 1 && pdf.Pages <= 5, qPrintable(QString::number(pdf.Pages)));
+    const QStringList pages = PagesOf(pdf);
+    QCOMPARE(pages.size(), pdf.Pages);
+    for (int page = 0; page < pages.size(); ++page) {
+        const QString footer = QStringLiteral("Страница %1 из %2").arg(page + 1).arg(pdf.Pages);
+        QVERIFY2(pages[page].simplified().contains(footer), qPrintable(footer));
+    }
 }
 
 // The lines of the PDF's text, each without the blanks around it.
@@ -146,8 +177,9 @@ private Q_SLOTS:
     void supportTablesWriteTheDiagramsOwnNumbers_data();
     void supportTablesWriteTheDiagramsOwnNumbers();
 
-    void thePdfHoldsTheWholeDocumentOnTwoPages_data();
-    void thePdfHoldsTheWholeDocumentOnTwoPages();
+    void theTitleBlockNamesTheProjectAndTheAuthorSigns();
+    void thePdfHoldsTheWholeDocumentInItsPagePlan_data();
+    void thePdfHoldsTheWholeDocumentInItsPagePlan();
     void aVeryLongTextIsShortenedAndSaysItsLength();
     void savingRefusesWhatItCannotWriteAndReplacesWhole();
 };
@@ -357,7 +389,7 @@ void TestRunDocument::diagramsBeyondTheNumberRangeAreExplained()
     QCOMPARE(content.Verdicts.front().Line.Text, std::string("Прочность не обеспечена."));
 
     const TWrittenPdf pdf = WritePdf(source);
-    QCOMPARE(pdf.Pages, 2);
+    VerifyPages(pdf);
     QVERIFY(pdf.Text.simplified().contains(
             QStringLiteral("Эпюры этого расчета построить нельзя: их значения выходят за пределы "
                            "чисел, с которыми работает расчет (Floating point overflow).")));
@@ -434,7 +466,7 @@ void TestRunDocument::supportTablesWriteTheDiagramsOwnNumbers()
             }));
 
     const TWrittenPdf pdf = WritePdf(source);
-    QCOMPARE(pdf.Pages, 2);
+    VerifyPages(pdf);
     const QString flat = pdf.Text.simplified();
     for (const std::string &expected :
          { content.Reactions.Title, content.VerticalLoads.Title, content.Shear.Title,
@@ -444,19 +476,19 @@ void TestRunDocument::supportTablesWriteTheDiagramsOwnNumbers()
            std::string("Крайняя опора А Средняя, сторона А Средняя, сторона В Крайняя опора В"),
            content.VerticalLoads.Note })
         QVERIFY2(flat.contains(Q(expected)), expected.c_str());
-    // The shear follows the beam on page 1; the reactions and vertical loads stand on page 2,
-    // above the diagrams.
-    const QStringList pages = pdf.Text.split(QLatin1Char('\f'));
-    QVERIFY(pages.size() >= 2);
-    QVERIFY(pages[0].simplified().contains(Q(content.Shear.Title)));
-    for (const TDocumentTable *table : { &content.Reactions, &content.VerticalLoads })
-        QVERIFY(pages[1].simplified().contains(Q(table->Title)));
+    // The support tables follow the section check, on the page of the diagrams.
+    const QStringList pages = PagesOf(pdf);
+    const int diagramsPage = PageHolding(pages, QStringLiteral("Эпюра изгибающих моментов"));
+    QVERIFY(diagramsPage >= 1);
+    for (const TDocumentTable *table :
+         { &content.Section, &content.Reactions, &content.VerticalLoads, &content.Shear })
+        QCOMPARE(PageHolding(pages, Q(table->Title)), diagramsPage);
     // The L/200 limits, as the diagrams label them.
     for (const char *label : { "L/200 = 17,3 мм", "L/200 = 11,5 мм" })
         QVERIFY2(flat.contains(Q(shown(label))), label);
 }
 
-void TestRunDocument::thePdfHoldsTheWholeDocumentOnTwoPages_data()
+void TestRunDocument::thePdfHoldsTheWholeDocumentInItsPagePlan_data()
 {
     QTest::addColumn<TRafterInput>("input");
     QTest::addColumn<char>("separator");
@@ -469,14 +501,14 @@ void TestRunDocument::thePdfHoldsTheWholeDocumentOnTwoPages_data()
     QTest::newRow("both checks fail") << failing << ',' << QStringList{ "Итого" };
 }
 
-void TestRunDocument::thePdfHoldsTheWholeDocumentOnTwoPages()
+void TestRunDocument::thePdfHoldsTheWholeDocumentInItsPagePlan()
 {
     QFETCH(TRafterInput, input);
     QFETCH(char, separator);
     QFETCH(QStringList, loads);
     const TRunRecord source = SourceOf(input, separator);
     const TWrittenPdf pdf = WritePdf(source);
-    QCOMPARE(pdf.Pages, 2);
+    VerifyPages(pdf);
 
     // Every font the pages use travels with the file.
     const QStringList fonts = pdf.Fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
@@ -533,10 +565,63 @@ void TestRunDocument::thePdfHoldsTheWholeDocumentOnTwoPages()
            QStringLiteral("Не учтены ветровая нагрузка и продольная сила в ноге"),
            QStringLiteral("эпюра поперечных сил показывает силы, а не проверку") })
         QVERIFY2(flat.contains(assumption), qPrintable(assumption));
-    QVERIFY(flat.contains(QStringLiteral("Страница 1 из 2")));
-    QVERIFY(flat.contains(QStringLiteral("Страница 2 из 2")));
     // The diagrams' picture, with its band titles.
     QVERIFY(flat.contains(QStringLiteral("Эпюра изгибающих моментов от расчетной нагрузки")));
+
+    // The plan: results, inputs and loads on page 1; then the section check, the support loads
+    // and the diagrams; then the working on pages of its own; the assumptions and the signature
+    // close the document.
+    const QStringList pages = PagesOf(pdf);
+    for (const std::string &first :
+         { std::string("Результаты проверки"), content.Inputs.Title, content.Loads.Title })
+        QVERIFY2(PageHolding(pages, Q(first)) == 0, first.c_str());
+    const int section = PageHolding(pages, Q(content.Section.Title));
+    const int diagrams = PageHolding(pages, QStringLiteral("Эпюра изгибающих моментов"));
+    const int working = PageHolding(pages, Q(content.WorkingTitle));
+    const int assumptions = PageHolding(pages, Q(content.AssumptionsTitle));
+    QVERIFY(section >= 0 && section <= diagrams);
+    QVERIFY(diagrams < working);
+    QVERIFY(working <= assumptions);
+    QCOMPARE(PageHolding(pages, QStringLiteral("Расчет выполнил:")), pages.size() - 1);
+}
+
+// The project's details head page 1, each only when given; the author signs the last line.
+void TestRunDocument::theTitleBlockNamesTheProjectAndTheAuthorSigns()
+{
+    TRunRecord source = SourceOf(DefaultInput());
+    source.Project = { "Жилой дом", "д. Озерцо, ул. Лесная, 7", "Петров П. П.", "Иванов И. И." };
+    TRunDocumentContent content = ComposeRunDocument(source, kMoment);
+    QVERIFY(content.ProjectLines
+            == std::vector<std::string>({ "Объект: Жилой дом", "Адрес: д. Озерцо, ул. Лесная, 7",
+                                          "Заказчик: Петров П. П.", "Исполнитель: Иванов И. И." }));
+    QCOMPARE(content.Signature,
+             std::string("Расчет выполнил: ____________ / Иванов И. И. / 16.12.2026"));
+    TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    QStringList pages = PagesOf(pdf);
+    for (const std::string &line : content.ProjectLines)
+        QVERIFY2(PageHolding(pages, Q(line)) == 0, line.c_str());
+    QCOMPARE(PageHolding(pages, Q(content.Signature)), pages.size() - 1);
+
+    // Only the author: one line of the block; none at all: no block, a blank for the name.
+    source.Project = { "", "", "", "Иванов И. И." };
+    content = ComposeRunDocument(source, kMoment);
+    QVERIFY(content.ProjectLines == std::vector<std::string>({ "Исполнитель: Иванов И. И." }));
+    source.Project = {};
+    content = ComposeRunDocument(source, kMoment);
+    QVERIFY(content.ProjectLines.empty());
+    QCOMPARE(content.Signature,
+             std::string("Расчет выполнил: ____________ / ____________ / 16.12.2026"));
+    pdf = WritePdf(source);
+    for (const char *caption : { "Объект:", "Адрес:", "Заказчик:", "Исполнитель:" })
+        QVERIFY2(!pdf.Text.contains(QString::fromUtf8(caption)), caption);
+    QVERIFY(pdf.Text.simplified().contains(Q(content.Signature)));
+
+    // Details as long as a field may be are shortened on their line and keep the plan.
+    source.Project = { std::string(20000, 'x'), "", "", std::string(300, 'y') };
+    pdf = WritePdf(source);
+    VerifyPages(pdf);
+    QVERIFY(pdf.Text.contains(QStringLiteral("(20008 симв.)")));
 }
 
 void TestRunDocument::aVeryLongTextIsShortenedAndSaysItsLength()
@@ -544,7 +629,7 @@ void TestRunDocument::aVeryLongTextIsShortenedAndSaysItsLength()
     TRafterInput input = DefaultInput();
     input.TextA = std::string(20000, '0') + "3";
     const TWrittenPdf pdf = WritePdf(SourceOf(input));
-    QCOMPARE(pdf.Pages, 2);
+    VerifyPages(pdf);
     QVERIFY(pdf.Text.contains(QStringLiteral("(20001 симв.)")));
     // The report still reads as for a span of 3 m.
     QVERIFY(pdf.Text.contains(QStringLiteral("Максимальный момент 241,7 кг*м.")));
