@@ -108,7 +108,7 @@ TWrittenPdf WritePdf(const TRunRecord &source)
     if (!failure.isEmpty())
         qWarning("SaveRunDocumentPdf: %s", qPrintable(failure));
     if (qEnvironmentVariableIsSet("KEEP_PDF"))
-    TWrittenPdf pdf;
+        TWrittenPdf pdf;
     pdf.Text = RunTool("pdftotext", { QStringLiteral("-layout"), path, QStringLiteral("-") });
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
                                                              QRegularExpression::MultilineOption)
