@@ -5,7 +5,9 @@
 // the other separator (and ',' and '.' swapped in its texts) must give the same answer. Anything
 // else aborts, which libFuzzer reports as a crash with the input saved. A completed run's
 // diagrams must come back whole, meeting the report's moment and deflection, or end in an
-// overflow. Every error carries its cause, and its Russian explanation is showable text.
+// overflow. Every error carries its cause, and its Russian explanation is showable text. A
+// completed run's working comes back whole: every step with a formula and a result, its numbers
+// with the run's separator, all of it showable text.
 //
 // Input layout, one text per line ('\n' ends a line; every other byte may stand in a text):
 //   line 1   mode and separator: 'g' as its first byte selects the given loads, '.' as its
@@ -17,7 +19,9 @@
 #include "calc/BeamDiagrams.h"
 #include "calc/Calculation.h"
 #include "calc/Numbers.h"
+#include "run/CalculationWorking.h"
 #include "run/ErrorExplanation.h"
+#include "run/RunRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -635,6 +639,32 @@ void CheckDiagrams(const TCase &c, const TAnswer &answer)
     }
 }
 
+// The working of a completed run: four stages, each step with a formula and a result, the
+// numbers put in and the results written with the run's separator only, every text showable.
+void CheckWorking(const TCase &c, const TAnswer &answer)
+{
+    if (answer.Failed || !answer.Outcome.Completed)
+        return;
+    const TRunRecord record = MakeRunRecord(c.Input, c.Separator, answer.Outcome, {},
+                                            TRecordDiagrams::Skipped);
+    const std::vector<TWorkingSection> working = ComposeCalculationWorking(record);
+    CHECK(c, working.size() == 4, "the working has " + std::to_string(working.size()) + " stages");
+    const char other = OtherSeparator(c.Separator);
+    for (const TWorkingSection &section : working) {
+        CHECK(c, !section.Title.empty() && !section.Steps.empty(), "a working stage is empty");
+        for (const TWorkingStep &step : section.Steps) {
+            CHECK(c, !step.Caption.empty() && !step.Formula.empty() && !step.Result.empty(),
+                  "a working step without its caption, formula or result: " + step.Formula);
+            for (const std::string *text :
+                 { &step.Caption, &step.Formula, &step.Substituted, &step.Result })
+                CHECK(c, IsShowableUtf8(*text), "a working text with a raw control character");
+            CHECK(c, (step.Substituted + step.Result).find(other) == std::string::npos,
+                  "a working number with the other separator: " + step.Substituted + " = "
+                          + step.Result);
+        }
+    }
+}
+
 // The answer with the mirrored separator must be the same answer.
 void CheckMirror(const TCase &c, const TAnswer &answer, const TAnswer &mirrored)
 {
@@ -688,6 +718,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckAnswer(c, answer);
     CheckCause(c, answer);
     CheckDiagrams(c, answer);
+    CheckWorking(c, answer);
 
     const TCase mirror = Mirror(c);
     const TAnswer mirrored = Ask(mirror);

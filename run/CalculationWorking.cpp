@@ -1,0 +1,548 @@
+#include "run/CalculationWorking.h"
+
+#include "calc/Conversions.h"
+#include "calc/CubicSolver.h"
+#include "calc/Loads.h"
+#include "calc/NumberFormat.h"
+#include "run/RunWording.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
+
+// The working computes no quantity of the run: every result is a stored value of the record. What
+// it does work out is how many digits each number put into a formula needs: the formula is
+// evaluated from its operands as they are shown, and the operands get more significant digits
+// until that gives the shown result. A result always keeps the digits of the document's tables.
+
+namespace {
+
+// The tables' digits for each quantity (see the document's content), so that a result reads as
+// the table writes the same value.
+constexpr int kReportDigits = 1; // kg·m, mm, cm3, cm4, MPa
+constexpr int kLoadDigits = 2;   // kg/m and kg/m2
+constexpr int kLengthDigits = 2; // m
+constexpr int kCoefficientDigits = 3;
+constexpr int kStressDigits = 2;
+constexpr int kCosDigits = 4;
+// The working's own quantities of the deflection curve, which no table shows: a reaction and the
+// curve's constants to the hundredth, the zero-slope point to the millimetre.
+constexpr int kCurveDigits = 2;
+constexpr int kPointDigits = 3;
+
+// Operands start with at least four significant digits and get up to nine, which tell every
+// single apart; beyond the program's seven they are written with as many as they carry.
+constexpr int kFirstSignificant = 4;
+constexpr int kLastSignificant = 9;
+constexpr int kMaxDecimals = 18;
+
+// The constants of the calculation as its formulas use them.
+constexpr int kTimberDensity = 600; // kg/m3
+constexpr Extended kSnowBandFactor = static_cast<Extended>(1.25);
+constexpr float kSnowFullUpTo = 25;
+constexpr float kSnowNoneFrom = 60;
+constexpr float kSnowBandFrom = 20;
+constexpr float kSnowBandTo = 30;
+constexpr Extended kModification = static_cast<Extended>(0.8);
+constexpr int kElasticModulus = 6800; // MPa
+constexpr Extended kSupportMargin = static_cast<Extended>(0.001);
+// The slope's cosine as the loads take it: 3.141592 (not pi) over 180, the angle as a double.
+constexpr Extended kAngleFactor = static_cast<Extended>(3.141592);
+constexpr Extended kDegreeDivisor = static_cast<Extended>(1.0 / 180);
+
+constexpr Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
+
+const char *const kSpanALabel = "(пролет А)";
+
+using TValues = std::vector<Extended>;
+using TEvaluation = std::function<Extended(const TValues &)>;
+using TReached = std::function<bool(const TValues &)>;
+
+// A number put into a formula: a stored value, raised in digits as the formula needs, or a value
+// the user typed (or a constant), always written as typed.
+struct TOperand {
+    Extended Value = 0;
+    int Digits = 0; // the fewest decimals it is written with
+    bool AsTyped = false;
+};
+
+TOperand Stored(Extended value, int digits)
+{
+    return { value, digits, false };
+}
+
+Extended ReadBack(const std::string &text, char separator)
+{
+    try {
+        return StrToFloat(text, separator);
+    } catch (const ECalcError &) {
+        return kNaN;
+    }
+}
+
+// The fewest decimals that give the single back when read: what the user typed, as a rule.
+int TypedDecimals(float value, char separator)
+{
+    if (!std::isfinite(value))
+        return 0;
+    for (int digits = 0; digits < 12; ++digits) {
+        const Extended back = ReadBack(FloatToStrF(value, kLastSignificant, digits, separator),
+                                       separator);
+        if (std::isfinite(back) && static_cast<float>(back) == value)
+            return digits;
+    }
+    return 12;
+}
+
+class TWorkingWriter
+{
+public:
+    explicit TWorkingWriter(char separator) : separator_(separator) { }
+
+    TOperand Typed(float value) const { return { value, TypedDecimals(value, separator_), true }; }
+    TOperand Constant(Extended value, int digits) const { return { value, digits, true }; }
+
+    std::string Number(Extended value, int digits) const
+    {
+        return ShownNumber(value, digits, separator_);
+    }
+
+    // A step whose result is the stored value shown with resultDigits: the operands get digits
+    // until evaluate, from them as shown, rounds to the same text.
+    TWorkingStep Computed(std::string caption, std::string formula, const std::string &pattern,
+                          const std::vector<TOperand> &operands, const TEvaluation &evaluate,
+                          Extended stored, int resultDigits, const std::string &unit) const
+    {
+        const std::string shown = Number(stored, resultDigits);
+        const auto reached = [&](const TValues &values) {
+            const Extended value = evaluate(values);
+            return std::isfinite(value) && Number(value, resultDigits) == shown;
+        };
+        return { std::move(caption), std::move(formula),
+                 Fill(pattern, Texts(operands, reached, kFirstSignificant)),
+                 WithUnit(shown, unit) };
+    }
+
+    // A verdict: the comparison holds for the operands as shown exactly when it holds for the
+    // stored values, so that the numbers never seem to contradict it. They start from their
+    // tables' digits, which the reader has just seen.
+    TWorkingStep Verdict(std::string caption, std::string formula, const std::string &pattern,
+                         const std::vector<TOperand> &operands, const TReached &holds, bool verdict,
+                         std::string result) const
+    {
+        const auto reached = [&](const TValues &values) { return holds(values) == verdict; };
+        return { std::move(caption), std::move(formula), Fill(pattern, Texts(operands, reached, 1)),
+                 std::move(result) };
+    }
+
+    // A value that is not worked out but given, by the user or by a table.
+    TWorkingStep Given(std::string caption, std::string formula, Extended stored, int digits,
+                       const std::string &unit) const
+    {
+        return { std::move(caption), std::move(formula), "",
+                 WithUnit(Number(stored, digits), unit) };
+    }
+
+private:
+    static std::string WithUnit(std::string number, const std::string &unit)
+    {
+        return unit.empty() ? number : number + " " + unit;
+    }
+
+    std::string Text(const TOperand &operand, int significant) const
+    {
+        if (operand.AsTyped)
+            return FloatToStrF(operand.Value, kLastSignificant, operand.Digits, separator_);
+        int digits = operand.Digits;
+        if (std::isfinite(operand.Value) && operand.Value != 0) {
+            const Extended exponent = std::floor(std::log10(std::fabs(operand.Value)));
+            if (exponent > -kMaxDecimals && exponent < kMaxDecimals)
+                digits = std::max(digits, significant - 1 - static_cast<int>(exponent));
+        }
+        digits = std::clamp(digits, 0, kMaxDecimals);
+        // Up to the program's precision this is ShownNumber itself.
+        return FloatToStrF(operand.Value, std::max(kShownPrecision, significant), digits,
+                           separator_);
+    }
+
+    // The operands' texts from firstSignificant digits on, raised until reached holds for them as
+    // shown, or at the most digits when no count reaches it (a result on a rounding boundary).
+    std::vector<std::string> Texts(const std::vector<TOperand> &operands, const TReached &reached,
+                                   int firstSignificant) const
+    {
+        std::vector<std::string> texts;
+        for (int significant = firstSignificant; significant <= kLastSignificant; ++significant) {
+            texts.clear();
+            TValues values;
+            for (const TOperand &operand : operands) {
+                texts.push_back(Text(operand, significant));
+                values.push_back(ReadBack(texts.back(), separator_));
+            }
+            if (reached(values))
+                break;
+        }
+        return texts;
+    }
+
+    // The pattern with {n} replaced by the n-th text; a negative number goes in brackets.
+    static std::string Fill(const std::string &pattern, const std::vector<std::string> &texts)
+    {
+        std::string filled;
+        for (std::size_t at = 0; at < pattern.size(); ++at) {
+            const std::size_t close = pattern.find('}', at);
+            if (pattern[at] != '{' || close == std::string::npos) {
+                filled += pattern[at];
+                continue;
+            }
+            const std::size_t index = std::stoul(pattern.substr(at + 1, close - at - 1));
+            const std::string &text = texts.at(index);
+            filled += !text.empty() && text.front() == '-' ? "(" + text + ")" : text;
+            at = close;
+        }
+        return filled;
+    }
+
+    char separator_;
+};
+
+Extended Cube(Extended x)
+{
+    return x * x * x;
+}
+
+Extended SlopeCosine(Extended slopeDeg)
+{
+    const double angle = static_cast<double>(kAngleFactor * slopeDeg * kDegreeDivisor);
+    return std::cos(static_cast<Extended>(angle));
+}
+
+TWorkingSection LoadsSection(const TRunRecord &record, const TWorkingWriter &w)
+{
+    const TRafterParameters &p = record.Results.Parameters;
+    const TLoadSet &loads = record.Results.Loads;
+    TWorkingSection section{ "Нагрузки", {} };
+    auto &steps = section.Steps;
+
+    const TWorkingStep cosine = w.Computed(
+            "Косинус угла наклона", "cos α", "cos {0}°", { w.Typed(p.SlopeDeg) },
+            [](const TValues &v) { return SlopeCosine(v[0]); }, loads.CosSlope, kCosDigits, "");
+    if (p.UseGivenLoads) {
+        steps.push_back(w.Given("Расчетная нагрузка на 1 м горизонтальной проекции", "qр — задана",
+                                loads.DesignLoad, kLoadDigits, "кг/м"));
+        steps.push_back(w.Given("Нормативная нагрузка на 1 м горизонтальной проекции",
+                                "qн — задана", loads.NormativeLoad, kLoadDigits, "кг/м"));
+        steps.push_back(cosine);
+        return section;
+    }
+    steps.push_back(cosine);
+
+    const TOperand cos = Stored(loads.CosSlope, kCosDigits);
+    const TOperand spacing = w.Typed(p.RafterSpacing);
+    const TOperand deadFactor = w.Constant(kDeadLoadFactor, 1);
+    const TOperand density = w.Constant(kTimberDensity, 0);
+    const auto design = [&](const char *caption, const char *formula, float normative,
+                            const TOperand &factor, float stored) {
+        steps.push_back(w.Computed(
+                caption, formula, "{0} · {1}", { Stored(normative, kLoadDigits), factor },
+                [](const TValues &v) { return v[0] * v[1]; }, stored, kLoadDigits, "кг/м"));
+    };
+
+    steps.push_back(w.Computed(
+            "Собственный вес ноги, нормативный (b × h — сечение ноги в м, ρ = 600 кг/м³)",
+            "gн = b · h · ρ / cos α", "{0} · {1} · {2} / {3}",
+            { w.Typed(p.RafterWidth), w.Typed(p.RafterHeight), density, cos },
+            [](const TValues &v) { return v[0] * v[1] * v[2] / v[3]; }, loads.NormativeRafter,
+            kLoadDigits, "кг/м"));
+    design("Собственный вес ноги, расчетный", "gр = gн · γf", loads.NormativeRafter, deadFactor,
+           loads.DesignRafter);
+
+    steps.push_back(w.Computed(
+            "Обрешетка, нормативная (bо × hо — сечение бруска в м, s — шаг стропил в м, "
+            "a — шаг обрешетки в м)",
+            "gобр.н = bо · hо · ρ · s / a / cos α", "{0} · {1} · {2} · {3} / {4} / {5}",
+            { w.Typed(p.BattenWidth), w.Typed(p.BattenHeight), density, spacing,
+              w.Typed(p.BattenSpacing), cos },
+            [](const TValues &v) { return v[0] * v[1] * v[2] * v[3] / v[4] / v[5]; },
+            loads.NormativeBattens, kLoadDigits, "кг/м"));
+    design("Обрешетка, расчетная", "gобр.р = gобр.н · γf", loads.NormativeBattens, deadFactor,
+           loads.DesignBattens);
+
+    steps.push_back(w.Computed(
+            "Покрытие, нормативное (pкр — вес покрытия, кг/м²)", "gкр.н = pкр · s / cos α",
+            "{0} · {1} / {2}", { w.Typed(p.RoofingWeight), spacing, cos },
+            [](const TValues &v) { return v[0] * v[1] / v[2]; }, loads.NormativeRoofing,
+            kLoadDigits, "кг/м"));
+    design("Покрытие, расчетное", "gкр.р = gкр.н · γf", loads.NormativeRoofing, deadFactor,
+           loads.DesignRoofing);
+
+    const TOperand slope = w.Typed(p.SlopeDeg);
+    if (p.SlopeDeg <= kSnowFullUpTo) {
+        steps.push_back(w.Computed(
+                "Коэффициент μ по уклону (α ≤ 25°)", "μ = 1", "1", {},
+                [](const TValues &) { return Extended(1); }, loads.SnowCoefficient,
+                kCoefficientDigits, ""));
+    } else if (p.SlopeDeg < kSnowNoneFrom) {
+        steps.push_back(w.Computed(
+                "Коэффициент μ по уклону (25° < α < 60°)", "μ = 1 − (α − 25) / 35",
+                "1 − ({0} − 25) / 35", { slope },
+                [](const TValues &v) { return 1 - (v[0] - 25) / 35; }, loads.SnowCoefficient,
+                kCoefficientDigits, ""));
+    } else {
+        steps.push_back(w.Computed(
+                "Коэффициент μ по уклону (α ≥ 60°)", "μ = 0", "0", {},
+                [](const TValues &) { return Extended(0); }, loads.SnowCoefficient,
+                kCoefficientDigits, ""));
+    }
+
+    const std::string bandFactor = w.Number(kSnowBandFactor, 2);
+    if (p.SlopeDeg >= kSnowBandFrom && p.SlopeDeg <= kSnowBandTo) {
+        steps.push_back(w.Computed(
+                "Снеговая нагрузка с множителем неравномерности (20° ≤ α ≤ 30°)",
+                "S' = S · " + bandFactor, "{0} · {1}",
+                { w.Typed(p.SnowLoad), w.Constant(kSnowBandFactor, 2) },
+                [](const TValues &v) { return v[0] * v[1]; }, loads.EffectiveSnowLoad, kLoadDigits,
+                "кг/м²"));
+    } else {
+        steps.push_back(w.Computed(
+                "Снеговая нагрузка: множитель " + bandFactor
+                        + " не применяется (уклон вне 20°…30°)",
+                "S' = S", "{0}", { w.Typed(p.SnowLoad) }, [](const TValues &v) { return v[0]; },
+                loads.EffectiveSnowLoad, kLoadDigits, "кг/м²"));
+    }
+    steps.push_back(w.Computed(
+            "Снег на ноге, нормативный", "Sн = S' · μ · s", "{0} · {1} · {2}",
+            { Stored(loads.EffectiveSnowLoad, kLoadDigits),
+              Stored(loads.SnowCoefficient, kCoefficientDigits), spacing },
+            [](const TValues &v) { return v[0] * v[1] * v[2]; }, loads.NormativeSnow, kLoadDigits,
+            "кг/м"));
+    design("Снег на ноге, расчетный (γf — введенный)", "Sр = Sн · γf", loads.NormativeSnow,
+           w.Typed(p.SnowFactor), loads.DesignSnow);
+
+    const auto sum = [](const TValues &v) { return v[0] + v[1] + v[2] + v[3]; };
+    steps.push_back(w.Computed("Полная нормативная нагрузка", "qн = gн + gобр.н + gкр.н + Sн",
+                               "{0} + {1} + {2} + {3}",
+                               { Stored(loads.NormativeRafter, kLoadDigits),
+                                 Stored(loads.NormativeBattens, kLoadDigits),
+                                 Stored(loads.NormativeRoofing, kLoadDigits),
+                                 Stored(loads.NormativeSnow, kLoadDigits) },
+                               sum, loads.NormativeLoad, kLoadDigits, "кг/м"));
+    steps.push_back(w.Computed(
+            "Полная расчетная нагрузка", "qр = gр + gобр.р + gкр.р + Sр", "{0} + {1} + {2} + {3}",
+            { Stored(loads.DesignRafter, kLoadDigits), Stored(loads.DesignBattens, kLoadDigits),
+              Stored(loads.DesignRoofing, kLoadDigits), Stored(loads.DesignSnow, kLoadDigits) },
+            sum, loads.DesignLoad, kLoadDigits, "кг/м"));
+    return section;
+}
+
+TWorkingSection BeamSection(const TRunRecord &record, const TWorkingWriter &w)
+{
+    const TRafterParameters &p = record.Results.Parameters;
+    const TLoadSet &loads = record.Results.Loads;
+    const TBeamResult &beam = record.Results.Beam;
+    TWorkingSection section{ "Балка на трех опорах", {} };
+    auto &steps = section.Steps;
+
+    const TOperand cos = Stored(loads.CosSlope, kCosDigits);
+    const auto quotient = [](const TValues &v) { return v[0] / v[1]; };
+    steps.push_back(w.Computed("Длина пролета А по скату", "LА = lА / cos α", "{0} / {1}",
+                               { w.Typed(p.SpanA), cos }, quotient, beam.LengthA, kLengthDigits,
+                               "м"));
+    steps.push_back(w.Computed("Длина пролета В по скату", "LВ = lВ / cos α", "{0} / {1}",
+                               { w.Typed(p.SpanB), cos }, quotient, beam.LengthB, kLengthDigits,
+                               "м"));
+
+    const auto across = [](const TValues &v) { return v[0] * v[1] * v[1]; };
+    steps.push_back(w.Computed("Расчетная нагрузка поперек ноги", "q⊥р = qр · cos α · cos α",
+                               "{0} · {1} · {1}", { Stored(loads.DesignLoad, kLoadDigits), cos },
+                               across, beam.DesignPerpLoad, kLoadDigits, "кг/м"));
+    steps.push_back(w.Computed("Нормативная нагрузка поперек ноги", "q⊥н = qн · cos α · cos α",
+                               "{0} · {1} · {1}", { Stored(loads.NormativeLoad, kLoadDigits), cos },
+                               across, beam.NormativePerpLoad, kLoadDigits, "кг/м"));
+
+    const auto moment = [](const TValues &v) {
+        return (Cube(v[0]) + Cube(v[1])) * v[2] / (8 * (v[0] + v[1]));
+    };
+    const TOperand lengthA = Stored(beam.LengthA, kLengthDigits);
+    const TOperand lengthB = Stored(beam.LengthB, kLengthDigits);
+    const char *const pattern = "({0}³ + {1}³) · {2} / (8 · ({0} + {1}))";
+    steps.push_back(w.Computed("Момент над средней опорой, расчетный (уравнение трех моментов)",
+                               "Mр = (LА³ + LВ³) · q⊥р / (8 · (LА + LВ))", pattern,
+                               { lengthA, lengthB, Stored(beam.DesignPerpLoad, kLoadDigits) },
+                               moment, beam.DesignSupportMoment, kReportDigits, "кг·м"));
+    steps.push_back(w.Computed("Момент над средней опорой, нормативный",
+                               "Mн = (LА³ + LВ³) · q⊥н / (8 · (LА + LВ))", pattern,
+                               { lengthA, lengthB, Stored(beam.NormativePerpLoad, kLoadDigits) },
+                               moment, beam.NormativeSupportMoment, kReportDigits, "кг·м"));
+    return section;
+}
+
+// Which row of the table of bending resistances the section takes, in the table's words.
+std::string ResistanceRow(std::int32_t b, std::int32_t h)
+{
+    if (b > 130 && h >= 130 && h <= 500)
+        return "b > 130 мм, 130 мм ≤ h ≤ 500 мм";
+    if (b >= 110 && b <= 130 && h >= 110 && h <= 500)
+        return "110 мм ≤ b ≤ 130 мм, 110 мм ≤ h ≤ 500 мм";
+    return "прочие сечения";
+}
+
+TWorkingSection StrengthSection(const TRunRecord &record, const TWorkingWriter &w)
+{
+    const TBeamResult &beam = record.Results.Beam;
+    const TSectionCheck &check = record.Results.Check;
+    TWorkingSection section{ "Прочность над средней опорой", {} };
+    auto &steps = section.Steps;
+
+    // The section's sizes are whole millimetres: in centimetres they are exact with one decimal.
+    const auto centimetres = [&w](std::int32_t mm) {
+        return w.Constant(Extended(mm) / 10, mm % 10 == 0 ? 0 : 1);
+    };
+    const TOperand b = centimetres(check.WidthMm);
+    const TOperand h = centimetres(check.HeightMm);
+    steps.push_back(w.Computed(
+            "Момент сопротивления сечения (b, h в см)", "W = b · h² / 6", "{0} · {1}² / 6",
+            { b, h }, [](const TValues &v) { return v[0] * v[1] * v[1] / 6; }, check.SectionModulus,
+            kReportDigits, "см³"));
+    steps.push_back(w.Computed(
+            "Момент инерции сечения (b, h в см)", "I = b · h³ / 12", "{0} · {1}³ / 12", { b, h },
+            [](const TValues &v) { return v[0] * Cube(v[1]) / 12; }, check.Inertia, kReportDigits,
+            "см⁴"));
+
+    const std::string size = std::to_string(check.WidthMm) + " × " + std::to_string(check.HeightMm);
+    steps.push_back(w.Given("Табличное сопротивление изгибу",
+                            "fm — по таблице: сорт " + VisibleText(record.Input.GradeText)
+                                    + ", сечение " + size + " мм ("
+                                    + ResistanceRow(check.WidthMm, check.HeightMm) + ")",
+                            check.TableResistance, kReportDigits, "МПа"));
+    steps.push_back(w.Computed(
+            "Расчетное сопротивление изгибу (kmod = " + w.Number(kModification, 1) + ")",
+            "fmd = fm · kmod", "{0} · {1}",
+            { w.Typed(check.TableResistance), w.Constant(kModification, 1) },
+            [](const TValues &v) { return v[0] * v[1]; }, check.DesignResistance, kReportDigits,
+            "МПа"));
+
+    const TOperand moment = Stored(beam.DesignSupportMoment, kReportDigits);
+    const TOperand modulus = Stored(check.SectionModulus, kReportDigits);
+    steps.push_back(w.Computed(
+            "Напряжение над средней опорой (1 кг·м = 10 Н·м)", "σ = 10 · Mр / W", "10 · {0} / {1}",
+            { moment, modulus }, [](const TValues &v) { return 10 * v[0] / v[1]; }, check.Stress,
+            kStressDigits, "МПа"));
+    steps.push_back(w.Verdict(
+            "Проверка прочности", check.StrengthOk ? "σ < fmd" : "σ ≥ fmd",
+            check.StrengthOk ? "{0} < {1}" : "{0} ≥ {1}",
+            { Stored(check.Stress, kStressDigits), Stored(check.DesignResistance, kReportDigits) },
+            [](const TValues &v) { return v[0] < v[1]; }, check.StrengthOk,
+            check.StrengthOk ? "прочность обеспечена" : "прочность не обеспечена"));
+    steps.push_back(w.Computed(
+            "Несущая способность над средней опорой", "Mпред = fmd · W / 10", "{0} · {1} / 10",
+            { Stored(check.DesignResistance, kReportDigits), modulus },
+            [](const TValues &v) { return v[0] * v[1] / 10; }, check.BearingCapacity, kReportDigits,
+            "кг·м"));
+    return section;
+}
+
+// The first zero-slope point strictly inside a span short of the margin, from the curve's
+// numbers as the beam analysis takes them; NaN when there is none or the cubic cannot be solved.
+Extended ZeroSlopePoint(Extended q, Extended p, Extended m, Extended l, Extended c)
+{
+    try {
+        const float cubicCoef = StoreSingle(-q / 6);
+        const float squareCoef = StoreSingle(p * 0.5 - Divide(m, 2 * l));
+        TCubicRoots roots;
+        SolveCubic(cubicCoef, squareCoef, 0, StoreSingle(c), roots);
+        for (const float root : { roots.Root1, roots.Root2, roots.Root3 }) {
+            if (root > 0 && root < l - kSupportMargin)
+                return root;
+        }
+    } catch (const ECalcError &) { }
+    return kNaN;
+}
+
+TWorkingSection DeflectionSection(const TRunRecord &record, const TWorkingWriter &w)
+{
+    const TBeamResult &beam = record.Results.Beam;
+    const TSectionCheck &check = record.Results.Check;
+    const bool spanA = beam.GoverningSpanLabel == kSpanALabel;
+    const TSpanCurve &curve = spanA ? beam.CurveA : beam.CurveB;
+    const std::string span = SpanName(beam.GoverningSpanLabel);
+    const std::string length = spanA ? "LА" : "LВ";
+    // The symbols of the span's length in the formulas below.
+    const auto symbols = [&length](std::string formula) {
+        for (std::size_t at = formula.find('L'); at != std::string::npos;
+             at = formula.find('L', at + length.size()))
+            formula.replace(at, 1, length);
+        return formula;
+    };
+
+    TWorkingSection section{ "Прогиб", {} };
+    auto &steps = section.Steps;
+    const TOperand q = Stored(beam.NormativePerpLoad, kLoadDigits);
+    const TOperand l = Stored(curve.Length, kLengthDigits);
+    const TOperand m = Stored(beam.NormativeSupportMoment, kReportDigits);
+    const TOperand p = Stored(curve.SimpleReaction, kCurveDigits);
+    const TOperand c = Stored(curve.SlopeConstant, kCurveDigits);
+    const TOperand x = Stored(curve.ZeroSlopeX, kPointDigits);
+
+    steps.push_back(w.Computed(
+            "Пролет с наибольшим прогибом — " + span + ": реакция как у простой балки",
+            symbols("P = q⊥н · L / 2"), "{0} · {1} / 2", { q, l },
+            [](const TValues &v) { return v[0] * v[1] / 2; }, curve.SimpleReaction, kCurveDigits,
+            "кг"));
+    steps.push_back(w.Computed(
+            "Постоянная угла поворота на крайней опоре (E·I·y' при x = 0)",
+            symbols("C = (q⊥н · L⁴ / 24 − P · L³ / 6 + Mн · L³ / (6 · L)) / L"),
+            "({0} · {1}⁴ / 24 − {2} · {1}³ / 6 + {3} · {1}³ / (6 · {1})) / {1}", { q, l, p, m },
+            [](const TValues &v) {
+                const Extended l4 = v[1] * v[1] * v[1] * v[1];
+                return (v[0] * l4 / 24 - v[2] * Cube(v[1]) / 6 + v[3] * Cube(v[1]) / (6 * v[1]))
+                        / v[1];
+            },
+            curve.SlopeConstant, kCurveDigits, "кг·м²"));
+    steps.push_back(w.Computed(
+            "Точка нулевого наклона x0: корень уравнения внутри пролета",
+            symbols("−q⊥н / 6 · x³ + (P / 2 − Mн / (2 · L)) · x² + C = 0"),
+            "−{0} / 6 · x³ + ({2} / 2 − {3} / (2 · {1})) · x² + {4} = 0", { q, l, p, m, c },
+            [](const TValues &v) { return ZeroSlopePoint(v[0], v[2], v[3], v[1], v[4]); },
+            curve.ZeroSlopeX, kPointDigits, "м"));
+    steps.push_back(w.Computed(
+            "Прогиб в точке x0, умноженный на жесткость",
+            symbols("E·I·y = P · x0³ / 6 − q⊥н · x0⁴ / 24 − Mн · x0³ / (6 · L) + C · x0"),
+            "{2} · {4}³ / 6 − {0} · {4}⁴ / 24 − {3} · {4}³ / (6 · {1}) + {5} · {4}",
+            { q, l, p, m, x, c },
+            [](const TValues &v) {
+                const Extended x3 = Cube(v[4]);
+                return v[2] * x3 / 6 - v[0] * x3 * v[4] / 24 - v[3] * x3 / (6 * v[1]) + v[5] * v[4];
+            },
+            curve.DeflectionEI, kCurveDigits, "кг·м³"));
+    steps.push_back(w.Computed(
+            "Прогиб (E = " + std::to_string(kElasticModulus) + " МПа, I в см⁴)",
+            "f = 10⁶ · |E·I·y| / (E · I)", "1000000 · {0} / ({1} · {2})",
+            { Stored(std::fabs(curve.DeflectionEI), kCurveDigits), w.Constant(kElasticModulus, 0),
+              Stored(check.Inertia, kReportDigits) },
+            [](const TValues &v) { return 1000000 * v[0] / (v[1] * v[2]); }, check.DeflectionMm,
+            kReportDigits, "мм"));
+    steps.push_back(w.Computed(
+            "Допустимый прогиб (L в мм)", symbols("fпред = L / 200"), "{0} / 200",
+            { Stored(beam.GoverningSpanMm, kReportDigits) },
+            [](const TValues &v) { return v[0] / 200; }, check.AllowableDeflectionMm, kReportDigits,
+            "мм"));
+    steps.push_back(w.Verdict(
+            "Проверка прогиба", check.DeflectionOk ? "f < fпред" : "f ≥ fпред",
+            check.DeflectionOk ? "{0} < {1}" : "{0} ≥ {1}",
+            { Stored(check.DeflectionMm, kReportDigits),
+              Stored(check.AllowableDeflectionMm, kReportDigits) },
+            [](const TValues &v) { return v[1] > v[0]; }, check.DeflectionOk,
+            check.DeflectionOk ? "прогиб допустим" : "прогиб недопустим"));
+    return section;
+}
+
+} // namespace
+
+std::vector<TWorkingSection> ComposeCalculationWorking(const TRunRecord &record)
+{
+    const TWorkingWriter writer(record.DecimalSeparator);
+    return { LoadsSection(record, writer), BeamSection(record, writer),
+             StrengthSection(record, writer), DeflectionSection(record, writer) };
+}
