@@ -107,7 +107,6 @@ TWrittenPdf WritePdf(const TRunRecord &source)
     const QString failure = SaveRunDocumentPdf(path, source, kMoment);
     if (!failure.isEmpty())
         qWarning("SaveRunDocumentPdf: %s", qPrintable(failure));
-    if (qEnvironmentVariableIsSet("KEEP_PDF"))
         TWrittenPdf pdf;
     pdf.Text = RunTool("pdftotext", { QStringLiteral("-layout"), path, QStringLiteral("-") });
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
