@@ -38,14 +38,16 @@ constexpr int kFirstSignificant = 4;
 constexpr int kLastSignificant = 9;
 constexpr int kMaxDecimals = 18;
 
-// The constants of the calculation as its formulas use them.
+// The constants of the calculation as its formulas use them, to be written into the working.
 constexpr int kTimberDensity = 600; // kg/m3
 constexpr Extended kSnowBandFactor = static_cast<Extended>(1.25);
+constexpr Extended kModification = static_cast<Extended>(0.8);
+// The slopes (degrees) where the snow rule changes, compared with the slope as the loads compare
+// it: the branch the working names is the one the run took.
 constexpr float kSnowFullUpTo = 25;
 constexpr float kSnowNoneFrom = 60;
 constexpr float kSnowBandFrom = 20;
 constexpr float kSnowBandTo = 30;
-constexpr Extended kModification = static_cast<Extended>(0.8);
 constexpr int kElasticModulus = 6800; // MPa
 constexpr Extended kSupportMargin = static_cast<Extended>(0.001);
 // The slope's cosine as the loads take it: 3.141592 (not pi) over 180, the angle as a double.

@@ -389,36 +389,66 @@ void ExpectComparisonHolds(const TWorkingStep &step, char separator)
     ADD_FAILURE() << "no comparison in " << step.Substituted;
 }
 
+// The decimals of a shown number.
+int DecimalsOf(const std::string &number, char separator)
+{
+    const std::size_t point = number.find(separator);
+    return point == std::string::npos ? 0 : static_cast<int>(number.size() - point - 1);
+}
+
+// An equation "... x³ ... x² ... = 0" solved for the result: with its numbers as shown it changes
+// sign within one last digit of the root shown.
+void ExpectRootShown(const TWorkingStep &step, char separator)
+{
+    const std::size_t equals = step.Substituted.find(" = 0");
+    ASSERT_NE(equals, std::string::npos) << step.Substituted;
+    const std::string root = ResultNumber(step);
+    const int decimals = DecimalsOf(root, separator);
+    const long double shown = TPocketCalculator(root, separator).Value();
+    const long double unit = std::pow(10.0L, -decimals);
+    const auto at = [&](long double x) {
+        std::string left = step.Substituted.substr(0, equals);
+        for (std::size_t i = left.find('x'); i != std::string::npos; i = left.find('x', i))
+            left.replace(i, 1, "(" + ShownNumber(x, decimals + 1, separator) + ")");
+        return TPocketCalculator(left, separator).Value();
+    };
+    EXPECT_LE(at(shown - unit) * at(shown + unit), 0) << "x0 = " << root;
+}
+
 // The property that makes the working worth reading: the numbers put into each formula give its
-// result to the last digit shown. Steps with nothing put in (a value given) and the equation whose
-// root is the result (it is solved, not worked) are passed over; a verdict's comparison must hold
-// for the numbers it shows.
+// result to the last digit shown. Steps with nothing put in (a value given) are passed over; the
+// equation whose root is the result must have its root there, and a verdict's comparison must
+// hold for the numbers it shows.
 TEST(ComposeCalculationWorking, ItsNumbersGiveEachResultToItsLastDigit)
 {
     for (const auto &[name, record] : Runs()) {
         SCOPED_TRACE(name);
         const char separator = record.DecimalSeparator;
-        int worked = 0;
+        int worked = 0, solved = 0, compared = 0;
         for (const TWorkingSection &section : ComposeCalculationWorking(record)) {
             for (const TWorkingStep &step : section.Steps) {
                 SCOPED_TRACE(step.Formula + " | " + step.Substituted);
-                if (step.Substituted.empty() || step.Substituted.find('=') != std::string::npos)
+                if (step.Substituted.empty())
                     continue;
+                if (step.Substituted.find('=') != std::string::npos) {
+                    ExpectRootShown(step, separator);
+                    ++solved;
+                    continue;
+                }
                 const std::string number = ResultNumber(step);
                 if (number.empty() || !(std::isdigit(static_cast<unsigned char>(number.back())))) {
                     ExpectComparisonHolds(step, separator);
+                    ++compared;
                     continue;
                 }
-                const std::size_t point = number.find(separator);
-                const int digits = point == std::string::npos
-                        ? 0
-                        : static_cast<int>(number.size() - point - 1);
                 const long double value = TPocketCalculator(step.Substituted, separator).Value();
-                EXPECT_EQ(ShownNumber(value, digits, separator), number);
+                EXPECT_EQ(ShownNumber(value, DecimalsOf(number, separator), separator), number);
                 ++worked;
             }
         }
-        EXPECT_GE(worked, record.Input.UseGivenLoads ? 17 : 28);
+        EXPECT_EQ(worked, record.Input.UseGivenLoads ? 17 : 29);
+        EXPECT_EQ(solved, 1);
+        EXPECT_EQ(compared, 2);
     }
 }
 
@@ -432,7 +462,7 @@ TEST(ComposeCalculationWorking, TheTablesDigitsAloneWouldMissTheMoment)
               "241,2");
 }
 
-// Each result reads as the document's tables give the same quantity.
+// Each result reads as the document's tables and the report give the same quantity.
 TEST(ComposeCalculationWorking, ItsResultsAreTheDocumentsNumbers)
 {
     for (const auto &[name, record] : Runs()) {
@@ -471,6 +501,19 @@ TEST(ComposeCalculationWorking, ItsResultsAreTheDocumentsNumbers)
         };
         for (const auto &[symbol, row] : sectionRows)
             EXPECT_EQ(result(symbol), section.at(row).at(1)) << symbol;
+
+        // And as the report writes them.
+        const auto &report = record.ReportLines;
+        ASSERT_EQ(report.size(), 10u);
+        EXPECT_TRUE(report[3].Text.starts_with("Максимальный момент " + result("Mр = ")
+                                               + " кг*м. Несущая способность " + result("Mпред = ")
+                                               + " кг*м."));
+        EXPECT_TRUE(report[4].Text.starts_with("Максимальный прогиб " + result("f = ") + " мм"));
+        EXPECT_TRUE(report[4].Text.ends_with("Допустимый прогиб " + result("fпред = ") + " мм."));
+        EXPECT_EQ(report[7].Text, "Момент сопротивления сечения W = " + result("W = ") + " см3.");
+        EXPECT_EQ(report[8].Text, "Момент инерции сечения I = " + result("I = ") + " см4.");
+        EXPECT_EQ(report[9].Text,
+                  "Расчетное сопротивление на изгиб fmd = " + result("fmd = ") + " МПа.");
     }
 }
 
