@@ -136,7 +136,7 @@ public:
     {
         const auto reached = [&](const TValues &values) { return holds(values) == verdict; };
         return { std::move(caption), std::move(formula), Fill(pattern, Texts(operands, reached, 1)),
-                 std::move(result) };
+                 std::move(result), TWorkingForm::Verdict };
     }
 
     // A value that is not worked out but given, by the user or by a table.
@@ -231,10 +231,10 @@ TWorkingSection LoadsSection(const TRunRecord &record, const TWorkingWriter &w)
             "Косинус угла наклона", "cos α", "cos {0}°", { w.Typed(p.SlopeDeg) },
             [](const TValues &v) { return SlopeCosine(v[0]); }, loads.CosSlope, kCosDigits, "");
     if (p.UseGivenLoads) {
-        steps.push_back(w.Given("Расчетная нагрузка на 1 м горизонтальной проекции", "qр — задана",
+        steps.push_back(w.Given("Расчетная нагрузка на 1 м горизонтальной проекции", "qр (задана)",
                                 loads.DesignLoad, kLoadDigits, "кг/м"));
         steps.push_back(w.Given("Нормативная нагрузка на 1 м горизонтальной проекции",
-                                "qн — задана", loads.NormativeLoad, kLoadDigits, "кг/м"));
+                                "qн (задана)", loads.NormativeLoad, kLoadDigits, "кг/м"));
         steps.push_back(cosine);
         return section;
     }
@@ -414,8 +414,8 @@ TWorkingSection StrengthSection(const TRunRecord &record, const TWorkingWriter &
 
     const std::string size = std::to_string(check.WidthMm) + " × " + std::to_string(check.HeightMm);
     steps.push_back(w.Given("Табличное сопротивление изгибу",
-                            "fm — по таблице: сорт " + VisibleText(record.Input.GradeText)
-                                    + ", сечение " + size + " мм ("
+                            "fm по таблице (сорт " + VisibleText(record.Input.GradeText)
+                                    + ", сечение " + size + " мм, "
                                     + ResistanceRow(check.WidthMm, check.HeightMm) + ")",
                             check.TableResistance, kReportDigits, "МПа"));
     steps.push_back(w.Computed(
@@ -502,12 +502,15 @@ TWorkingSection DeflectionSection(const TRunRecord &record, const TWorkingWriter
                         / v[1];
             },
             curve.SlopeConstant, kCurveDigits, "кг·м²"));
-    steps.push_back(w.Computed(
+    TWorkingStep root = w.Computed(
             "Точка нулевого наклона x0: корень уравнения внутри пролета",
             symbols("−q⊥н / 6 · x³ + (P / 2 − Mн / (2 · L)) · x² + C = 0"),
             "−{0} / 6 · x³ + ({2} / 2 − {3} / (2 · {1})) · x² + {4} = 0", { q, l, p, m, c },
             [](const TValues &v) { return ZeroSlopePoint(v[0], v[2], v[3], v[1], v[4]); },
-            curve.ZeroSlopeX, kPointDigits, "м"));
+            curve.ZeroSlopeX, kPointDigits, "м");
+    root.Form = TWorkingForm::Equation;
+    root.Unknown = "x0";
+    steps.push_back(std::move(root));
     steps.push_back(w.Computed(
             "Прогиб в точке x0, умноженный на жесткость",
             symbols("E·I·y = P · x0³ / 6 − q⊥н · x0⁴ / 24 − Mн · x0³ / (6 · L) + C · x0"),
@@ -547,4 +550,20 @@ std::vector<TWorkingSection> ComposeCalculationWorking(const TRunRecord &record)
     const TWorkingWriter writer(record.DecimalSeparator);
     return { LoadsSection(record, writer), BeamSection(record, writer),
              StrengthSection(record, writer), DeflectionSection(record, writer) };
+}
+
+std::string WorkingLine(const TWorkingStep &step)
+{
+    switch (step.Form) {
+    case TWorkingForm::Equation:
+        return step.Formula + ": " + step.Substituted + " → " + step.Unknown + " = " + step.Result;
+    case TWorkingForm::Verdict:
+        return step.Formula + ": " + step.Substituted + " → " + step.Result;
+    case TWorkingForm::Chain:
+        break;
+    }
+    std::string line = step.Formula;
+    if (!step.Substituted.empty())
+        line += " = " + step.Substituted;
+    return line + " = " + step.Result;
 }

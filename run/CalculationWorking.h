@@ -22,11 +22,21 @@
 // takes for the formula, worked from the numbers as shown, to give the shown result to its last
 // digit.
 
+// How a step's parts read in a line (WorkingLine).
+enum class TWorkingForm {
+    Chain, // "M = … = (3,4641³ + …) … = 241,7 кг·м"; a given value "fm (…) = 13,0 МПа"
+    Equation, // "… · x² + C = 0: … · x² + (−143,64) = 0 → x0 = 1,553 м"
+    Verdict,  // "σ ≥ fmd: 12,89 ≥ 10,4 → прочность не обеспечена"
+};
+
 struct TWorkingStep {
     std::string Caption;
     std::string Formula;     // in symbols, with Unicode σ, μ, α, ·, ², ³
-    std::string Substituted; // the formula's right-hand side with the numbers put in
-    std::string Result;      // the value and its unit
+    std::string Substituted; // the formula's right-hand side with the numbers put in; empty for
+                             // a value given by the user or a table
+    std::string Result;      // the value and its unit, or a verdict's words
+    TWorkingForm Form = TWorkingForm::Chain;
+    std::string Unknown = {}; // an equation's: the symbol its result is the root for ("x0")
 };
 
 // The steps of one stage: the loads, the beam, the strength check, the deflection check.
@@ -41,3 +51,7 @@ struct TWorkingSection {
 // strength verdict, the bearing capacity, and the deflection of the governing span against its
 // limit with the deflection verdict.
 std::vector<TWorkingSection> ComposeCalculationWorking(const TRunRecord &record);
+
+// One step on one line, as the document writes it (it may wrap): the formula, the numbers put
+// in and the result, joined as the step's form reads.
+std::string WorkingLine(const TWorkingStep &step);

@@ -274,16 +274,6 @@ std::string SignatureLine(const TProjectDetails &project, const std::string &mom
 
 } // namespace
 
-std::string WorkingLine(const TWorkingStep &step)
-{
-    std::string line = step.Formula;
-    if (!step.Substituted.empty())
-        line += " = " + step.Substituted;
-    if (!step.Result.empty())
-        line += " = " + step.Result;
-    return line;
-}
-
 TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::string &moment)
 {
     const TNumbers number(record.DecimalSeparator);

@@ -60,11 +60,6 @@ struct TRunDocumentContent {
     std::string Signature;
 };
 
-// One step of the working as the document writes it, on one line that may wrap: the formula, the
-// numbers put in and the result ("M = … = (3,4641³ + …) … = 241,7 кг·м"); a step without numbers
-// to put in joins its formula and result alone.
-std::string WorkingLine(const TWorkingStep &step);
-
 // The verdict mark for a passed and a failed check.
 inline constexpr const char *kPassMark = "✓";
 inline constexpr const char *kFailMark = "✗";

@@ -107,7 +107,7 @@ TWrittenPdf WritePdf(const TRunRecord &source)
     const QString failure = SaveRunDocumentPdf(path, source, kMoment);
     if (!failure.isEmpty())
         qWarning("SaveRunDocumentPdf: %s", qPrintable(failure));
-        TWrittenPdf pdf;
+    TWrittenPdf pdf;
     pdf.Text = RunTool("pdftotext", { QStringLiteral("-layout"), path, QStringLiteral("-") });
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
                                                              QRegularExpression::MultilineOption)
@@ -177,6 +177,8 @@ private Q_SLOTS:
     void supportTablesWriteTheDiagramsOwnNumbers();
 
     void theTitleBlockNamesTheProjectAndTheAuthorSigns();
+    void theWorkingShowsEachStepWithItsNumbers_data();
+    void theWorkingShowsEachStepWithItsNumbers();
     void thePdfHoldsTheWholeDocumentInItsPagePlan_data();
     void thePdfHoldsTheWholeDocumentInItsPagePlan();
     void aVeryLongTextIsShortenedAndSaysItsLength();
@@ -621,6 +623,72 @@ void TestRunDocument::theTitleBlockNamesTheProjectAndTheAuthorSigns()
     pdf = WritePdf(source);
     VerifyPages(pdf);
     QVERIFY(pdf.Text.contains(QStringLiteral("(20008 симв.)")));
+}
+
+void TestRunDocument::theWorkingShowsEachStepWithItsNumbers_data()
+{
+    QTest::addColumn<TRafterInput>("input");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("computed loads")
+            << DefaultInput() << ','
+            << QStringList{ "μ = 1 − (α − 25) / 35 = 1 − (30 − 25) / 35 = 0,857",
+                            "Mр = (LА³ + LВ³) · q⊥р / (8 · (LА + LВ)) = (3,4641³ + 2,3094³) · "
+                            "207,13 / (8 · (3,4641 + 2,3094)) = 241,7 кг·м",
+                            "σ = 10 · Mр / W = 10 · 241,7 / 187,5 = 12,89 МПа",
+                            "σ ≥ fmd: 12,89 ≥ 10,4 → прочность не обеспечена",
+                            "f < fпред: 14,4 < 17,3 → прогиб допустим" };
+    QTest::newRow("given loads") << GivenLoads(
+            '.') << '.' << QStringList{ "qр (задана) = 200.00 кг/м", "qн (задана) = 130.00 кг/м" };
+}
+
+// The working as the PDF's reader sees it: every step on its line, in the run's numbers, and
+// every result that the report also writes is the report's number.
+void TestRunDocument::theWorkingShowsEachStepWithItsNumbers()
+{
+    QFETCH(TRafterInput, input);
+    QFETCH(char, separator);
+    QFETCH(QStringList, lines);
+    const TRunRecord source = SourceOf(input, separator);
+    const TRunDocumentContent content = ComposeRunDocument(source, kMoment);
+    const TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    const QString flat = pdf.Text.simplified();
+    for (const QString &line : lines)
+        QVERIFY2(flat.contains(line), qPrintable(line));
+
+    const QStringList pages = PagesOf(pdf);
+    const int working = PageHolding(pages, Q(content.WorkingTitle));
+    QVERIFY(working > PageHolding(pages, QStringLiteral("Эпюра изгибающих моментов")));
+    std::string report;
+    for (const TReportLine &line : source.ReportLines)
+        report += line.Text + "\n";
+    // Where a step's formula starts so, the report writes its number so.
+    const std::vector<std::pair<std::string, std::string>> inReport{
+        { "Mр = ", "Максимальный момент %1 кг*м." },
+        { "Mпред = ", "Несущая способность %1 кг*м." },
+        { "f = ", "Максимальный прогиб %1 мм" },
+        { "fпред = ", "Допустимый прогиб %1 мм." },
+        { "W = ", "W = %1 см3." },
+        { "I = ", "I = %1 см4." },
+        { "fmd = ", "fmd = %1 МПа." },
+    };
+    int found = 0;
+    for (const TWorkingSection &section : content.Working) {
+        QVERIFY2(flat.contains(Q(section.Title)), section.Title.c_str());
+        for (const TWorkingStep &step : section.Steps) {
+            QVERIFY2(flat.contains(Q(WorkingLine(step))), WorkingLine(step).c_str());
+            for (const auto &[start, pattern] : inReport) {
+                if (step.Formula.rfind(start, 0) != 0)
+                    continue;
+                const QString number = Q(step.Result.substr(0, step.Result.find(' ')));
+                const QString expected = Q(pattern).arg(number);
+                QVERIFY2(Q(report).contains(expected), qPrintable(expected));
+                ++found;
+            }
+        }
+    }
+    QCOMPARE(found, int(inReport.size()));
 }
 
 void TestRunDocument::aVeryLongTextIsShortenedAndSaysItsLength()

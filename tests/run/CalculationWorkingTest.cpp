@@ -106,7 +106,7 @@ TEST(ComposeCalculationWorking, ShowsTheDefaultRunStepByStep)
     EXPECT_EQ(strength.Result, "прочность не обеспечена");
     EXPECT_EQ(StepOf(working, "W = ").Substituted, "5 · 15² / 6");
     EXPECT_EQ(StepOf(working, "fm ").Formula,
-              "fm — по таблице: сорт 2, сечение 50 × 150 мм (прочие сечения)");
+              "fm по таблице (сорт 2, сечение 50 × 150 мм, прочие сечения)");
 
     EXPECT_EQ(StepOf(working, "P = ").Formula, "P = q⊥н · LА / 2");
     EXPECT_EQ(StepOf(working, "f = ").Result, "14,4 мм");
@@ -115,6 +115,20 @@ TEST(ComposeCalculationWorking, ShowsTheDefaultRunStepByStep)
     const TWorkingStep &deflection = StepOf(working, "f < fпред");
     EXPECT_EQ(deflection.Substituted, "14,4 < 17,3");
     EXPECT_EQ(deflection.Result, "прогиб допустим");
+
+    // Each form on its line: a chain of equal values, a verdict, an equation and its root.
+    EXPECT_EQ(WorkingLine(moment),
+              "Mр = (LА³ + LВ³) · q⊥р / (8 · (LА + LВ)) = (3,4641³ + 2,3094³) · "
+              "207,13 / (8 · (3,4641 + 2,3094)) = 241,7 кг·м");
+    EXPECT_EQ(WorkingLine(strength), "σ ≥ fmd: 12,89 ≥ 10,4 → прочность не обеспечена");
+    const TWorkingStep &root = StepOf(working, "−q⊥н / 6");
+    EXPECT_EQ(root.Form, TWorkingForm::Equation);
+    const std::string rootLine = WorkingLine(root);
+    EXPECT_EQ(rootLine.substr(rootLine.size() - std::string(" = 0 → x0 = 1,553 м").size()),
+              " = 0 → x0 = 1,553 м")
+            << rootLine;
+    EXPECT_EQ(WorkingLine(StepOf(working, "fm ")),
+              "fm по таблице (сорт 2, сечение 50 × 150 мм, прочие сечения) = 13,0 МПа");
 }
 
 TEST(ComposeCalculationWorking, StartsGivenLoadsFromTheLoadsAsGiven)
@@ -122,10 +136,10 @@ TEST(ComposeCalculationWorking, StartsGivenLoadsFromTheLoadsAsGiven)
     const auto working = ComposeCalculationWorking(RecordOf(GivenLoadsInput(), '.'));
     const std::vector<TWorkingStep> &loads = working.at(0).Steps;
     ASSERT_EQ(loads.size(), 3u);
-    EXPECT_EQ(loads[0].Formula, "qр — задана");
+    EXPECT_EQ(loads[0].Formula, "qр (задана)");
     EXPECT_EQ(loads[0].Substituted, "");
     EXPECT_EQ(loads[0].Result, "380.00 кг/м");
-    EXPECT_EQ(loads[1].Formula, "qн — задана");
+    EXPECT_EQ(loads[1].Formula, "qн (задана)");
     EXPECT_EQ(loads[1].Result, "260.00 кг/м");
     EXPECT_EQ(loads[2].Substituted, "cos 35°");
     EXPECT_EQ(loads[2].Result, "0.8192");
@@ -157,8 +171,8 @@ TEST(ComposeCalculationWorking, WorksTheDeflectionOfTheGoverningSpan)
               "E·I·y = P · x0³ / 6 − q⊥н · x0⁴ / 24 − Mн · x0³ / (6 · LВ) + C · x0");
     EXPECT_EQ(StepOf(working, "fпред = ").Substituted, "4815,1 / 200");
     EXPECT_EQ(StepOf(working, "fm ").Formula,
-              "fm — по таблице: сорт 1, сечение 125 × 175 мм "
-              "(110 мм ≤ b ≤ 130 мм, 110 мм ≤ h ≤ 500 мм)");
+              "fm по таблице (сорт 1, сечение 125 × 175 мм, "
+              "110 мм ≤ b ≤ 130 мм, 110 мм ≤ h ≤ 500 мм)");
     EXPECT_EQ(StepOf(working, "W = ").Substituted, "12,5 · 17,5² / 6");
 }
 
