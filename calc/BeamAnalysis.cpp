@@ -12,13 +12,7 @@ namespace {
 
 constexpr Extended kSixth = static_cast<Extended>(1.0 / 6);
 constexpr Extended kTwentyFourth = static_cast<Extended>(1.0 / 24);
-// A zero-slope point closer than 1 mm to the middle support is the support itself (equal spans
-// put a root exactly there); the margin is a double and L minus it is never rounded to single.
-constexpr Extended kSupportMargin = static_cast<Extended>(0.001);
 constexpr Extended kMillimetresPerMetre = 1000;
-
-const char *const kSpanALabel = "(пролет А)";
-const char *const kSpanBLabel = "(пролет Б)";
 
 // Runs a span's analysis; an error leaving it is marked with the span (its step is marked within).
 template <typename Analysis>

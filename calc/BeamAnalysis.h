@@ -11,6 +11,14 @@
 // three-moment equation and, per span, the largest deflection where the curve has zero slope.
 // Forces are in kilograms-force (kg); deflections come out as E·I·y in kg·m³.
 
+// The governing span's label as TBeamResult gives it.
+inline constexpr const char *kSpanALabel = "(пролет А)";
+inline constexpr const char *kSpanBLabel = "(пролет Б)";
+
+// A zero-slope point closer than this to the middle support (m) is the support itself: equal
+// spans put a root exactly there.
+inline constexpr Extended kSupportMargin = static_cast<Extended>(0.001);
+
 // The deflection curve of one span; every number is a single.
 struct TSpanCurve {
     float Length = 0;         // m, the span's inclined length L

@@ -9,23 +9,18 @@
 
 namespace {
 
-constexpr Extended kTimberDensity = 600; // kg/m3, rafter and battens alike
-// The degree-to-radian factor is 3.141592 (not pi) over 180, both as doubles; with it
-// cos 30 degrees stores as 0.866025448 rather than 0.866025388.
 constexpr Extended kAngleFactor = static_cast<Extended>(3.141592);
 constexpr Extended kDegreeDivisor = static_cast<Extended>(1.0 / 180);
-// The slope rule of the snow-load code: the coefficient is 1 up to 25°, 0 from 60°, linear
-// between (1/35 per degree).
-constexpr float kSnowFullUpTo = 25; // degrees
-constexpr float kSnowNoneFrom = 60; // degrees
-constexpr Extended kSnowGradient = static_cast<Extended>(1.0 / 35);
-// The uneven-snow variant of the snow-load code for slopes of 20° to 30°: the more loaded side
-// carries 1.25 times the snow load.
-constexpr float kSnowBandFrom = 20; // degrees, included
-constexpr float kSnowBandTo = 30;   // degrees, included
-constexpr float kSnowBandFactor = 1.25f;
+constexpr Extended kSnowGradient = static_cast<Extended>(1.0 / 35); // per degree above 25°
 
 } // namespace
+
+Extended SlopeCosine(Extended slopeDeg)
+{
+    // (3.141592 × slope) × 1/180, rounded to a double; keep as written.
+    const double angle = static_cast<double>(kAngleFactor * slopeDeg * kDegreeDivisor);
+    return std::cos(static_cast<Extended>(angle));
+}
 
 float SnowSlopeCoefficient(float slopeDeg)
 {
@@ -53,11 +48,8 @@ TLoadSet CollectLoads(const TRafterParameters &p)
                 : p.SnowLoad;
     }
 
-    // Degrees to radians as (3.141592 × slope) × 1/180; the angle is rounded to a double
-    // before its cosine is taken. Keep as written.
-    const double angle = static_cast<double>(kAngleFactor * p.SlopeDeg * kDegreeDivisor);
     loads.CosSlope = AtStep(TCalcStep::CosSlope,
-                            [&] { return StoreSingle(std::cos(static_cast<Extended>(angle))); });
+                            [&] { return StoreSingle(SlopeCosine(p.SlopeDeg)); });
 
     if (p.UseGivenLoads) {
         loads.NormativeLoad = p.GivenNormativeLoad;

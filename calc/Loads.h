@@ -9,6 +9,24 @@
 // nearest 1.1, not the exact decimal. The snow's is the one typed.
 inline constexpr Extended kDeadLoadFactor = static_cast<Extended>(1.1);
 
+// The density of the rafter and the battens alike, kg/m3.
+inline constexpr Extended kTimberDensity = 600;
+
+// The slope rule of the snow-load code: the coefficient is 1 up to 25°, 0 from 60°, linear
+// between (1/35 per degree).
+inline constexpr float kSnowFullUpTo = 25; // degrees
+inline constexpr float kSnowNoneFrom = 60; // degrees
+// The uneven-snow variant of the snow-load code for slopes of 20° to 30°: the more loaded side
+// carries 1.25 times the snow load.
+inline constexpr float kSnowBandFrom = 20; // degrees, included
+inline constexpr float kSnowBandTo = 30;   // degrees, included
+inline constexpr float kSnowBandFactor = 1.25f;
+
+// The cosine of a slope in degrees as the loads take it, before it is stored: the degree-to-radian
+// factor is 3.141592 (not pi) over 180, both as doubles, and the angle is rounded to a double
+// before its cosine is taken; with it cos 30 degrees stores as 0.866025448 rather than 0.866025388.
+Extended SlopeCosine(Extended slopeDeg);
+
 // Every number is a single; a field the mode does not fill stays zero.
 struct TLoadSet {
     float CosSlope = 0;          // cosine of the slope, both modes

@@ -13,10 +13,8 @@ namespace {
 constexpr Extended kSquareMmToCm = static_cast<Extended>(0.0001); // mm·mm³ → cm4 (b × h³)
 constexpr Extended kTwelfth = static_cast<Extended>(1.0 / 12);
 constexpr Extended kCubicMmToCm = static_cast<Extended>(0.001); // mm3 → cm3
-constexpr Extended kModification = static_cast<Extended>(0.8);  // kmod
 constexpr Extended kStressPerMoment = 10;                       // 1 kg·m = 10 N·m
 constexpr Extended kCapacityPerResistance = static_cast<Extended>(0.1);
-constexpr Extended kElasticModulus = 6800;                          // MPa, 8500 × kmod
 constexpr Extended kMmPerEIUnit = 1000000;                          // kg·m³/(MPa·cm4) → mm
 constexpr Extended kDeflectionLimit = static_cast<Extended>(0.005); // span/200
 
@@ -68,12 +66,22 @@ TSectionCheck ReadSectionSize(const std::string &textRafterWidth,
     return check;
 }
 
-float BendingResistance(const std::string &gradeText, std::int32_t b, std::int32_t h)
+TResistanceRowKind ResistanceRowOf(std::int32_t b, std::int32_t h)
 {
     // The rows in the table's order; the first whose sizes hold is taken.
-    const TResistanceRow &row = (b > 130 && h >= 130 && h <= 500) ? kWideAndDeep
-            : (b >= 110 && b <= 130 && h >= 110 && h <= 500)      ? kMedium
-                                                                  : kOther;
+    if (b > 130 && h >= 130 && h <= 500)
+        return TResistanceRowKind::WideAndDeep;
+    if (b >= 110 && b <= 130 && h >= 110 && h <= 500)
+        return TResistanceRowKind::Medium;
+    return TResistanceRowKind::Other;
+}
+
+float BendingResistance(const std::string &gradeText, std::int32_t b, std::int32_t h)
+{
+    const TResistanceRowKind kind = ResistanceRowOf(b, h);
+    const TResistanceRow &row = kind == TResistanceRowKind::WideAndDeep ? kWideAndDeep
+            : kind == TResistanceRowKind::Medium                        ? kMedium
+                                                                        : kOther;
     if (gradeText == "1")
         return row.Grade1;
     if (gradeText == "2")

@@ -10,6 +10,20 @@
 // the largest span deflection. Fixed assumptions: kmod 0.8, E 6800 MPa (8500 with kmod), limit
 // span/200; 1 kg·m is taken as 10 N·m.
 
+// The work-condition coefficient kmod and the modulus of elasticity with it (8500 MPa × kmod).
+inline constexpr Extended kModification = static_cast<Extended>(0.8);
+inline constexpr Extended kElasticModulus = 6800; // MPa
+
+// The rows of the timber code's table of bending resistances, by the section's size (mm).
+enum class TResistanceRowKind {
+    WideAndDeep, // b > 130, 130 <= h <= 500
+    Medium,      // 110 <= b <= 130, 110 <= h <= 500
+    Other,
+};
+
+// The row of the table a section b × h (mm) takes: the first whose sizes hold.
+TResistanceRowKind ResistanceRowOf(std::int32_t widthMm, std::int32_t heightMm);
+
 struct TSectionCheck {
     std::int32_t WidthMm = 0;           // b, whole mm
     std::int32_t HeightMm = 0;          // h, whole mm

@@ -1,9 +1,11 @@
 #include "run/CalculationWorking.h"
 
+#include "calc/BeamAnalysis.h"
 #include "calc/Conversions.h"
 #include "calc/CubicSolver.h"
 #include "calc/Loads.h"
 #include "calc/NumberFormat.h"
+#include "calc/SectionCheck.h"
 #include "run/RunWording.h"
 
 #include <algorithm>
@@ -38,25 +40,7 @@ constexpr int kFirstSignificant = 4;
 constexpr int kLastSignificant = 9;
 constexpr int kMaxDecimals = 18;
 
-// The constants of the calculation as its formulas use them, to be written into the working.
-constexpr int kTimberDensity = 600; // kg/m3
-constexpr Extended kSnowBandFactor = static_cast<Extended>(1.25);
-constexpr Extended kModification = static_cast<Extended>(0.8);
-// The slopes (degrees) where the snow rule changes, compared with the slope as the loads compare
-// it: the branch the working names is the one the run took.
-constexpr float kSnowFullUpTo = 25;
-constexpr float kSnowNoneFrom = 60;
-constexpr float kSnowBandFrom = 20;
-constexpr float kSnowBandTo = 30;
-constexpr int kElasticModulus = 6800; // MPa
-constexpr Extended kSupportMargin = static_cast<Extended>(0.001);
-// The slope's cosine as the loads take it: 3.141592 (not pi) over 180, the angle as a double.
-constexpr Extended kAngleFactor = static_cast<Extended>(3.141592);
-constexpr Extended kDegreeDivisor = static_cast<Extended>(1.0 / 180);
-
 constexpr Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
-
-const char *const kSpanALabel = "(пролет А)";
 
 using TValues = std::vector<Extended>;
 using TEvaluation = std::function<Extended(const TValues &)>;
@@ -212,12 +196,6 @@ private:
 Extended Cube(Extended x)
 {
     return x * x * x;
-}
-
-Extended SlopeCosine(Extended slopeDeg)
-{
-    const double angle = static_cast<double>(kAngleFactor * slopeDeg * kDegreeDivisor);
-    return std::cos(static_cast<Extended>(angle));
 }
 
 TWorkingSection LoadsSection(const TRunRecord &record, const TWorkingWriter &w)
@@ -383,10 +361,14 @@ TWorkingSection BeamSection(const TRunRecord &record, const TWorkingWriter &w)
 // Which row of the table of bending resistances the section takes, in the table's words.
 std::string ResistanceRow(std::int32_t b, std::int32_t h)
 {
-    if (b > 130 && h >= 130 && h <= 500)
+    switch (ResistanceRowOf(b, h)) {
+    case TResistanceRowKind::WideAndDeep:
         return "b > 130 мм, 130 мм ≤ h ≤ 500 мм";
-    if (b >= 110 && b <= 130 && h >= 110 && h <= 500)
+    case TResistanceRowKind::Medium:
         return "110 мм ≤ b ≤ 130 мм, 110 мм ≤ h ≤ 500 мм";
+    case TResistanceRowKind::Other:
+        break;
+    }
     return "прочие сечения";
 }
 
@@ -522,7 +504,7 @@ TWorkingSection DeflectionSection(const TRunRecord &record, const TWorkingWriter
             },
             curve.DeflectionEI, kCurveDigits, "кг·м³"));
     steps.push_back(w.Computed(
-            "Прогиб (E = " + std::to_string(kElasticModulus) + " МПа, I в см⁴)",
+            "Прогиб (E = " + w.Number(kElasticModulus, 0) + " МПа, I в см⁴)",
             "f = 10⁶ · |E·I·y| / (E · I)", "1000000 · {0} / ({1} · {2})",
             { Stored(std::fabs(curve.DeflectionEI), kCurveDigits), w.Constant(kElasticModulus, 0),
               Stored(check.Inertia, kReportDigits) },

@@ -254,7 +254,7 @@ void TestPrintCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs()
     QCOMPARE(watcher.Pending(), 0);
     QVERIFY(preview.IsPreview);
     QCOMPARE(preview.Title, "Печать — Морвалет 1.1");
-    QCOMPARE(preview.Pages, 2);
+    QCOMPARE(preview.Pages, 4); // the default input's document
     QCOMPARE(preview.PageSize, QPageSize::A4);
     QCOMPARE(preview.Orientation, QPageLayout::Portrait);
     // The pages are always A4 portrait: no button may offer another layout, while printing and
