@@ -41,7 +41,7 @@ const char *const kHelp
           "                    сечений, и что ограничивает каждый предел сверху\n"
           "  --separator С     разделитель дробной части чисел, например «,» или «.»;\n"
           "                    без этого ключа — тот, с которым сохранен файл\n"
-          "  --pdf ДОКУМЕНТ    записать документ расчета (две страницы A4) в файл PDF;\n"
+          "  --pdf ДОКУМЕНТ    записать документ расчета (до пяти страниц A4) в файл PDF;\n"
           "                    только для одного файла, и только если он рассчитан\n"
           "  --help            эта справка\n"
           "  --version         версия программы\n"
@@ -320,10 +320,12 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
     }
     // Only the document shows the diagrams; the report alone does not wait for them.
     // The document shows the safe ranges too; --limits shows nothing else.
-    const TRunRecord record = MakeRunRecord(
+    TRunRecord record = MakeRunRecord(
             input, separator, std::move(outcome), std::filesystem::path(file),
             options.Pdf ? TRecordDiagrams::Computed : TRecordDiagrams::Skipped,
             options.Pdf || options.Limits ? TRecordRanges::Computed : TRecordRanges::Skipped);
+    // The document's title block prints the file's details as they stand in it.
+    record.Project = saved.Project;
     if (options.Limits) {
         const TSafeRangeTable table = FindSafeRangeTable(input, separator, StandardSawnSections());
         const TSectionCheck &size = record.Results.Check;

@@ -100,6 +100,10 @@ void CheckAccepted(const TRafterFileReading &reading)
               std::string("an accepted text that is not UTF-8: ")
                       + InputFieldRow(static_cast<TInputField>(i)).Key);
     }
+    const TProjectDetails &project = file.Project;
+    for (const std::string *detail :
+         { &project.Object, &project.Address, &project.Customer, &project.Author })
+        CHECK(IsValidUtf8(*detail), "an accepted detail of the project that is not UTF-8");
 
     // Written again, it reads back as it is; only a file at the size limit may grow past it
     // when it is laid out.
@@ -113,6 +117,7 @@ void CheckAccepted(const TRafterFileReading &reading)
         CHECK(again.Accepted, "the written file is refused: " + again.Refusal);
         CHECK(FormatRafterFile(again.File) == written, "the written file reads back otherwise");
         CHECK(again.File.DecimalSeparator == file.DecimalSeparator, "the separator changed");
+        CHECK(again.File.Project == file.Project, "the project's details changed");
         for (int i = 0; i < kInputFieldCount; ++i) {
             const auto field = static_cast<TInputField>(i);
             CHECK(FieldText(again.File.Input, field) == FieldText(file.Input, field),

@@ -18,6 +18,19 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr TInputField kLineEnds[] = { ifSlope, ifRafterSpacing, ifBattenSpacing, ifSnowFactor,
                                       ifGivenNormative };
 
+// The project's details in the order of the "project" object, each with its key.
+struct TDetailRow {
+    std::string_view Key;
+    std::string TProjectDetails::*Text;
+};
+constexpr TDetailRow kDetails[] = {
+    { "object", &TProjectDetails::Object },
+    { "address", &TProjectDetails::Address },
+    { "customer", &TProjectDetails::Customer },
+    { "author", &TProjectDetails::Author },
+};
+constexpr int kDetailCount = static_cast<int>(std::size(kDetails));
+
 // A refusal found while judging the document; carried out of the nested checks at once.
 struct TRefusal {
     std::string Reason;
@@ -52,8 +65,11 @@ struct TDocument {
     TKeyValue GivenLoads;
     TKeyValue Grade;
     TKeyValue Fields;
+    TKeyValue Project;
     int TextCount[kInputFieldCount] = {};
     bool TextNotString[kInputFieldCount] = {};
+    int DetailCount[kDetailCount] = {};
+    bool DetailNotString[kDetailCount] = {};
     TRafterFile File;
 };
 
@@ -69,6 +85,7 @@ const TKeyRow kKeys[] = {
     { "givenLoads", &TDocument::GivenLoads },
     { "grade", &TDocument::Grade },
     { "fields", &TDocument::Fields },
+    { "project", &TDocument::Project },
 };
 
 void ReadValue(TJsonReader &reader, TKeyValue &value)
@@ -126,6 +143,28 @@ void ReadTexts(TJsonReader &reader, TDocument &document)
     }
 }
 
+void ReadDetails(TJsonReader &reader, TDocument &document)
+{
+    std::string_view key;
+    reader.BeginObject();
+    while (reader.NextKey(key)) {
+        int detail = 0;
+        while (detail < kDetailCount && key != kDetails[detail].Key)
+            ++detail;
+        if (detail == kDetailCount) {
+            reader.SkipValue(); // unknown: ignored
+            continue;
+        }
+        ++document.DetailCount[detail];
+        if (reader.NextKind() == TJsonKind::String) {
+            reader.ReadString(document.File.Project.*kDetails[detail].Text);
+        } else {
+            document.DetailNotString[detail] = true;
+            reader.SkipValue();
+        }
+    }
+}
+
 // Reads the whole document; throws EJsonSyntax at its first fault.
 void ReadJson(std::string_view content, TDocument &document)
 {
@@ -148,6 +187,10 @@ void ReadJson(std::string_view content, TDocument &document)
             ++document.Fields.Count;
             document.Fields.Kind = TJsonKind::Object;
             ReadTexts(reader, document);
+        } else if (row->Value == &TDocument::Project && reader.NextKind() == TJsonKind::Object) {
+            ++document.Project.Count;
+            document.Project.Kind = TJsonKind::Object;
+            ReadDetails(reader, document);
         } else {
             ReadValue(reader, document.*row->Value);
         }
@@ -253,14 +296,28 @@ std::size_t Utf16Length(std::string_view text)
     return length;
 }
 
+bool IsTooLong(std::string_view text)
+{
+    // Most texts are far shorter than the limit in any count.
+    return text.size() > kMaxRafterTextLength && Utf16Length(text) > kMaxRafterTextLength;
+}
+
 // Why the text of field key is too long for the window's edit, or an empty text.
 std::string CheckTextLength(std::string_view text, const char *key)
 {
-    // Most texts are far shorter than the limit in any count.
-    if (text.size() <= kMaxRafterTextLength || Utf16Length(text) <= kMaxRafterTextLength)
+    if (!IsTooLong(text))
         return {};
     return "Текст поля " + Quote(key) + " длиннее " + std::to_string(kMaxRafterTextLength)
             + " символов: столько поле окна не вмещает.";
+}
+
+// The same for the detail of the project under key; its edit holds as much as a field's.
+std::string CheckDetailLength(std::string_view text, std::string_view key)
+{
+    if (!IsTooLong(text))
+        return {};
+    return "Сведения об объекте: текст " + Quote(key) + " длиннее "
+            + std::to_string(kMaxRafterTextLength) + " символов, столько поле окна не вмещает.";
 }
 
 void CheckTexts(const TDocument &document)
@@ -277,6 +334,32 @@ void CheckTexts(const TDocument &document)
             throw TRefusal{ "Текст поля " + Quote(key) + " должен быть строкой JSON." };
         // A missing field stays an empty text.
         if (std::string reason = CheckTextLength(document.File.Input.*row.Text, key);
+            !reason.empty())
+            throw TRefusal{ std::move(reason) };
+    }
+}
+
+// The details are optional as a whole and each of them: a missing one is an empty text.
+void CheckDetails(const TDocument &document)
+{
+    const TKeyValue &project = document.Project;
+    if (project.Count > 1)
+        throw TRefusal{ "Ключ «project» встречается в файле несколько раз." };
+    if (project.Count == 0)
+        return;
+    if (project.Kind != TJsonKind::Object)
+        throw TRefusal{ "Значение «project» должно быть объектом JSON." };
+    for (int i = 0; i < kDetailCount; ++i) {
+        const TDetailRow &row = kDetails[i];
+        if (document.DetailCount[i] > 1) {
+            throw TRefusal{ "Сведения об объекте: ключ " + Quote(row.Key)
+                            + " встречается в «project» несколько раз." };
+        }
+        if (document.DetailNotString[i]) {
+            throw TRefusal{ "Сведения об объекте: значение " + Quote(row.Key)
+                            + " должно быть строкой JSON." };
+        }
+        if (std::string reason = CheckDetailLength(document.File.Project.*row.Text, row.Key);
             !reason.empty())
             throw TRefusal{ std::move(reason) };
     }
@@ -316,6 +399,7 @@ TRafterFile ReadDocument(std::string_view content)
     file.Input.UseGivenLoads = ReadGivenLoads(document);
     file.Input.GradeText = ReadGrade(document);
     CheckTexts(document);
+    CheckDetails(document);
     return std::move(file);
 }
 
@@ -345,6 +429,13 @@ std::string CheckRafterFileContent(const TRafterFile &file)
         if (FindInvalidUtf8(text) != text.size())
             return "Текст поля " + Quote(row.Key) + " не в кодировке UTF-8.";
         if (std::string reason = CheckTextLength(text, row.Key); !reason.empty())
+            return reason;
+    }
+    for (const TDetailRow &row : kDetails) {
+        const std::string &text = file.Project.*row.Text;
+        if (FindInvalidUtf8(text) != text.size())
+            return "Сведения об объекте: текст " + Quote(row.Key) + " не в кодировке UTF-8.";
+        if (std::string reason = CheckDetailLength(text, row.Key); !reason.empty())
             return reason;
     }
     if (FormatRafterFile(file).size() > kMaxRafterFileSize)
@@ -381,7 +472,19 @@ std::string FormatRafterFile(const TRafterFile &file)
             out += ", ";
         }
     }
-    out += "\n  }\n}\n";
+    out += "\n  }";
+    // A file without details is written as before they existed.
+    if (file.Project != TProjectDetails{}) {
+        out += ",\n  \"project\": {";
+        for (const TDetailRow &row : kDetails) {
+            out += row.Key == kDetails[0].Key ? "\n    " : ",\n    ";
+            AppendJsonString(out, row.Key);
+            out += ": ";
+            AppendJsonString(out, file.Project.*row.Text);
+        }
+        out += "\n  }";
+    }
+    out += "\n}\n";
     return out;
 }
 

@@ -8,7 +8,7 @@
 
 // The rafter file: the window's input kept as a small UTF-8 JSON document. Every text is kept
 // exactly as it stood in its edit, together with the mode, the grade and the decimal separator
-// the texts were typed with:
+// the texts were typed with, and the project's details when any is given:
 //
 //   {
 //     "format": "morvalet-input",
@@ -19,10 +19,15 @@
 //     "fields": {
 //       "spanA": "3", "spanB": "2", "slope": "30",
 //       ...
+//     },
+//     "project": {
+//       "object": "Жилой дом",
+//       ...
 //     }
 //   }
 //
-// The field keys are those of the input table (TInputFieldRow::Key).
+// The field keys are those of the input table (TInputFieldRow::Key). "project" came within version
+// 1: a reader that ignores unknown keys reads such a file as before, without the details.
 
 // The file name extension and the MIME type of rafter files.
 inline constexpr const char *kRafterFileExtension = ".morvalet";
@@ -76,22 +81,25 @@ struct TRafterFileReading {
 // whose "version" is not a whole number from 1 or is newer than kRafterFileVersion, whose
 // "decimalSeparator" is not one usable separator character, whose "givenLoads" is not true or
 // false, whose "grade" is not "1", "2" or "3", whose "fields" is not an object or holds a text
-// that is not a string or is longer than kMaxRafterTextLength. A key of the format given twice in
+// that is not a string or is longer than kMaxRafterTextLength, whose "project", when given, is not
+// an object or holds a detail that is not a string or is longer than kMaxRafterTextLength (a
+// missing detail is an empty text, unknown ones are ignored). A key of the format given twice in
 // its object is refused too. The checks run in the order of that list, each key's own (twice, then
 // its value) at its place in it, so a file that is not ours is called so before anything else is
 // said of it.
 TRafterFileReading ParseRafterFile(std::string_view content);
 
 // Why file cannot be written as a rafter file that ParseRafterFile reads back unchanged, or an
-// empty text when it can: a grade other than "1", "2" or "3", an unusable separator, a text that
-// is not valid UTF-8 or is longer than kMaxRafterTextLength, or content over kMaxRafterFileSize
-// bytes.
+// empty text when it can: a grade other than "1", "2" or "3", an unusable separator, a text or a
+// detail of the project that is not valid UTF-8 or is longer than kMaxRafterTextLength, or content
+// over kMaxRafterFileSize bytes.
 std::string CheckRafterFileContent(const TRafterFile &file);
 
 // The content of the rafter file in the layout above: two-blank indents, the keys in that order,
 // the texts of "fields" three to a line in the order of the input table (the given loads two),
-// texts written as JSON strings, a line break at the end. ParseRafterFile gives file back when
-// CheckRafterFileContent has nothing against it.
+// texts written as JSON strings, then "project" with the four details one to a line in the order
+// of TProjectDetails, only when any of them is not empty, and a line break at the end.
+// ParseRafterFile gives file back when CheckRafterFileContent has nothing against it.
 std::string FormatRafterFile(const TRafterFile &file);
 
 // The input with every text that reads as a number (StrToFloat) with the separator from written

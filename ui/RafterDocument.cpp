@@ -203,6 +203,7 @@ bool TRafterDocument::OpenFile(const QByteArray &path)
     filePath_ = AbsolutePath(path);
     // What the window shows is what later changes are measured against.
     savedInput_ = readInput_();
+    project_ = savedProject_ = reading.File.Project;
     RememberRecentFile(filePath_);
     ShowTitle();
     return true;
@@ -251,14 +252,15 @@ bool TRafterDocument::SaveAs()
 bool TRafterDocument::SaveTo(const QByteArray &path)
 {
     const TRafterInput input = readInput_();
-    const std::string failure = SaveRafterFile(SystemPath(path),
-                                               TRafterFile{ input, UserDecimalSeparator() });
+    const std::string failure = SaveRafterFile(
+            SystemPath(path), TRafterFile{ input, UserDecimalSeparator(), project_ });
     if (!failure.empty()) {
         ShowWarning(Utf8(SaveFailureText(ShownName(path).toStdString(), failure)));
         return false;
     }
     filePath_ = AbsolutePath(path);
     savedInput_ = input;
+    savedProject_ = project_;
     RememberRecentFile(filePath_);
     ShowTitle();
     return true;
@@ -291,9 +293,16 @@ void TRafterDocument::InputChanged()
     ShowTitle();
 }
 
+void TRafterDocument::SetProject(const TProjectDetails &details)
+{
+    project_ = details;
+    ShowTitle();
+}
+
 bool TRafterDocument::IsModified() const
 {
-    return !filePath_.isEmpty() && !SameInput(readInput_(), savedInput_);
+    return !filePath_.isEmpty()
+            && (project_ != savedProject_ || !SameInput(readInput_(), savedInput_));
 }
 
 QStringList TRafterDocument::RecentFiles() const

@@ -40,7 +40,9 @@ inline constexpr const char *kRecentFilesKey = "recentFiles";
 
 // The rafter file of one window. The window lends two functions: one that reads its input as it
 // stands (the fourteen texts, the mode, the grade) and one that shows an input (every text, the
-// mode with its handler, the grade; the report box emptied). Whatever a command shows goes in a
+// mode with its handler, the grade; the report box emptied). The project's details, which no
+// control of the window shows, are kept here: none at start, those of the file opened, written
+// with every save. Whatever a command shows goes in a
 // box with the application title; a failed command leaves the window's input as it was.
 class TRafterDocument : public QObject
 {
@@ -99,11 +101,16 @@ public:
     // To be called whenever the window's input may have changed: the title's marker follows.
     void InputChanged();
 
+    // The project's details as they stand.
+    const TProjectDetails &Project() const { return project_; }
+    // Replaces the project's details; the title's marker follows, as for a text of the window.
+    void SetProject(const TProjectDetails &details);
+
     // The open file's absolute path as the user sees it (bytes that are not UTF-8 as U+FFFD), empty
     // while none is open.
     QString FilePath() const;
-    // Whether a file is open and the window's input differs from it (any text, the mode or the
-    // grade).
+    // Whether a file is open and the window's input differs from it (any text, the mode, the
+    // grade or a detail of the project).
     bool IsModified() const;
 
     // The recently used files, most recent first, from the settings.
@@ -143,6 +150,8 @@ private:
     TFileNameChooser chooseFileName_ = ChooseFileNameByDialog;
     QByteArray filePath_;     // absolute, in the system's bytes
     TRafterInput savedInput_; // as the window showed it after opening or saving
+    TProjectDetails project_;
+    TProjectDetails savedProject_; // as they were after opening or saving
     QAction *recentSeparator_ = nullptr;
     std::array<QAction *, kRecentFileCount> recentActions_{};
 };

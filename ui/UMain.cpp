@@ -8,6 +8,7 @@
 #include "ui/RafterDocument.h"
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
+#include "ui/UProject.h"
 #include "ui/USection.h"
 #include "ui/VectorPicture.h"
 #include "ui/WindowStyle.h"
@@ -18,6 +19,7 @@
 #include "run/RunWording.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -387,6 +389,9 @@ void TFMorvalet::CreateFileMenu()
     MenuFile->addAction(RafterFile->ActionOpen);
     MenuFile->addAction(RafterFile->ActionSave);
     MenuFile->addAction(RafterFile->ActionSaveAs);
+    ActionProject = new QAction(QStringLiteral("Сведения об объекте…"), this);
+    ActionProject->setObjectName(QStringLiteral("ActionProject"));
+    MenuFile->addAction(ActionProject);
     // Further commands on files go here, above the recent files.
     PrintCommands = new TPrintCommands(
             *this, [this]() -> const TRunRecord * { return lastRun_ ? &*lastRun_ : nullptr; });
@@ -458,6 +463,8 @@ void TFMorvalet::ConnectHandlers()
     connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::InputChange));
     connect(CBSort, &QComboBox::currentIndexChanged, this, Guarded(this, &TFMorvalet::InputChange));
     RafterFile->AcceptFileDrops(*this);
+    connect(ActionProject, &QAction::triggered, this,
+            Guarded(this, &TFMorvalet::ActionProjectExecute));
     connect(ButtonSection, &QPushButton::clicked, this,
             Guarded(this, &TFMorvalet::ButtonSectionClick));
 }
@@ -562,6 +569,7 @@ void TFMorvalet::Button1Click()
     // The rafter file module names files in the system's bytes.
     const std::filesystem::path file(QFile::encodeName(RafterFile->FilePath()).toStdString());
     TRunRecord record = MakeRunRecord(input, separator, std::move(outcome), file);
+    record.Project = RafterFile->Project();
     ShowReport(record.ReportLines);
     KeepCompletedRun(std::move(record));
 }
@@ -606,13 +614,27 @@ void TFMorvalet::InputChange()
     UpdateReportState();
 }
 
+void TFMorvalet::ActionProjectExecute()
+{
+    TFProject window(RafterFile->Project(), this);
+    const bool accepted = window.exec() == QDialog::Accepted;
+    // The keyboard comes back to this window, as after the About window.
+    activateWindow();
+    if (!accepted || window.Details() == RafterFile->Project())
+        return;
+    RafterFile->SetProject(window.Details());
+    UpdateReportState();
+}
+
 void TFMorvalet::UpdateReportState()
 {
-    const bool stale = reportShowsLastRun_ && lastRun_ && !Report->document()->isEmpty()
-            && !SameInput(CurrentInput(), lastRun_->Input);
-    ReportState->setVisible(stale);
+    const bool shown = reportShowsLastRun_ && lastRun_ && !Report->document()->isEmpty();
+    const bool inputChanged = shown && !SameInput(CurrentInput(), lastRun_->Input);
+    // The printed document shows the details the run kept, so new ones want a new run; the
+    // diagrams do not show them and stay as they are.
+    ReportState->setVisible(inputChanged || (shown && RafterFile->Project() != lastRun_->Project));
     if (diagramsWindow_)
-        diagramsWindow_->SetStale(stale);
+        diagramsWindow_->SetStale(inputChanged);
 }
 
 void TFMorvalet::FormCloseQuery(bool &canClose)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -48,14 +49,16 @@ public:
     QPushButton *Button1;
     QTextEdit *Report;
     // Over the report box's top right corner, where the report's verdicts never reach: says that
-    // the texts, the mode or the grade are no longer those of the run the report shows. Hidden
-    // otherwise and while the report box is empty. Every mouse event goes through it to the
-    // report box.
+    // the texts, the mode, the grade or the project's details are no longer those of the run the
+    // report shows. Hidden otherwise and while the report box is empty. Every mouse event goes
+    // through it to the report box.
     QLabel *ReportState;
     // "Файл" and its drop-down menu: the rafter file's commands, the commands on the last run's
     // document and the recent files.
     QPushButton *ButtonFile;
     QMenu *MenuFile;
+    // "Сведения об объекте…" in MenuFile: the project's details in a window of their own.
+    QAction *ActionProject;
 
     // The rafter file the window's input is kept in; it sets the window's title.
     TRafterDocument *RafterFile;
@@ -119,6 +122,9 @@ private Q_SLOTS:
     void ButtonDiagramsClick();
     // Any text, the mode or the grade changed: the rafter file's title follows.
     void InputChange();
+    // "Сведения об объекте…": shows the project's details for editing; those accepted with a
+    // change become the rafter file's, as a changed text would.
+    void ActionProjectExecute();
     // Closing the window: asks the rafter file about unsaved changes; canClose says whether it may.
     void FormCloseQuery(bool &canClose);
     // "Подбор сечения": selects among the standard sections on the current texts, mode and grade
@@ -141,6 +147,7 @@ private:
     void SetTabOrder();
     void ConnectHandlers();
     // The current texts of the fourteen edits, the mode and the grade, as "Расчет" reads them.
+    // The project's details are the rafter file's.
     TRafterInput CurrentInput() const;
     // The required-text message in the simple box, then the focus on the edit of field.
     void ShowMissingText(const std::string &message, TInputField field);
@@ -149,7 +156,8 @@ private:
     // Keeps the record of a completed run as the last one, enables "Эпюры" and the print commands
     // and brings an open diagrams window up to date.
     void KeepCompletedRun(TRunRecord record);
-    // Shows or hides ReportState as the current input agrees with the run the report shows.
+    // Shows or hides ReportState as the current input and details agree with the run the report
+    // shows; the diagrams window's note follows the input alone.
     void UpdateReportState();
     // Shows input: every text, the mode (its handler runs) and the grade, and empties the report;
     // an open diagrams window no longer shows the last run either.

@@ -937,7 +937,7 @@ TEST_F(CheckFiles, DocumentShowsTheFileTheReportAndTheTextsAsCalculated)
     EXPECT_EQ(read->Text.find(kExamples), std::string::npos) << "the folder is not shown";
     ExpectLinesIn(kDefaultReport, read->Text);
     EXPECT_GE(read->Pages, 1);
-    EXPECT_LE(read->Pages, 2);
+    EXPECT_LE(read->Pages, 5);
 
     // Under another separator the document shows the rewritten texts and numbers it calculated.
     TRafterInput input = DefaultInput(',');

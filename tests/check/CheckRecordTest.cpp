@@ -3,7 +3,9 @@
 
 #include "check/CheckCommand.h"
 
+#include "rafterfile/RafterStorage.h"
 #include "run/RunRecord.h"
+#include "tests/rafterfile/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,6 +89,27 @@ TEST(CheckRecord, TheDocumentTakesTheRunsSeparatorTextsAndPrintedLines)
         EXPECT_EQ(checked.Out, printed);
         EXPECT_NE(record.ReportLines[3].Text.find(std::string("Запас 110") + c.Separator + "82%."),
                   std::string::npos);
+    }
+}
+
+TEST(CheckRecord, TheDocumentTakesTheFilesProjectDetails)
+{
+    const TTempFolder folder;
+    const TProjectDetails details = { "Жилой дом", "", "ООО \"Кровля\"", "Иванов И. И." };
+    const std::string withDetails = (folder / "дом.morvalet").string();
+    const std::string without = (folder / "без сведений.morvalet").string();
+    TRafterInput input = LoadRafterFile(kExamples + "/passing-roof.morvalet").File.Input;
+    WriteBytes(withDetails, FormatRafterFile(TRafterFile{ input, ',', details }));
+    WriteBytes(without, FormatRafterFile(TRafterFile{ input, ',' }));
+
+    for (const auto &[file, expected] :
+         { std::pair{ withDetails, details }, std::pair{ without, TProjectDetails{} } }) {
+        SCOPED_TRACE(file);
+        const TChecked checked = Check({ "--pdf", "/nowhere/расчет.pdf", file });
+        EXPECT_EQ(checked.Exit, 0);
+        ASSERT_TRUE(checked.Record);
+        EXPECT_EQ(checked.Record->Project, expected);
+        EXPECT_EQ(checked.Record->FileName, std::filesystem::path(file).filename().string());
     }
 }
 

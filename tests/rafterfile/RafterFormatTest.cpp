@@ -51,6 +51,12 @@ std::string WithoutLine(const std::string &line)
     return Replaced(kDefaultFileText, line + "\n", "");
 }
 
+// The default file with "project" given value, after "fields".
+std::string WithProject(const std::string &value)
+{
+    return Replaced(kDefaultFileText, "\n  }\n}\n", "\n  },\n  \"project\": " + value + "\n}\n");
+}
+
 // The refusal of content, or "accepted".
 std::string Refusal(std::string_view content)
 {
@@ -133,6 +139,21 @@ TEST(FormatRafterFile, EscapesEveryTextAsAJsonString)
     EXPECT_NE(text.find(R"("decimalSeparator": "\"",)"), std::string::npos) << text;
 }
 
+TEST(FormatRafterFile, WritesTheProjectsDetailsOneToALineOnlyWhenAnyIsGiven)
+{
+    TRafterFile file = DefaultFile();
+    file.Project.Customer = "ООО \"Кровля\"";
+    EXPECT_EQ(FormatRafterFile(file), WithProject(R"({
+    "object": "",
+    "address": "",
+    "customer": "ООО \"Кровля\"",
+    "author": ""
+  })"));
+    // Details that are all empty are none: the file is the one written before details existed.
+    file.Project = {};
+    EXPECT_EQ(FormatRafterFile(file), kDefaultFileText);
+}
+
 TEST(RafterFileRoundTrip, EveryTextEveryModeEveryGradeAndBothSeparatorsComeBackExactly)
 {
     for (const char separator : { ',', '.' }) {
@@ -153,6 +174,30 @@ TEST(RafterFileRoundTrip, EveryTextEveryModeEveryGradeAndBothSeparatorsComeBackE
     }
 }
 
+TEST(RafterFileRoundTrip, TheProjectsDetailsComeBackExactlyEachInItsPlace)
+{
+    const TProjectDetails cases[] = {
+        { "Жилой дом \"Сосны\"", "ул. Лесная, 5\\7\nкв. 2", "\xF0\x9F\x8F\xA0 ООО «Кровля»",
+          "Иванов И.\tИ." },
+        { "", "", "", "\\" },
+        { "\\u0041\"", "", " ", "" },
+        { "", "}\n{\"format\": 1", "", "" },
+    };
+    for (const TProjectDetails &details : cases) {
+        SCOPED_TRACE(details.Object + " | " + details.Address + " | " + details.Customer + " | "
+                     + details.Author);
+        TRafterFile file = OddFile('.', true, "3");
+        file.Project = details;
+        ASSERT_EQ(CheckRafterFileContent(file), "");
+        const std::string text = FormatRafterFile(file);
+        const TRafterFileReading reading = ParseRafterFile(text);
+        ASSERT_TRUE(reading.Accepted) << reading.Refusal << "\n" << text;
+        EXPECT_EQ(reading.File.Project, details);
+        ExpectSameInput(reading.File.Input, file.Input);
+        EXPECT_EQ(FormatRafterFile(reading.File), text);
+    }
+}
+
 TEST(RafterFileRoundTrip, TheWindowsInitialInputComesBackWithBothSeparators)
 {
     for (const char separator : { ',', '.' }) {
@@ -170,6 +215,20 @@ TEST(ParseRafterFile, ReadsTheDocumentedExample)
     ASSERT_TRUE(reading.Accepted) << reading.Refusal;
     ExpectSameInput(reading.File.Input, DefaultInput(','));
     EXPECT_EQ(reading.File.DecimalSeparator, ',');
+    // A file without "project" has no details.
+    EXPECT_EQ(reading.File.Project, TProjectDetails{});
+}
+
+TEST(ParseRafterFile, ReadsTheProjectsDetailsInAnyOrderAndIgnoresUnknownKeys)
+{
+    const std::string content = WithProject(
+            R"({"author": "Иванов", "phone": 5, "stamp": {"x": [null]},
+                              "\u006Fbject": "Дом", "customer": ""})");
+    const TRafterFileReading reading = ParseRafterFile(content);
+    ASSERT_TRUE(reading.Accepted) << reading.Refusal;
+    EXPECT_EQ(reading.File.Project, (TProjectDetails{ "Дом", "", "", "Иванов" }));
+    ExpectSameInput(reading.File.Input, DefaultInput(','));
+    EXPECT_EQ(ParseRafterFile(WithProject("{}")).File.Project, TProjectDetails{});
 }
 
 TEST(ParseRafterFile, AMissingFieldIsAnEmptyText)
@@ -389,7 +448,23 @@ INSTANTIATE_TEST_SUITE_P(
                               "Текст поля «givenNormative» должен быть строкой JSON." },
                 TRefusedCase{ "ATextTwice",
                               WithKey("snowFactor", "\"1,6\"", "\"1,6\", \"snowFactor\": \"1,4\""),
-                              "Поле «snowFactor» встречается в «fields» несколько раз." }),
+                              "Поле «snowFactor» встречается в «fields» несколько раз." },
+                // The project's details.
+                TRefusedCase{ "ProjectAString", WithProject("\"Дом\""),
+                              "Значение «project» должно быть объектом JSON." },
+                TRefusedCase{ "ProjectAnArray", WithProject("[\"Дом\"]"),
+                              "Значение «project» должно быть объектом JSON." },
+                TRefusedCase{ "ProjectTwice", WithProject("{}, \"project\": {}"),
+                              "Ключ «project» встречается в файле несколько раз." },
+                TRefusedCase{ "ANumberForADetail", WithProject(R"({"object": "Дом", "author": 7})"),
+                              "Сведения об объекте: значение «author» должно быть строкой JSON." },
+                TRefusedCase{ "NullForADetail", WithProject(R"({"address": null})"),
+                              "Сведения об объекте: значение «address» должно быть строкой "
+                              "JSON." },
+                TRefusedCase{ "ADetailTwice",
+                              WithProject(R"({"customer": "А", "object": "", "customer": "Б"})"),
+                              "Сведения об объекте: ключ «customer» встречается в «project» "
+                              "несколько раз." }),
         [](const testing::TestParamInfo<TRefusedCase> &info) { return info.param.Name; });
 
 TEST(ParseRafterFile, ReadsTheDeepestNestingAllowed)
@@ -408,6 +483,10 @@ TEST(ParseRafterFile, SaysFirstThatAFileIsNotOursThenThatItIsNewer)
     EXPECT_EQ(Refusal(Replaced(badGrade, "\"version\": 1", "\"version\": 2")), kNewer);
     const std::string badText = WithKey("spanA", "\"3\"", "3");
     EXPECT_EQ(Refusal(Replaced(badText, "\"grade\": \"2\"", "\"grade\": \"7\"")), kBadGrade);
+    // The details come last, wherever "project" stands in the file.
+    const std::string badDetail = Replaced(WithKey("spanA", "\"3\"", "3"), "\"version\": 1,",
+                                           "\"project\": 1, \"version\": 1,");
+    EXPECT_EQ(Refusal(badDetail), "Текст поля «spanA» должен быть строкой JSON.");
 }
 
 TEST(CheckRafterFileContent, FindsNothingAgainstAWritableFile)
@@ -430,6 +509,11 @@ TEST(CheckRafterFileContent, RefusesWhatCouldNotBeReadBack)
     file = DefaultFile();
     file.Input.TextBattenHeight = "32\xB0";
     EXPECT_EQ(CheckRafterFileContent(file), "Текст поля «battenHeight» не в кодировке UTF-8.");
+
+    file = DefaultFile();
+    file.Project.Address = "ул. \xC0\xAF";
+    EXPECT_EQ(CheckRafterFileContent(file),
+              "Сведения об объекте: текст «address» не в кодировке UTF-8.");
 }
 
 TEST(CheckRafterFileContent, RefusesContentOverTheLargestSizeAndTakesContentOfExactlyIt)
@@ -499,6 +583,19 @@ TEST_P(TextLength, IsJudgedInUtf16UnitsByTheReaderAndTheWriterAlike)
     const std::string empty = "\"spanA\": \"\"";
     content.replace(content.find(empty), empty.size(), "\"spanA\": \"" + GetParam().Text + "\"");
     const TRafterFileReading reading = ParseRafterFile(content);
+    EXPECT_EQ(reading.Accepted, GetParam().Accepted);
+    EXPECT_EQ(reading.Refusal, GetParam().Accepted ? "" : refusal);
+}
+
+TEST_P(TextLength, OfAProjectsDetailIsJudgedAsAFieldsText)
+{
+    TRafterFile file = DefaultFile();
+    file.Project.Customer = GetParam().Text;
+    const std::string refusal = "Сведения об объекте: текст «customer» длиннее 32767 символов, "
+                                "столько поле окна не вмещает.";
+    EXPECT_EQ(CheckRafterFileContent(file), GetParam().Accepted ? "" : refusal);
+    const TRafterFileReading reading = ParseRafterFile(
+            WithProject("{\"customer\": \"" + GetParam().Text + "\"}"));
     EXPECT_EQ(reading.Accepted, GetParam().Accepted);
     EXPECT_EQ(reading.Refusal, GetParam().Accepted ? "" : refusal);
 }

@@ -4,6 +4,7 @@
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
 #include "ui/UMain.h"
+#include "ui/UProject.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <utility>
 
 // What a screen reader learns of each control through Qt's accessibility interface: the name it
 // announces, and the caption the control is labelled by.
@@ -48,9 +51,13 @@ QWidget *Control(const QString &window, const QString &name)
         FMorvalet->Button1->click();
         FMorvalet->ButtonDiagrams->click();
     }
+    // The project's window is made for each showing; one that is never shown stands for it.
+    if (window == "FProject" && !FMorvalet->findChild<TFProject *>())
+        new TFProject(TProjectDetails{}, FMorvalet);
     QWidget *owner = window == "FAbout" ? static_cast<QWidget *>(FAbout)
             : window == "FDiagrams"     ? static_cast<QWidget *>(FMorvalet->DiagramsWindow())
-                                        : FMorvalet;
+            : window == "FProject" ? static_cast<QWidget *>(FMorvalet->findChild<TFProject *>())
+                                   : FMorvalet;
     auto *control = owner->findChild<QWidget *>(name);
     if (!control)
         qFatal("no control %s in %s", qPrintable(name), qPrintable(window));
@@ -116,6 +123,13 @@ void TestAccessibility::controlsAreAnnouncedByNameAndCaption_data()
     row("FAbout", "Label4", MORVALET_MAKER_SITE, QAccessible::StaticText);
     row("FDiagrams", "Picture", "Рисунок эпюр", QAccessible::Graphic);
     row("FDiagrams", "Values", "Значения эпюр", QAccessible::EditableText);
+    // The project's edits are named by their captions and labelled by them.
+    for (const auto &[control, caption] :
+         { std::pair{ "EditObject", "Объект" }, std::pair{ "EditAddress", "Адрес" },
+           std::pair{ "EditCustomer", "Заказчик" }, std::pair{ "EditAuthor", "Исполнитель" } })
+        row("FProject", control, caption, QAccessible::EditableText, { caption });
+    row("FProject", "ButtonOk", "ОК", QAccessible::Button);
+    row("FProject", "ButtonCancel", "Отмена", QAccessible::Button);
 }
 
 void TestAccessibility::controlsAreAnnouncedByNameAndCaption()
