@@ -251,11 +251,13 @@ private:
         if (const auto scheme = ReadVectorSource(QStringLiteral(":/document/scheme.picture"))) {
             const QSizeF natural = scheme->Size;
             const qreal height = kSchemeWidth * natural.height() / natural.width();
-            painter_.save();
-            PaintVectorPicture(
-                    painter_, *scheme,
-                    QRectF(kContentWidth - kSchemeWidth, top + kRowPitch, kSchemeWidth, height));
-            painter_.restore();
+            if (!draft_) { // the draft needs only its height
+                painter_.save();
+                PaintVectorPicture(painter_, *scheme,
+                                   QRectF(kContentWidth - kSchemeWidth, top + kRowPitch,
+                                          kSchemeWidth, height));
+                painter_.restore();
+            }
             y_ = std::max(tableBottom, top + kRowPitch + height + kBlockGap);
         }
     }
@@ -282,7 +284,8 @@ private:
         const qreal height = std::max(
                 { least.height(), kLeastHeight, std::min(kFullHeight, kPageBottom - y_) });
         const QRectF rect(0, y_, kContentWidth, height);
-        PaintBeamDiagrams(painter_, rect, *content_.Diagrams, separator_, font);
+        if (!draft_)
+            PaintBeamDiagrams(painter_, rect, *content_.Diagrams, separator_, font);
         y_ = rect.bottom() + kBlockGap;
     }
 
