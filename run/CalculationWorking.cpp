@@ -6,6 +6,7 @@
 #include "calc/Loads.h"
 #include "calc/NumberFormat.h"
 #include "calc/SectionCheck.h"
+#include "run/DocumentDigits.h"
 #include "run/RunWording.h"
 
 #include <algorithm>
@@ -21,14 +22,6 @@
 
 namespace {
 
-// The tables' digits for each quantity (see the document's content), so that a result reads as
-// the table writes the same value.
-constexpr int kReportDigits = 1; // kg·m, mm, cm3, cm4, MPa
-constexpr int kLoadDigits = 2;   // kg/m and kg/m2
-constexpr int kLengthDigits = 2; // m
-constexpr int kCoefficientDigits = 3;
-constexpr int kStressDigits = 2;
-constexpr int kCosDigits = 4;
 // The working's own quantities of the deflection curve, which no table shows: a reaction and the
 // curve's constants to the hundredth, the zero-slope point to the millimetre.
 constexpr int kCurveDigits = 2;

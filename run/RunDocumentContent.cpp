@@ -2,6 +2,7 @@
 
 #include "calc/NumberFormat.h"
 #include "run/BeamDiagramsText.h"
+#include "run/DocumentDigits.h"
 #include "run/RunWording.h"
 #include "run/SafeRangeWording.h"
 
@@ -14,16 +15,6 @@
 #endif
 
 namespace {
-
-// Decimals: as the report for its own quantities (kg·m, mm, cm3, cm4, MPa); loads in kg/m and
-// kg/m2 to the hundredth, so that the lighter components keep their size; lengths in m as the
-// diagrams label them; coefficients to the thousandth.
-constexpr int kReportDigits = 1;
-constexpr int kLoadDigits = 2;
-constexpr int kLengthDigits = 2;
-constexpr int kCoefficientDigits = 3;
-constexpr int kStressDigits = 2;
-constexpr int kPercentDigits = 2; // the report's reserve
 
 class TNumbers
 {
@@ -91,7 +82,7 @@ TDocumentTable SnowTable(const TRafterInput &input, const TLoadSet &loads, const
         { "Коэффициент μ по уклону", number(loads.SnowCoefficient, kCoefficientDigits), "" },
         { "Снеговая нагрузка с множителем неравномерности",
           number(loads.EffectiveSnowLoad, kLoadDigits), "кг/м2" },
-        { "cos угла наклона", number(loads.CosSlope, 4), "" },
+        { "cos угла наклона", number(loads.CosSlope, kCosDigits), "" },
     };
     return table;
 }
