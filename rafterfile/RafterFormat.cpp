@@ -18,18 +18,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr TInputField kLineEnds[] = { ifSlope, ifRafterSpacing, ifBattenSpacing, ifSnowFactor,
                                       ifGivenNormative };
 
-// The project's details in the order of the "project" object, each with its key.
-struct TDetailRow {
-    std::string_view Key;
-    std::string TProjectDetails::*Text;
-};
-constexpr TDetailRow kDetails[] = {
-    { "object", &TProjectDetails::Object },
-    { "address", &TProjectDetails::Address },
-    { "customer", &TProjectDetails::Customer },
-    { "author", &TProjectDetails::Author },
-};
-constexpr int kDetailCount = static_cast<int>(std::size(kDetails));
+constexpr int kDetailCount = static_cast<int>(std::size(kProjectDetailRows));
 
 // A refusal found while judging the document; carried out of the nested checks at once.
 struct TRefusal {
@@ -149,7 +138,7 @@ void ReadDetails(TJsonReader &reader, TDocument &document)
     reader.BeginObject();
     while (reader.NextKey(key)) {
         int detail = 0;
-        while (detail < kDetailCount && key != kDetails[detail].Key)
+        while (detail < kDetailCount && key != kProjectDetailRows[detail].Key)
             ++detail;
         if (detail == kDetailCount) {
             reader.SkipValue(); // unknown: ignored
@@ -157,7 +146,7 @@ void ReadDetails(TJsonReader &reader, TDocument &document)
         }
         ++document.DetailCount[detail];
         if (reader.NextKind() == TJsonKind::String) {
-            reader.ReadString(document.File.Project.*kDetails[detail].Text);
+            reader.ReadString(document.File.Project.*kProjectDetailRows[detail].Text);
         } else {
             document.DetailNotString[detail] = true;
             reader.SkipValue();
@@ -340,7 +329,7 @@ void CheckTexts(const TDocument &document)
 }
 
 // The details are optional as a whole and each of them: a missing one is an empty text.
-void CheckDetails(const TDocument &document)
+void CheckProjectDetailRows(const TDocument &document)
 {
     const TKeyValue &project = document.Project;
     if (project.Count > 1)
@@ -350,7 +339,7 @@ void CheckDetails(const TDocument &document)
     if (project.Kind != TJsonKind::Object)
         throw TRefusal{ "Значение «project» должно быть объектом JSON." };
     for (int i = 0; i < kDetailCount; ++i) {
-        const TDetailRow &row = kDetails[i];
+        const TProjectDetailRow &row = kProjectDetailRows[i];
         if (document.DetailCount[i] > 1) {
             throw TRefusal{ "Сведения об объекте: ключ " + Quote(row.Key)
                             + " встречается в «project» несколько раз." };
@@ -399,7 +388,7 @@ TRafterFile ReadDocument(std::string_view content)
     file.Input.UseGivenLoads = ReadGivenLoads(document);
     file.Input.GradeText = ReadGrade(document);
     CheckTexts(document);
-    CheckDetails(document);
+    CheckProjectDetailRows(document);
     return std::move(file);
 }
 
@@ -431,7 +420,7 @@ std::string CheckRafterFileContent(const TRafterFile &file)
         if (std::string reason = CheckTextLength(text, row.Key); !reason.empty())
             return reason;
     }
-    for (const TDetailRow &row : kDetails) {
+    for (const TProjectDetailRow &row : kProjectDetailRows) {
         const std::string &text = file.Project.*row.Text;
         if (FindInvalidUtf8(text) != text.size())
             return "Сведения об объекте: текст " + Quote(row.Key) + " не в кодировке UTF-8.";
@@ -476,8 +465,8 @@ std::string FormatRafterFile(const TRafterFile &file)
     // A file without details is written as before they existed.
     if (file.Project != TProjectDetails{}) {
         out += ",\n  \"project\": {";
-        for (const TDetailRow &row : kDetails) {
-            out += row.Key == kDetails[0].Key ? "\n    " : ",\n    ";
+        for (const TProjectDetailRow &row : kProjectDetailRows) {
+            out += row.Key == kProjectDetailRows[0].Key ? "\n    " : ",\n    ";
             AppendJsonString(out, row.Key);
             out += ": ";
             AppendJsonString(out, file.Project.*row.Text);

@@ -59,6 +59,22 @@ struct TProjectDetails {
     bool operator==(const TProjectDetails &) const = default;
 };
 
+// One detail of the project: its key in the "project" object, its caption in the window and the
+// document, and where TProjectDetails keeps it.
+struct TProjectDetailRow {
+    std::string_view Key;
+    const char *Caption;
+    std::string TProjectDetails::*Text;
+};
+
+// The details in the order of the "project" object, the window and the document's title block.
+inline constexpr TProjectDetailRow kProjectDetailRows[] = {
+    { "object", "Объект", &TProjectDetails::Object },
+    { "address", "Адрес", &TProjectDetails::Address },
+    { "customer", "Заказчик", &TProjectDetails::Customer },
+    { "author", "Исполнитель", &TProjectDetails::Author },
+};
+
 // What a file holds: the input as the window hands it to the calculation, the separator its
 // texts were typed with and the project's details.
 struct TRafterFile {

@@ -245,12 +245,9 @@ std::vector<std::string> Assumptions(const TNumbers &number)
 std::vector<std::string> ProjectLines(const TProjectDetails &project)
 {
     std::vector<std::string> lines;
-    for (const auto &[caption, text] :
-         { std::pair{ "Объект", &project.Object }, std::pair{ "Адрес", &project.Address },
-           std::pair{ "Заказчик", &project.Customer },
-           std::pair{ "Исполнитель", &project.Author } })
-        if (!text->empty())
-            lines.push_back(std::string(caption) + ": " + *text);
+    for (const TProjectDetailRow &row : kProjectDetailRows)
+        if (const std::string &text = project.*row.Text; !text.empty())
+            lines.push_back(std::string(row.Caption) + ": " + text);
     return lines;
 }
 

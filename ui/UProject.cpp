@@ -9,28 +9,30 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
-// One detail of the project: its caption, the names of its controls and where its text is kept.
-struct TDetailRow {
-    const char *Caption;
+// The controls of one detail of the project, beside the file's row of it (caption and text).
+struct TDetailControls {
+    const TProjectDetailRow &Detail;
     const char *LabelName;
     const char *EditName;
     QLabel *TFProject::*Label;
     QLineEdit *TFProject::*Edit;
-    std::string TProjectDetails::*Text;
 };
 
-const TDetailRow kDetailRows[] = {
-    { "Объект", "LabelObject", "EditObject", &TFProject::LabelObject, &TFProject::EditObject,
-      &TProjectDetails::Object },
-    { "Адрес", "LabelAddress", "EditAddress", &TFProject::LabelAddress, &TFProject::EditAddress,
-      &TProjectDetails::Address },
-    { "Заказчик", "LabelCustomer", "EditCustomer", &TFProject::LabelCustomer,
-      &TFProject::EditCustomer, &TProjectDetails::Customer },
-    { "Исполнитель", "LabelAuthor", "EditAuthor", &TFProject::LabelAuthor, &TFProject::EditAuthor,
-      &TProjectDetails::Author },
+const TDetailControls kDetailRows[] = {
+    { kProjectDetailRows[0], "LabelObject", "EditObject", &TFProject::LabelObject,
+      &TFProject::EditObject },
+    { kProjectDetailRows[1], "LabelAddress", "EditAddress", &TFProject::LabelAddress,
+      &TFProject::EditAddress },
+    { kProjectDetailRows[2], "LabelCustomer", "EditCustomer", &TFProject::LabelCustomer,
+      &TFProject::EditCustomer },
+    { kProjectDetailRows[3], "LabelAuthor", "EditAuthor", &TFProject::LabelAuthor,
+      &TFProject::EditAuthor },
 };
+static_assert(std::size(kDetailRows) == std::size(kProjectDetailRows));
 
 // The edits are wide enough for an address of a line; a longer text scrolls.
 constexpr int kEditMinimumWidth = 360;
@@ -61,15 +63,15 @@ void TFProject::CreateWindowFrame()
 
 void TFProject::CreateEdits(const TProjectDetails &details)
 {
-    for (const TDetailRow &row : kDetailRows) {
-        auto *label = new QLabel(QString::fromUtf8(row.Caption), this);
+    for (const TDetailControls &row : kDetailRows) {
+        auto *label = new QLabel(QString::fromUtf8(row.Detail.Caption), this);
         label->setObjectName(QLatin1String(row.LabelName));
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(row.EditName));
         // As much as the file takes back, so that what is typed is saved whole.
         edit->setMaxLength(static_cast<int>(kMaxRafterTextLength));
         edit->setMinimumWidth(kEditMinimumWidth);
-        edit->setText(QString::fromStdString(details.*row.Text));
+        edit->setText(QString::fromStdString(details.*row.Detail.Text));
         // The caption names the edit for a screen reader, as its name and as its label.
         label->setBuddy(edit);
         edit->setAccessibleName(label->text());
@@ -98,7 +100,7 @@ void TFProject::CreateCommands()
 void TFProject::SetTabOrder()
 {
     QWidget *previous = nullptr;
-    for (const TDetailRow &row : kDetailRows) {
+    for (const TDetailControls &row : kDetailRows) {
         QWidget *edit = this->*row.Edit;
         if (previous)
             setTabOrder(previous, edit);
@@ -118,7 +120,7 @@ void TFProject::ConnectHandlers()
 void TFProject::LayOut()
 {
     auto *form = new QFormLayout;
-    for (const TDetailRow &row : kDetailRows)
+    for (const TDetailControls &row : kDetailRows)
         form->addRow(this->*row.Label, this->*row.Edit);
 
     auto *commands = new QHBoxLayout;
@@ -135,7 +137,7 @@ void TFProject::LayOut()
 TProjectDetails TFProject::Details() const
 {
     TProjectDetails details;
-    for (const TDetailRow &row : kDetailRows)
-        details.*row.Text = (this->*row.Edit)->text().toStdString();
+    for (const TDetailControls &row : kDetailRows)
+        details.*row.Detail.Text = (this->*row.Edit)->text().toStdString();
     return details;
 }
