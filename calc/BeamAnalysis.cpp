@@ -10,6 +10,8 @@
 
 namespace {
 
+// The margin is a double and L minus it is never rounded to single.
+constexpr Extended kSupportMargin = static_cast<Extended>(0.001);
 constexpr Extended kSixth = static_cast<Extended>(1.0 / 6);
 constexpr Extended kTwentyFourth = static_cast<Extended>(1.0 / 24);
 constexpr Extended kMillimetresPerMetre = 1000;
@@ -48,6 +50,17 @@ float SupportMoment(float l1, float l2, float q)
     return StoreSingle(Divide((a * a * a + b * b * b) * q, (a + b) * 8));
 }
 
+float ZeroSlopeRoot(const TCubicRoots &roots, Extended l)
+{
+    // l − margin stays in extended.
+    const Extended limit = l - kSupportMargin;
+    for (const float root : { roots.Root1, roots.Root2, roots.Root3 }) {
+        if (root > 0 && root < limit)
+            return root;
+    }
+    return 0;
+}
+
 TSpanCurve AnalyseSpan(float length, float q, float m)
 {
     // A new record per span: every span gets fresh roots and none picks up another's.
@@ -76,15 +89,7 @@ TSpanCurve AnalyseSpan(float length, float q, float m)
         SolveCubic(cubicCoef, curve.SquareCoef, 0, curve.SlopeConstant, curve.Roots);
     });
 
-    // The first root strictly inside the span short of the margin, tried in the solver's order;
-    // l − margin stays in extended.
-    const Extended limit = l - kSupportMargin;
-    for (const float root : { curve.Roots.Root1, curve.Roots.Root2, curve.Roots.Root3 }) {
-        if (root > 0 && root < limit) {
-            curve.ZeroSlopeX = root;
-            break;
-        }
-    }
+    curve.ZeroSlopeX = ZeroSlopeRoot(curve.Roots, l);
     curve.DeflectionEI = AtStep(TCalcStep::SpanDeflection, [&] {
         return StoreSingle(DeflectionAt(curve.ZeroSlopeX, p, q, m, l, curve.SlopeConstant));
     });

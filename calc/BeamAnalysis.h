@@ -15,10 +15,6 @@
 inline constexpr const char *kSpanALabel = "(пролет А)";
 inline constexpr const char *kSpanBLabel = "(пролет Б)";
 
-// A zero-slope point closer than this to the middle support (m) is the support itself: equal
-// spans put a root exactly there.
-inline constexpr Extended kSupportMargin = static_cast<Extended>(0.001);
-
 // The deflection curve of one span; every number is a single.
 struct TSpanCurve {
     float Length = 0;         // m, the span's inclined length L
@@ -55,6 +51,11 @@ float SupportMoment(float l1, float l2, float q);
 // p·x³/6 − q·x⁴/24 − m·x³/(6·l) + c·x, unrounded. With the span's own stored values it gives its
 // DeflectionEI bit for bit once stored. Throws ZeroDivide or InvalidOp for l = 0.
 Extended DeflectionAt(Extended x, Extended p, Extended q, Extended m, Extended l, Extended c);
+
+// The zero-slope point among the roots of a span of length l (m): the first strictly inside the
+// span and more than 1 mm short of the middle support, in the solver's order (a root closer than
+// that is the support itself, where equal spans put one); 0 when there is none.
+float ZeroSlopeRoot(const TCubicRoots &roots, Extended l);
 
 // The deflection curve of one span of length l (m) under the load q (kg/m) and the support
 // moment m (kg·m) at its inner end. Throws InvalidOp for a length of 0, and for q = 0 (the

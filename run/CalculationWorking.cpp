@@ -420,8 +420,8 @@ TWorkingSection StrengthSection(const TRunRecord &record, const TWorkingWriter &
     return section;
 }
 
-// The first zero-slope point strictly inside a span short of the margin, from the curve's
-// numbers as the beam analysis takes them; NaN when there is none or the cubic cannot be solved.
+// The zero-slope point of a span from the curve's numbers as the beam analysis takes them; NaN
+// when there is none or the cubic cannot be solved.
 Extended ZeroSlopePoint(Extended q, Extended p, Extended m, Extended l, Extended c)
 {
     try {
@@ -429,10 +429,17 @@ Extended ZeroSlopePoint(Extended q, Extended p, Extended m, Extended l, Extended
         const float squareCoef = StoreSingle(p * 0.5 - Divide(m, 2 * l));
         TCubicRoots roots;
         SolveCubic(cubicCoef, squareCoef, 0, StoreSingle(c), roots);
-        for (const float root : { roots.Root1, roots.Root2, roots.Root3 }) {
-            if (root > 0 && root < l - kSupportMargin)
-                return root;
-        }
+        const float root = ZeroSlopeRoot(roots, l);
+        return root > 0 ? root : kNaN;
+    } catch (const ECalcError &) { }
+    return kNaN;
+}
+
+// E·I·y at x as the beam analysis works it; NaN where it cannot be worked (a zero length).
+Extended DeflectionEI(Extended x, Extended p, Extended q, Extended m, Extended l, Extended c)
+{
+    try {
+        return DeflectionAt(x, p, q, m, l, c);
     } catch (const ECalcError &) { }
     return kNaN;
 }
@@ -491,10 +498,7 @@ TWorkingSection DeflectionSection(const TRunRecord &record, const TWorkingWriter
             symbols("E·I·y = P · x0³ / 6 − q⊥н · x0⁴ / 24 − Mн · x0³ / (6 · L) + C · x0"),
             "{2} · {4}³ / 6 − {0} · {4}⁴ / 24 − {3} · {4}³ / (6 · {1}) + {5} · {4}",
             { q, l, p, m, x, c },
-            [](const TValues &v) {
-                const Extended x3 = Cube(v[4]);
-                return v[2] * x3 / 6 - v[0] * x3 * v[4] / 24 - v[3] * x3 / (6 * v[1]) + v[5] * v[4];
-            },
+            [](const TValues &v) { return DeflectionEI(v[4], v[2], v[0], v[3], v[1], v[5]); },
             curve.DeflectionEI, kCurveDigits, "кг·м³"));
     steps.push_back(w.Computed(
             "Прогиб (E = " + w.Number(kElasticModulus, 0) + " МПа, I в см⁴)",
