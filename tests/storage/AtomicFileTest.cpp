@@ -483,15 +483,19 @@ std::optional<std::string> WithoutRoot(const std::function<std::string()> &actio
 
 TEST_F(WriteFailure, NoRightToWriteIsReportedInRussian)
 {
-    fs::permissions(folder_.Path(),
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                            | fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // Read-only for everyone, its owner too: the same refusals whether the tests run as the
+    // folder's owner or as root (then as "nobody").
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read
+            | fs::perms::others_read;
+    const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(folder_.Path(), readOnly | exec);
+    fs::permissions(path_, readOnly);
     EXPECT_EQ(WithoutRoot([&] { return ReplaceFileAtomically(path_, kNewBytes); }),
               "Файл защищён от записи.");
     fs::permissions(path_, fs::perms::all);
     EXPECT_EQ(WithoutRoot([&] { return ReplaceFileAtomically(path_, kNewBytes); }),
               "Нет прав на запись в папку.");
+    fs::permissions(folder_.Path(), fs::perms::owner_all);
     fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
     ExpectOldFileKept();
 }
