@@ -10,8 +10,6 @@
 
 namespace {
 
-// The margin is a double and L minus it is never rounded to single.
-constexpr Extended kSupportMargin = static_cast<Extended>(0.001);
 constexpr Extended kSixth = static_cast<Extended>(1.0 / 6);
 constexpr Extended kTwentyFourth = static_cast<Extended>(1.0 / 24);
 constexpr Extended kMillimetresPerMetre = 1000;
@@ -52,7 +50,8 @@ float SupportMoment(float l1, float l2, float q)
 
 float ZeroSlopeRoot(const TCubicRoots &roots, Extended l)
 {
-    // l − margin stays in extended.
+    // l − margin stays in extended: the margin is a double and the limit is never rounded to
+    // single.
     const Extended limit = l - kSupportMargin;
     for (const float root : { roots.Root1, roots.Root2, roots.Root3 }) {
         if (root > 0 && root < limit)

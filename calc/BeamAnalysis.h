@@ -52,9 +52,13 @@ float SupportMoment(float l1, float l2, float q);
 // DeflectionEI bit for bit once stored. Throws ZeroDivide or InvalidOp for l = 0.
 Extended DeflectionAt(Extended x, Extended p, Extended q, Extended m, Extended l, Extended c);
 
+// m: how far short of the middle support a zero-slope root must lie to count as inside the span;
+// a root closer than that is the support itself.
+inline constexpr Extended kSupportMargin = static_cast<Extended>(0.001);
+
 // The zero-slope point among the roots of a span of length l (m): the first strictly inside the
-// span and more than 1 mm short of the middle support, in the solver's order (a root closer than
-// that is the support itself, where equal spans put one); 0 when there is none.
+// span and more than kSupportMargin short of the middle support, in the solver's order (a root
+// closer than that is the support itself, where equal spans put one); 0 when there is none.
 float ZeroSlopeRoot(const TCubicRoots &roots, Extended l);
 
 // The deflection curve of one span of length l (m) under the load q (kg/m) and the support

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -280,5 +281,10 @@ TBeamDiagrams DiagramsOf(const TCalculationResults &results)
 
 TBeamDiagrams ComputeBeamDiagrams(const TCalculationResults &results)
 {
+    for (const auto &[span, length] : { std::pair{ TBeamSpan::A, results.Beam.LengthA },
+                                        std::pair{ TBeamSpan::B, results.Beam.LengthB } }) {
+        if (Extended(length) < kShortestDrawnSpan)
+            throw EShortSpan(span);
+    }
     return AtStep(TCalcStep::Diagrams, [&] { return DiagramsOf(results); });
 }

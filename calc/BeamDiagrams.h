@@ -1,9 +1,11 @@
 #pragma once
 
+#include "calc/BeamAnalysis.h"
 #include "calc/Calculation.h"
 #include "calc/Numbers.h"
 #include "calc/Report.h"
 
+#include <exception>
 #include <vector>
 
 // The beam of a completed run as pictures: the reactions, the bending moment along both spans
@@ -54,8 +56,9 @@ struct TSupportReactions {
 };
 
 // One span. Both curves run in the order of their positions, from the support with the smaller
-// position to the other, and are the span cut into 64 equal parts (65 points, both supports
-// included) plus the exact extreme points, each of which is also one of the curve's points.
+// position to the other, and are the span cut into 64 equal parts (65 distinct points, both
+// supports included) plus the exact extreme points, each of which is also one of the curve's
+// points. Every drawn span is at least kShortestDrawnSpan long, so the 65 points never merge.
 struct TSpanDiagram {
     float Length = 0;                      // m, the span's inclined length L
     std::vector<TDiagramPoint> Moment;     // kg·m, design load: P·x − q·x²/2 − M·x/L
@@ -105,11 +108,30 @@ struct TBeamDiagrams {
     float ShearExtent = 0;      // kg, the largest |shear| at the supports' faces: its scale
 };
 
+// m along the slope: a span shorter than this has no diagrams. It is the analysis' own margin
+// for a zero-slope point inside a span, so a shorter span has none of its own to show; and a
+// span of a few subnormal floats could not even be cut into 65 distinct points.
+inline constexpr Extended kShortestDrawnSpan = kSupportMargin;
+
+// Why ComputeBeamDiagrams draws nothing for a completed run: the span it names is shorter than
+// kShortestDrawnSpan along the slope. Span A is named when both are.
+class EShortSpan : public std::exception
+{
+public:
+    explicit EShortSpan(TBeamSpan span) noexcept : span_(span) { }
+    TBeamSpan Span() const noexcept { return span_; }
+    const char *what() const noexcept override { return "a span too short for the diagrams"; }
+
+private:
+    TBeamSpan span_;
+};
+
 // The diagrams of the completed run whose records are results (its Beam and Check, the spans of
 // its Parameters and the cosine of its Loads). Pure: the same records always give the same
 // diagrams. Throws ECalcError with the kind Overflow when a value of the diagrams leaves the single
 // range although every value of the run fitted (loads near 10^38 kg/m on spans many orders of
 // magnitude apart); the run's report stands regardless, so a caller shows the report first.
-// Records that no completed run returns (a zero span or inertia) throw ZeroDivide or InvalidOp.
-// Apart from std::bad_alloc, nothing else is thrown.
+// A run with a span shorter than kShortestDrawnSpan throws EShortSpan before anything is computed.
+// Records that no completed run returns (a zero inertia) throw ZeroDivide or InvalidOp. Apart
+// from std::bad_alloc, nothing else is thrown.
 TBeamDiagrams ComputeBeamDiagrams(const TCalculationResults &results);

@@ -5,9 +5,10 @@
 // the other separator (and ',' and '.' swapped in its texts) must give the same answer. Anything
 // else aborts, which libFuzzer reports as a crash with the input saved. A completed run's
 // diagrams must come back whole, meeting the report's moment and deflection, or end in an
-// overflow. Every error carries its cause, and its Russian explanation is showable text. A
-// completed run's working comes back whole: every step with a formula and a result, its numbers
-// with the run's separator, all of it showable text.
+// overflow, or be refused for a span shorter than the shortest drawn one. Every error carries its
+// cause, and its Russian explanation is showable text. A completed run's working comes back whole:
+// every step with a formula and a result, its numbers with the run's separator, all of it showable
+// text.
 //
 // Input layout, one text per line ('\n' ends a line; every other byte may stand in a text):
 //   line 1   mode and separator: 'g' as its first byte selects the given loads, '.' as its
@@ -50,6 +51,18 @@ struct TCase {
     char Separator = ',';
 };
 
+// The window's list, the rafter file and morvalet-check give only "1", "2" or "3"; any other line
+// is mapped onto one of them, so that every finding is an input some front door can give.
+std::string GradeOf(const std::string &line)
+{
+    if (line == "1" || line == "2" || line == "3")
+        return line;
+    unsigned sum = 0;
+    for (const unsigned char c : line)
+        sum += c;
+    return std::string(1, static_cast<char>('1' + sum % 3));
+}
+
 TCase Decode(const std::uint8_t *data, std::size_t size)
 {
     // The header, one line per field, the grade; reading stops where a line after them begins.
@@ -69,7 +82,7 @@ TCase Decode(const std::uint8_t *data, std::size_t size)
     decoded.Separator = header.size() > 1 && header[1] == '.' ? '.' : ',';
     for (int i = 0; i < kInputFieldCount; ++i)
         FieldText(decoded.Input, static_cast<TInputField>(i)) = lines[i + 1];
-    decoded.Input.GradeText = lines[kLines - 1];
+    decoded.Input.GradeText = GradeOf(lines[kLines - 1]);
     return decoded;
 }
 
@@ -606,7 +619,18 @@ void CheckDiagrams(const TCase &c, const TAnswer &answer)
         CHECK(c, error.Kind() == TErrorKind::Overflow, "diagrams: " + error.Message());
         CHECK(c, error.Cause().Step == TCalcStep::Diagrams, "diagrams: an error at another step");
         return;
+    } catch (const EShortSpan &error) {
+        const float named = error.Span() == TBeamSpan::B ? results.Beam.LengthB
+                                                         : results.Beam.LengthA;
+        CHECK(c, Extended(named) < kShortestDrawnSpan,
+              "diagrams: a span long enough to draw refused as too short");
+        CHECK(c,
+              error.Span() == TBeamSpan::A || Extended(results.Beam.LengthA) >= kShortestDrawnSpan,
+              "diagrams: span B named although span A is too short as well");
+        return;
     }
+    for (const float length : { results.Beam.LengthA, results.Beam.LengthB })
+        CHECK(c, Extended(length) >= kShortestDrawnSpan, "diagrams: a span too short was drawn");
     const TBeamResult &beam = results.Beam;
     CHECK(c, d.SupportMoment.Value == -beam.DesignSupportMoment, "diagrams: the support moment");
     CHECK(c,

@@ -182,3 +182,11 @@ std::string CannotDrawDiagramsText(const ECalcError &error)
     return std::string("Эпюры этого расчета построить нельзя: ") + reason + " (" + error.Message()
             + ").";
 }
+
+std::string ShortSpanDiagramsText(const EShortSpan &error)
+{
+    const char *span = error.Span() == TBeamSpan::B ? "пролет В" : "пролет А";
+    const long millimetres = std::lround(kShortestDrawnSpan * 1000);
+    return std::string("Эпюры этого расчета построить нельзя: ") + span + " короче "
+            + std::to_string(millimetres) + " мм по скату, на рисунке он сливается с опорой.";
+}

@@ -39,6 +39,10 @@ inline constexpr const char *kVerticalLoadsAssumption
 // значения выходят за пределы чисел, с которыми работает расчет (Floating point overflow)."
 std::string CannotDrawDiagramsText(const ECalcError &error);
 
+// Why the diagrams of a run with a span too short to draw are missing, naming that span: "Эпюры
+// этого расчета построить нельзя: пролет А короче 1 мм по скату, на рисунке он сливается с опорой."
+std::string ShortSpanDiagramsText(const EShortSpan &error);
+
 // One line of the description.
 struct TDiagramTextLine {
     std::string Text;

@@ -20,6 +20,8 @@ TRunRecord MakeRunRecord(const TRafterInput &input, char decimalSeparator,
         } catch (const ECalcError &error) {
             // The report stands regardless; every view says why the pictures are missing.
             record.DiagramsFailure = CannotDrawDiagramsText(error);
+        } catch (const EShortSpan &error) {
+            record.DiagramsFailure = ShortSpanDiagramsText(error);
         }
     }
     const bool withRanges = ranges == TRecordRanges::LikeDiagrams

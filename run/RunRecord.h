@@ -19,10 +19,11 @@ struct TRunRecord {
     TRafterInput Input;          // the texts, mode and grade exactly as calculated
     char DecimalSeparator = ','; // the separator the run read its texts and writes its numbers with
     TCalculationResults Results; // the records the report was made of
-    std::vector<TReportLine> ReportLines;  // the ten lines, each with the verdict it states
-    std::optional<TBeamDiagrams> Diagrams; // none when they leave the number range or were not
-                                           // asked for (TRecordDiagrams::Skipped)
-    std::string DiagramsFailure;           // why they leave it, in the user's words; else empty
+    std::vector<TReportLine> ReportLines; // the ten lines, each with the verdict it states
+    // None when they leave the number range, a span is too short to draw, or they were not asked
+    // for (TRecordDiagrams::Skipped).
+    std::optional<TBeamDiagrams> Diagrams;
+    std::string DiagramsFailure; // why they could not be drawn, in the user's words; else empty
     // How far span A and the spacing may go with the calculated section and everything else as
     // calculated; none when not asked for (see TRecordRanges).
     std::optional<TSafeRanges> SafeRanges;
@@ -50,9 +51,9 @@ enum class TRecordRanges {
 
 // The record of the completed run outcome (Completed must be true), calculated from input with
 // decimalSeparator while the rafter file filePath was open (empty for none). The diagrams are
-// computed here, once, unless skipped; a run whose diagrams leave the number range keeps its
-// report and records why it has none. The safe ranges likewise, as ranges says. Throws only
-// std::bad_alloc.
+// computed here, once, unless skipped; a run whose diagrams leave the number range or whose span
+// is too short to draw keeps its report and records why it has none. The safe ranges likewise, as
+// ranges says. Throws only std::bad_alloc.
 TRunRecord MakeRunRecord(const TRafterInput &input, char decimalSeparator,
                          TCalculationOutcome outcome, std::filesystem::path filePath,
                          TRecordDiagrams diagrams = TRecordDiagrams::Computed,

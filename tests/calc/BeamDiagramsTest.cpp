@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -89,7 +90,6 @@ const TWorkedCase kWorkedCases[] = {
     { "SpansSwapped", Spans("2", "3") },
     { "EqualSpans", Spans("3", "3") },
     { "ShortSpanWithOneRealRoot", Spans("3", "1,2") },
-    { "SpanShorterThanTheMargin", Spans("0,0005", "2") },
     { "DeflectionFails", LongSpanWithAWiderSection() },
 };
 
@@ -507,10 +507,85 @@ TEST(ComputeBeamDiagrams, DeflectionFailureIsRedInTheGoverningSpanOnly)
     EXPECT_EQ(run.Diagrams.SpanB.DeflectionColour, clGreen);
 }
 
-// Records no completed run returns: the checked arithmetic refuses them.
-TEST(ComputeBeamDiagrams, EmptyRecordsAreAnInvalidOperation)
+// A span shorter than 1 mm along the slope has no zero-slope point of its own and is no roof: it
+// is refused by name before anything is computed, the shorter-named one being span A.
+TEST(ComputeBeamDiagrams, SpanShorterThanOneMillimetreAlongTheSlopeIsNotDrawn)
 {
-    ExpectCalcError([] { ComputeBeamDiagrams(TCalculationResults{}); }, TErrorKind::InvalidOp,
+    struct TCase {
+        const char *A;
+        const char *B;
+        std::optional<TBeamSpan> Refused;
+    };
+    // At slope 0 the spans are their own lengths along the slope; 0,001 is stored just above a
+    // millimetre, its neighbour below it just under.
+    const TCase cases[] = {
+        { "0,001", "0,001", std::nullopt },
+        { "0,000999", "2", TBeamSpan::A },
+        { "2", "0,000999", TBeamSpan::B },
+        { "1e-30", "1e-30", TBeamSpan::A },
+    };
+    for (const TCase &row : cases) {
+        SCOPED_TRACE(std::string(row.A) + " / " + row.B);
+        TRafterInput input = Spans(row.A, row.B);
+        input.TextSlope = "0";
+        input.UseGivenLoads = true;
+        input.TextGivenDesign = "1e30";
+        input.TextGivenNormative = "1e30";
+        const TCalculationOutcome outcome = RunCalculation(input, ',');
+        ASSERT_TRUE(outcome.Completed);
+        if (!row.Refused) {
+            const TBeamDiagrams d = ComputeBeamDiagrams(outcome.Results);
+            EXPECT_EQ(d.SpanA.Moment.size(), 65u + 1); // the grid and the zero-shear point
+            continue;
+        }
+        try {
+            ComputeBeamDiagrams(outcome.Results);
+            ADD_FAILURE() << "drawn";
+        } catch (const EShortSpan &error) {
+            EXPECT_EQ(error.Span(), *row.Refused);
+        }
+    }
+}
+
+// Spans of a few subnormal floats: cut into 64 parts they would round to a handful of repeated
+// positions, so the curves could not keep their 65 distinct points. The run itself completes
+// (an unknown grade leaves the resistance 0, which only the calculation takes).
+TEST(ComputeBeamDiagrams, SubnormalSpansAreRefusedNotDrawnShortOfTheirPoints)
+{
+    TRafterInput input;
+    input.TextA = "80055000001e-50";
+    input.TextB = "0000080101e-50";
+    input.TextSlope = "10";
+    input.TextRafterWidth = "31";
+    input.TextRafterHeight = "2";
+    input.TextRafterSpacing = "30080055000550000002e-50";
+    input.TextBattenWidth = "1,";
+    input.TextBattenHeight = "2000002";
+    input.TextBattenSpacing = "25";
+    input.TextRoofing = "502";
+    input.TextSnow = "00105000001e-50";
+    input.TextSnowFactor = "000008550000002e-50";
+    input.GradeText = "25";
+    const TCalculationOutcome outcome = RunCalculation(input, ',');
+    ASSERT_TRUE(outcome.Completed);
+    ASSERT_LT(outcome.Results.Beam.LengthA, std::numeric_limits<float>::min());
+    try {
+        ComputeBeamDiagrams(outcome.Results);
+        ADD_FAILURE() << "drawn";
+    } catch (const EShortSpan &error) {
+        EXPECT_EQ(error.Span(), TBeamSpan::A);
+    }
+}
+
+// Records no completed run returns: empty ones have no span to draw, and spans without their
+// curves reach the checked arithmetic, which refuses them.
+TEST(ComputeBeamDiagrams, EmptyRecordsAreRefused)
+{
+    EXPECT_THROW(ComputeBeamDiagrams(TCalculationResults{}), EShortSpan);
+    TCalculationResults spansOnly;
+    spansOnly.Beam.LengthA = 3;
+    spansOnly.Beam.LengthB = 2;
+    ExpectCalcError([&] { ComputeBeamDiagrams(spansOnly); }, TErrorKind::InvalidOp,
                     "Invalid floating point operation");
 }
 
@@ -529,9 +604,9 @@ TEST(ComputeBeamDiagrams, ReactionBeyondTheSingleRangeIsAnOverflow)
                     "Floating point overflow");
 }
 
-// Whatever a completed run holds, the diagrams come back whole or end in an overflow, never in
-// anything undefined (the sanitizer build runs this too).
-TEST(ComputeBeamDiagrams, EveryCompletedRunGivesDiagramsOrAnOverflow)
+// Whatever a completed run holds, the diagrams come back whole, end in an overflow or refuse a span
+// too short to draw, never anything undefined (the sanitizer build runs this too).
+TEST(ComputeBeamDiagrams, EveryCompletedRunGivesDiagramsOrAnOverflowOrAShortSpan)
 {
     const char *const spans[]
             = { "1e-30", "0,0005", "0,001", "1", "3", "1e5", "1e9", "-3", "-1e-3" };
@@ -566,6 +641,10 @@ TEST(ComputeBeamDiagrams, EveryCompletedRunGivesDiagramsOrAnOverflow)
                     } catch (const ECalcError &error) {
                         EXPECT_EQ(error.Kind(), TErrorKind::Overflow);
                         continue;
+                    } catch (const EShortSpan &) {
+                        EXPECT_TRUE(outcome.Results.Beam.LengthA < 0.001
+                                    || outcome.Results.Beam.LengthB < 0.001);
+                        continue;
                     }
                     ++drawn;
                     const TBeamResult &beam = outcome.Results.Beam;
@@ -594,8 +673,8 @@ TEST(ComputeBeamDiagrams, EveryCompletedRunGivesDiagramsOrAnOverflow)
             }
         }
     }
-    // The table reaches both answers and many completed runs.
-    EXPECT_GT(drawn, 100);
+    // The table reaches every answer and many completed runs.
+    EXPECT_GT(drawn, 90);
     EXPECT_LT(drawn, completed);
 }
 

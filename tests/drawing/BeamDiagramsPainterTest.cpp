@@ -258,6 +258,9 @@ void TestBeamDiagramsPainter::eachDiagramKeepsToItsBand_data()
     // Loads near the top of the single range still give a picture of the same proportions.
     QTest::newRow("given loads of 10^35 kg/m") << WithGivenLoads("1e35", "1e35");
     QTest::newRow("given loads of 10^-30 kg/m") << WithGivenLoads("1e-30", "1e-30");
+    // Deflections of a few subnormal floats: every scale is taken in double, so they still fill
+    // their band.
+    QTest::newRow("normative load of 10^-40 kg/m") << WithGivenLoads("130", "1e-40");
 }
 
 void TestBeamDiagramsPainter::eachDiagramKeepsToItsBand()

@@ -87,6 +87,18 @@ TEST(MakeRunRecord, ARunBeyondTheDiagramsRangeKeepsItsReportAndSaysWhy)
     EXPECT_EQ(record.ReportLines.front().Text, "Прочность не обеспечена.");
 }
 
+TEST(MakeRunRecord, ARunWithASpanTooShortToDrawKeepsItsReportAndNamesTheSpan)
+{
+    TRafterInput input = DefaultInput();
+    input.TextB = "0,0005";
+    const TRunRecord record = RecordOf(input, ',');
+    EXPECT_FALSE(record.Diagrams);
+    EXPECT_EQ(record.DiagramsFailure,
+              "Эпюры этого расчета построить нельзя: пролет В короче 1 мм по скату, на рисунке "
+              "он сливается с опорой.");
+    EXPECT_EQ(record.ReportLines.size(), 10u);
+}
+
 TEST(MakeRunRecord, NamesTheRafterFileWithoutItsFolderAndKeepsItsBytes)
 {
     struct TCase {
