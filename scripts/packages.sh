@@ -16,6 +16,11 @@ ensure_packages() {
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        # Fonts unpacked in the same second as the font cache was written can stay out of it, and
+        # a document drawn then loses every glyph the fallback face would give (the verdict marks).
+        if command -v fc-cache >/dev/null; then
+            fc-cache -f
+        fi
     else
         echo "These Debian packages are missing: ${missing[*]}" >&2
         echo "Install them with:" >&2
