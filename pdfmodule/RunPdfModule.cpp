@@ -61,11 +61,12 @@ std::string DrawAndWrite(int fd, const TRunRecord &record)
 
 std::string Write(int fd, const TRunRecord &record)
 {
-    // Nothing may unwind into the program that loaded the module.
+    // Only the lack of memory unwinds into the program that loaded the module, which tells it
+    // by its exit code.
     try {
         return DrawAndWrite(fd, record);
     } catch (const std::bad_alloc &) {
-        return "Не хватило памяти, чтобы нарисовать документ.";
+        throw;
     } catch (...) {
         return "Модуль документов PDF не смог нарисовать документ.";
     }

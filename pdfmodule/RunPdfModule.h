@@ -15,7 +15,7 @@ inline constexpr char kRunPdfModuleEntry[] = "MorvaletRunPdfModule";
 struct TRunPdfModule {
     // Draws the document of the completed run, made now, as PDF and writes it into the open file
     // fd (at its start; the caller owns and closes it). Returns an empty text once written, else
-    // the reason in Russian; throws nothing.
+    // the reason in Russian; throws nothing but std::bad_alloc.
     std::string (*Write)(int fd, const TRunRecord &record);
 };
 
