@@ -275,18 +275,18 @@ private:
     }
 };
 
-// Writes the document of a completed run where --pdf says; false, with the reason on err, when it
-// could not be written.
-bool WriteDocument(const TRunRecord &record, const TOptions &options, const TPdfWriter &writePdf,
-                   std::FILE *err)
+// Writes the document of a completed run where --pdf says; ceAllPass once written, else, with the
+// reason on err, ceOutputFailed, or ceInternal when memory ran out.
+TCheckExit WriteDocument(const TRunRecord &record, const TOptions &options,
+                         const TPdfWriter &writePdf, std::FILE *err)
 {
-    const std::string failure = writePdf(*options.Pdf, record);
-    if (failure.empty())
-        return true;
+    const TRunPdfResult result = writePdf(*options.Pdf, record);
+    if (result.Failure.empty())
+        return ceAllPass;
     const std::string text = std::string(kProgram) + ": не удалось записать документ «"
-            + VisibleText(*options.Pdf) + "». " + VisibleText(failure) + "\n";
+            + VisibleText(*options.Pdf) + "». " + VisibleText(result.Failure) + "\n";
     std::fputs(text.c_str(), err);
-    return false;
+    return result.OutOfMemory ? ceInternal : ceOutputFailed;
 }
 
 // Checks one file and writes its result, and its document when --pdf asks for one; returns its
@@ -334,8 +334,13 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
     } else {
         writer.Report(file, record.ReportLines);
     }
-    if (options.Pdf && !WriteDocument(record, options, writePdf, err))
-        return ceOutputFailed;
+    if (options.Pdf) {
+        // The report is out before the document is drawn: whatever becomes of the document, the
+        // report stands (its output's own failure is told at the end).
+        writer.Finish();
+        if (const TCheckExit written = WriteDocument(record, options, writePdf, err))
+            return written;
+    }
     const TSectionCheck &check = record.Results.Check;
     return check.StrengthOk && check.DeflectionOk ? ceAllPass : ceCheckFails;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdfmodule/RunPdf.h"
+
 #include <cstdio>
 #include <functional>
 #include <span>
@@ -17,8 +19,6 @@
 // file that calculates gets, in place of its report, the safe ranges of span A and of the spacing
 // for its own section and then for each standard section; its exit code is still its report's.
 
-struct TRunRecord;
-
 // The exit codes. Where several files end differently, the highest code is the command's.
 enum TCheckExit {
     ceAllPass = 0,       // every report passes both checks
@@ -26,14 +26,14 @@ enum TCheckExit {
     ceNotCalculated = 2, // a missing required text or a conversion or arithmetic error
     ceRefused = 3,       // a file that could not be read or is not a valid rafter file
     ceUsage = 64,        // the command line itself is wrong (nothing is checked)
-    ceInternal = 70,     // the command itself failed (out of memory)
+    ceInternal = 70,     // the command itself failed (out of memory, also while drawing --pdf)
     ceOutputFailed = 74, // the results or the document could not be written
 };
 
 // Writes the document of the completed run record as PDF into the file path (as the command line
-// names it), made now. Returns an empty text when the file was written, else the reason in
-// Russian (UTF-8); a failure leaves whatever stood at path.
-using TPdfWriter = std::function<std::string(std::string_view path, const TRunRecord &record)>;
+// names it), made now. Returns an empty Failure when the file was written, else the reason in
+// Russian (UTF-8) and whether it is a lack of memory; a failure leaves whatever stood at path.
+using TPdfWriter = std::function<TRunPdfResult(std::string_view path, const TRunRecord &record)>;
 
 // Runs the command with its arguments (without the program's name): options and file names in
 // any order, "--" ending the options. Results go to out, usage errors to err; both are UTF-8.

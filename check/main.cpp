@@ -1,4 +1,5 @@
 #include "check/CheckCommand.h"
+#include "storage/AtomicFile.h"
 
 #ifdef MORVALET_CHECK_WRITES_PDF
 #include "pdfmodule/RunPdf.h"
@@ -6,11 +7,14 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string_view>
 #include <vector>
 
 int main(int argc, char *argv[])
 {
+    // A file-size limit makes a write fail with its reason rather than end the program.
+    IgnoreFileSizeSignal();
     try {
         const std::vector<std::string_view> arguments(argv + 1, argv + argc);
 #ifdef MORVALET_CHECK_WRITES_PDF
@@ -19,6 +23,9 @@ int main(int argc, char *argv[])
 #else
         return RunCheckCommand(arguments, stdout, stderr);
 #endif
+    } catch (const std::bad_alloc &) {
+        std::fputs("morvalet-check: не хватило памяти.\n", stderr);
+        return ceInternal;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "morvalet-check: %s\n", error.what());
         return ceInternal;

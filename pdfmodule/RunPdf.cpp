@@ -1,73 +1,219 @@
 #include "pdfmodule/RunPdf.h"
 
 #include "pdfmodule/RunPdfModule.h"
+#include "storage/AtomicFile.h"
+#include "storage/ProgramModule.h"
 
-#include <dlfcn.h>
-
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <string_view>
-#include <system_error>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr TModuleKind kPdfModule{ "Модуль документов PDF", "morvalet-pdf.so", kRunPdfModuleEntry };
 
-// The module's file, found from the program's own file: the kernel's link names it whatever path,
-// link or working folder the program was started by, so neither the environment nor the current
-// folder can choose what is loaded.
-std::string ModuleFile(std::string &failure)
+constexpr char kNoMemory[] = "Не хватило памяти, чтобы нарисовать документ.";
+
+// What the child tells the parent, in a page they share: no descriptor is needed for it, so it
+// works under any limit on descriptors.
+struct TChildReport {
+    volatile int OutOfMemory; // an allocation failed in the child
+    char Reason[4000];        // the reason of a failure the child could still tell, UTF-8
+};
+
+// How the child ends.
+enum TChildExit {
+    ckWritten = 0,
+    ckFailed = 1,      // the reason is in the report
+    ckOutOfMemory = 2, // so is the reason
+};
+
+TChildReport *gReport = nullptr;
+
+// A failed allocation is marked before the failure goes on as usual, so that whatever it leads to
+// (an exception caught by a library that then aborts, a fatal error) is known to be the lack of
+// memory.
+void MarkOutOfMemory()
 {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error || program.empty()) {
-        failure = "Не удалось узнать, где установлена программа: нет доступа к /proc/self/exe.";
-        return {};
-    }
-    return (program.parent_path() / MORVALET_PDF_MODULE).lexically_normal().string();
+    gReport->OutOfMemory = 1;
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
 }
 
-std::string Quoted(const std::string &file)
+[[noreturn]] void EndChild(TChildExit code, std::string_view reason)
 {
-    return "«" + file + "»";
+    const std::size_t size = std::min(reason.size(), sizeof gReport->Reason - 1);
+    std::memcpy(gReport->Reason, reason.data(), size);
+    gReport->Reason[size] = '\0';
+    ::_exit(code);
 }
 
-// The module's table; nullptr, with the reason in failure, when it cannot be used.
-const TRunPdfModule *LoadModule(std::string &failure)
+// An exception that nothing caught, in any of the child's threads: Qt reports a failed
+// allocation of its own by throwing std::bad_alloc, also where it cannot be caught.
+[[noreturn]] void EndUncaught()
 {
-    const std::string file = ModuleFile(failure);
-    if (file.empty())
-        return nullptr;
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) {
-        failure = "Модуль документов PDF не найден: " + Quoted(file) + ".";
-        return nullptr;
+    if (const std::exception_ptr uncaught = std::current_exception()) {
+        try {
+            std::rethrow_exception(uncaught);
+        } catch (const std::bad_alloc &) {
+            EndChild(ckOutOfMemory, kNoMemory);
+        } catch (...) {
+        }
     }
-    // Every symbol bound now, so that a library missing from the system is named here rather than
-    // ending the program halfway through the document; the module's own names stay its own.
-    void *const handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char *const why = dlerror();
-        failure = "Модуль документов PDF " + Quoted(file)
-                + " не загружается: " + (why ? why : "неизвестная ошибка") + ".";
-        return nullptr;
+    std::abort();
+}
+
+// What is left of the child's memory under a limit (ulimit -v, -d) when it dies of a signal, so
+// that a library that used a null pointer a failed allocation gave it (SIGSEGV), or that aborted
+// on one, is told as the lack of memory it is. Within this much of the limit, memory had run out:
+// the largest allocation a document makes is a page's picture of some megabytes.
+constexpr std::uint64_t kMemoryMargin = 16u << 20;
+
+// The first and the sixth number of /proc/self/statm: the address space and the data, in bytes;
+// only calls that are safe in a signal handler.
+bool ReadMemoryInUse(std::uint64_t &space, std::uint64_t &data)
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[256];
+    const ssize_t size = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (size <= 0)
+        return false;
+    std::uint64_t numbers[6] = {};
+    int field = 0;
+    for (ssize_t i = 0; i < size && field < 6; ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            numbers[field] = numbers[field] * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        else if (text[i] == ' ')
+            ++field;
     }
-    // The module stays loaded: Qt is not made to be unloaded.
-    const auto entry = reinterpret_cast<TRunPdfModuleEntry *>(dlsym(handle, kRunPdfModuleEntry));
-    const TRunPdfModule *const module = entry ? entry() : nullptr;
-    if (!module || !module->Version || std::string_view(module->Version) != MORVALET_VERSION
-        || !module->Write) {
-        failure = "Модуль документов PDF " + Quoted(file)
-                + " от другой версии программы, а нужен от версии " MORVALET_VERSION ".";
-        return nullptr;
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    space = numbers[0] * page;
+    data = numbers[5] * page;
+    return true;
+}
+
+bool NearLimit(int resource, std::uint64_t used)
+{
+    struct rlimit limit;
+    return ::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+            && used + kMemoryMargin >= limit.rlim_cur;
+}
+
+void OnFatalSignal(int signal)
+{
+    std::uint64_t space = 0;
+    std::uint64_t data = 0;
+    if (ReadMemoryInUse(space, data) && (NearLimit(RLIMIT_AS, space) || NearLimit(RLIMIT_DATA, data)))
+        gReport->OutOfMemory = 1;
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// The child: loads the module and writes the document into fd. Never returns.
+[[noreturn]] void RunChild(int fd, const TRunRecord &record)
+{
+    std::set_new_handler(MarkOutOfMemory);
+    std::set_terminate(EndUncaught);
+    for (const int signal : { SIGSEGV, SIGBUS, SIGABRT })
+        ::signal(signal, OnFatalSignal);
+    try {
+        std::string failure;
+        bool outOfMemory = false;
+        void *const entry = LoadProgramModule(kPdfModule, MORVALET_VERSION, failure, &outOfMemory);
+        if (!entry)
+            EndChild(outOfMemory ? ckOutOfMemory : ckFailed, failure);
+        const TRunPdfModule *const module = reinterpret_cast<TRunPdfModuleEntry *>(entry)();
+        if (!module || !module->Write)
+            EndChild(ckFailed, std::string(kPdfModule.Name) + " не дает записать документ.");
+        failure = module->Write(fd, record);
+        if (!failure.empty())
+            EndChild(gReport->OutOfMemory ? ckOutOfMemory : ckFailed, failure);
+        ::_exit(ckWritten);
+    } catch (const std::bad_alloc &) {
+        EndChild(ckOutOfMemory, kNoMemory);
+    } catch (...) {
+        EndChild(ckFailed, std::string(kPdfModule.Name) + " не смог нарисовать документ.");
     }
-    return module;
+}
+
+// The reason for a child that ended without telling one.
+TRunPdfResult Unexplained(int status, const TChildReport &report)
+{
+    std::string failure;
+    std::string module = ModuleFilePath(kPdfModule, failure);
+    module = module.empty() ? std::string(kPdfModule.Name)
+                            : std::string(kPdfModule.Name) + " «" + module + "»";
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        // A child killed outright is what the kernel does when memory runs out.
+        if (report.OutOfMemory || signal == SIGKILL)
+            return { kNoMemory, true };
+        const char *const name = sigabbrev_np(signal);
+        return { module + " аварийно завершил работу (сигнал "
+                 + (name ? "SIG" + std::string(name) : std::to_string(signal)) + ")." };
+    }
+    if (report.OutOfMemory)
+        return { kNoMemory, true };
+    return { module + " завершил работу с кодом " + std::to_string(WEXITSTATUS(status)) + "." };
 }
 
 } // namespace
 
-std::string WriteRunPdf(std::string_view path, const TRunRecord &record)
+TRunPdfResult WriteRunPdf(std::string_view path, const TRunRecord &record)
 {
-    std::string failure;
-    const TRunPdfModule *const module = LoadModule(failure);
-    return module ? module->Write(path, record) : failure;
+    TAtomicReplacement output;
+    if (std::string failure = output.Begin(std::filesystem::path(std::string(path)));
+        !failure.empty())
+        return { failure };
+    void *const page = ::mmap(nullptr, sizeof(TChildReport), PROT_READ | PROT_WRITE,
+                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        return { kNoMemory, true };
+    auto *const report = new (page) TChildReport{};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        gReport = report;
+        RunChild(output.Descriptor(), record);
+    }
+    const int forkError = errno;
+    int status = 0;
+    pid_t ended = -1;
+    if (child > 0) {
+        while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) { }
+    }
+    TRunPdfResult result;
+    if (child < 0) {
+        result = forkError == ENOMEM || forkError == EAGAIN
+                ? TRunPdfResult{ kNoMemory, true }
+                : TRunPdfResult{ "Не удалось запустить процесс для документа: ошибка системы "
+                                 + std::string(strerrorname_np(forkError)) + "." };
+    } else if (ended != child) {
+        result = { "Не удалось дождаться процесса, записывающего документ." };
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == ckWritten) {
+        result = { output.Commit() };
+    } else if (WIFEXITED(status)
+               && (WEXITSTATUS(status) == ckFailed || WEXITSTATUS(status) == ckOutOfMemory)
+               && report->Reason[0] != '\0') {
+        result = { report->Reason, WEXITSTATUS(status) == ckOutOfMemory };
+    } else {
+        result = Unexplained(status, *report);
+    }
+    ::munmap(page, sizeof(TChildReport));
+    // After any failure the temporary file goes (when output ends) and path stays as it was.
+    return result;
 }

@@ -1,7 +1,10 @@
 #include "pdfmodule/RunPdfModule.h"
 
 #include "document/RunDocument.h"
+#include "storage/AtomicFile.h"
+#include "storage/ProgramModule.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -9,7 +12,6 @@
 #include <QtGlobal>
 
 #include <cstdio>
-#include <filesystem>
 #include <new>
 
 // The module morvalet-check loads for --pdf: Qt, the document's pages and the PDF writer are mapped
@@ -24,14 +26,15 @@ char *gArguments[] = { gProgramName, nullptr };
 
 // Qt's notes on its surroundings ("XDG_RUNTIME_DIR not set" and the like) say nothing about the
 // document and would stand among the program's own messages, which scripts read: only a failure
-// Qt cannot go on from is written.
+// Qt cannot go on from is written. A fatal one ends the process the module runs in, and the
+// program says why in its own words.
 void QtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
+    if (type == QtCriticalMsg)
         std::fprintf(stderr, "morvalet-check: %s\n", message.toLocal8Bit().constData());
 }
 
-std::string DrawAndSave(std::string_view path, const TRunRecord &record)
+std::string DrawAndWrite(int fd, const TRunRecord &record)
 {
     // Whatever display the terminal has: the document is drawn the same everywhere, and a script
     // may run where there is none. The application lives for this one document.
@@ -44,26 +47,36 @@ std::string DrawAndSave(std::string_view path, const TRunRecord &record)
     const QTime time = now.time();
     const std::string moment = DocumentMoment(day.year(), day.month(), day.day(), time.hour(),
                                               time.minute());
-    // The name as the command line gave it, byte for byte: one that is not UTF-8 stays itself.
-    return SaveRunDocumentPdf(std::filesystem::path(std::string(path)), record, moment)
-            .toStdString();
+    // Drawn whole into memory, then written: the program renames the file it gave only once the
+    // document is all there.
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    if (!WriteRunDocumentPdf(buffer, record, moment))
+        return "Не удалось нарисовать документ.";
+    buffer.close();
+    return WriteToDescriptor(fd,
+                             std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
-std::string Write(std::string_view path, const TRunRecord &record)
+std::string Write(int fd, const TRunRecord &record)
 {
-    // Nothing may unwind into the program that loaded the module.
+    // Only the lack of memory unwinds into the program that loaded the module, which tells it
+    // by its exit code.
     try {
-        return DrawAndSave(path, record);
+        return DrawAndWrite(fd, record);
     } catch (const std::bad_alloc &) {
-        return "Не хватило памяти, чтобы нарисовать документ.";
+        throw;
     } catch (...) {
         return "Модуль документов PDF не смог нарисовать документ.";
     }
 }
 
-constexpr TRunPdfModule kModule{ MORVALET_VERSION, Write };
+constexpr TRunPdfModule kModule{ Write };
 
 } // namespace
+
+MORVALET_MODULE_VERSION(MORVALET_VERSION)
 
 extern "C" __attribute__((visibility("default"))) const TRunPdfModule *MorvaletRunPdfModule()
 {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -19,6 +20,20 @@ namespace fs = std::filesystem;
 constexpr int kMaxLinkChain = 40;
 
 constexpr std::string_view kLoop = "Символические ссылки на файл образуют петлю.";
+constexpr std::string_view kTooManyFiles = "Открыто слишком много файлов.";
+constexpr std::string_view kProtected = "Файл защищен от изменения.";
+
+// Whether the file at path is append-only or immutable (chattr +a, +i): then not even root may
+// replace it, whatever its permission bits say.
+bool IsProtectedFromChange(const fs::path &path)
+{
+    struct statx status;
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) != 0)
+        return false;
+    const std::uint64_t protectedBits = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    return (status.stx_attributes_mask & protectedBits) != 0
+            && (status.stx_attributes & protectedBits) != 0;
+}
 
 // The system's name of an error ("EIO"): shown for the rare errors that have no sentence of their
 // own, so that the message stays Russian and still says what happened.
@@ -59,6 +74,9 @@ std::string ReadFailure(int error)
         return "Слишком длинное имя файла.";
     case ELOOP:
         return std::string(kLoop);
+    case EMFILE:
+    case ENFILE:
+        return std::string(kTooManyFiles);
     default:
         return "Не удалось прочитать файл: " + SystemError(error) + ".";
     }
@@ -86,6 +104,9 @@ std::string WriteFailure(int error)
         return "Слишком длинное имя файла.";
     case ELOOP:
         return std::string(kLoop);
+    case EMFILE:
+    case ENFILE:
+        return std::string(kTooManyFiles);
     default:
         return "Не удалось записать файл: " + SystemError(error) + ".";
     }
@@ -284,56 +305,113 @@ std::string ReadRegularFile(const fs::path &path, std::size_t limit, std::string
     return {};
 }
 
-std::string ReplaceFileAtomically(const fs::path &path, std::string_view content, TWriteCall write)
+void IgnoreFileSizeSignal()
 {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::string WriteToDescriptor(int fd, std::string_view content, TWriteCall write)
+{
+    const int error = WriteAll(fd, content, write);
+    return error == 0 ? std::string() : WriteFailure(error);
+}
+
+TAtomicReplacement::~TAtomicReplacement()
+{
+    Abandon();
+}
+
+void TAtomicReplacement::Abandon()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+std::string TAtomicReplacement::Fail(std::string reason)
+{
+    Abandon();
+    return reason;
+}
+
+std::string TAtomicReplacement::Begin(const fs::path &path)
+{
+    Abandon();
     TSaveTarget target;
     if (std::string reason = FindSaveTarget(path, target); !reason.empty())
         return reason;
     if (target.Exists) {
         if (!S_ISREG(target.Status.st_mode))
             return NotAFile(target.Status.st_mode);
+        if (IsProtectedFromChange(target.Path))
+            return std::string(kProtected);
         // The folder may allow what the file does not: a write-protected file stays as it is.
         if (::access(target.Path.c_str(), W_OK) != 0)
             return errno == EACCES || errno == EPERM ? "Файл защищён от записи."
                                                      : WriteFailure(errno);
     }
+    target_ = target.Path;
 
-    const fs::path folder = FolderOf(target.Path);
-    fs::path temporary;
-    TDescriptor fd(CreateTemporary(folder, temporary));
-    if (fd.Get() < 0)
-        return WriteFailure(errno);
-    const auto fail = [&](std::string reason) {
-        ::unlink(temporary.c_str());
-        return reason;
-    };
+    const int fd = CreateTemporary(FolderOf(target_), temporary_);
+    if (fd < 0) {
+        const int error = errno;
+        temporary_.clear();
+        return WriteFailure(error);
+    }
+    fd_ = fd;
     if (target.Exists) {
         // The new file takes the old one's place as it was: same owner (where we may) and mode.
         // Changing the owner is allowed only to root; anyone else keeps the file as their own.
-        [[maybe_unused]] const int owned = ::fchown(fd.Get(), target.Status.st_uid,
+        [[maybe_unused]] const int owned = ::fchown(fd_, target.Status.st_uid,
                                                     target.Status.st_gid);
-        if (::fchmod(fd.Get(), target.Status.st_mode & 07777) != 0)
-            return fail(WriteFailure(errno));
+        if (::fchmod(fd_, target.Status.st_mode & 07777) != 0)
+            return Fail(WriteFailure(errno));
     }
-    if (const int error = WriteAll(fd.Get(), content, write))
-        return fail(WriteFailure(error));
-    if (::fsync(fd.Get()) != 0)
-        return fail(WriteFailure(errno));
-    if (const int error = fd.Close())
-        return fail(WriteFailure(error));
+    return {};
+}
+
+std::string TAtomicReplacement::Commit()
+{
+    if (fd_ < 0)
+        return Fail(WriteFailure(EBADF));
+    if (::fsync(fd_) != 0)
+        return Fail(WriteFailure(errno));
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    // A network disk may report a failed write only at the close.
+    if (closed != 0)
+        return Fail(WriteFailure(errno));
 
     // Something else may have taken the target's place while the content was written: a special
     // file that appeared is refused, not replaced. What appears after this look is replaced.
     struct stat now;
-    if (::lstat(target.Path.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
-        return fail(NotAFile(now.st_mode));
-    if (::rename(temporary.c_str(), target.Path.c_str()) != 0)
-        return fail(WriteFailure(errno));
+    if (::lstat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
+        return Fail(NotAFile(now.st_mode));
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        return Fail(error == EPERM && IsProtectedFromChange(target_) ? std::string(kProtected)
+                                                                     : WriteFailure(error));
+    }
+    temporary_.clear();
 
     // The rename itself reaches the disk with the folder; a folder that cannot be synced (some
     // network disks) has still got the file.
-    TDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TDescriptor directory(::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() >= 0)
         ::fsync(directory.Get());
     return {};
+}
+
+std::string ReplaceFileAtomically(const fs::path &path, std::string_view content, TWriteCall write)
+{
+    TAtomicReplacement replacement;
+    if (std::string reason = replacement.Begin(path); !reason.empty())
+        return reason;
+    if (std::string reason = WriteToDescriptor(replacement.Descriptor(), content, write);
+        !reason.empty())
+        return reason;
+    return replacement.Commit();
 }

@@ -36,8 +36,46 @@ using TWriteCall = ssize_t (*)(int fd, const void *data, std::size_t size);
 //   the folder's flush makes lasting;
 // - a file replaced keeps its mode, and its owner where the system allows; a new file gets 0666
 //   less the umask.
+// - an append-only or immutable file (chattr +a, +i) is refused: "Файл защищен от изменения.".
 // Returns an empty text once written, else the reason (a missing folder, no right to write the
-// folder or the file, a read-only disk, a full disk, the system's error). After any failure the old
-// file is exactly as it was and no temporary file is left.
+// folder or the file, a read-only disk, a full disk, a file-size limit, the system's error). After
+// any failure the old file is exactly as it was and no temporary file is left.
 std::string ReplaceFileAtomically(const std::filesystem::path &path, std::string_view content,
                                   TWriteCall write = ::write);
+
+// ReplaceFileAtomically in its steps, for content written by someone else into the temporary
+// file's descriptor (a child process that inherits it): Begin finds the target and creates the
+// temporary file, Commit flushes it and renames it over the target. Each returns an empty text, or
+// the reason, after which nothing is left on disk. A replacement not committed is abandoned when it
+// ends: its temporary file goes and the target stays as it was.
+class TAtomicReplacement
+{
+public:
+    TAtomicReplacement() = default;
+    ~TAtomicReplacement();
+    TAtomicReplacement(const TAtomicReplacement &) = delete;
+    TAtomicReplacement &operator=(const TAtomicReplacement &) = delete;
+
+    std::string Begin(const std::filesystem::path &path);
+    // The temporary file, open for writing; -1 before Begin and after Commit.
+    int Descriptor() const { return fd_; }
+    std::string Commit();
+    // Removes the temporary file; the target stays as it was.
+    void Abandon();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+
+    std::string Fail(std::string reason);
+};
+
+// Writes all of content to the descriptor; returns an empty text, or the reason as for a save
+// ("На диске нет места.", "Превышен допустимый размер файла.", ...).
+std::string WriteToDescriptor(int fd, std::string_view content, TWriteCall write = ::write);
+
+// Makes a file-size limit (ulimit -f) an ordinary failed write (EFBIG, "Превышен допустимый размер
+// файла.") instead of the signal SIGXFSZ, which would end the program with the user's input. Each
+// program calls it once at its start.
+void IgnoreFileSizeSignal();

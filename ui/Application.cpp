@@ -7,6 +7,8 @@
 #include "ui/UMain.h"
 #include "ui/WindowStyle.h"
 
+#include "storage/AtomicFile.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
@@ -87,6 +89,9 @@ QByteArray FileToOpen(const QByteArrayList &arguments)
 
 int RunApplication(const QByteArrayList &arguments)
 {
+    // A file-size limit makes a save or an export fail with its reason; the signal it would send
+    // ends the program with the user's input.
+    IgnoreFileSizeSignal();
     RunGuarded([&arguments] {
         const TQtTranslation qtTexts;
         const TApplicationForms forms;

@@ -16,6 +16,7 @@
 #include <QPagedPaintDevice>
 #include <QWidget>
 
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -45,15 +46,24 @@ QAction *NewAction(QObject &owner, const char *name, const QString &text)
 
 } // namespace
 
-QString ProposedPdfName(const QString &rafterFile)
+QByteArray ProposedPdfPath(const QByteArray &rafterFile)
 {
     if (rafterFile.isEmpty())
-        return QDir::home().filePath(kUnnamedDocument + kPdfExtension);
-    const QString extension = QString::fromLatin1(kRafterFileExtension);
-    QString name = rafterFile;
-    if (name.endsWith(extension, Qt::CaseInsensitive))
+        return QFile::encodeName(QDir::home().filePath(kUnnamedDocument + kPdfExtension));
+    // In the system's bytes, so that a name that is not UTF-8 keeps every byte of it.
+    const QByteArray extension(kRafterFileExtension);
+    QByteArray name = rafterFile;
+    if (name.size() >= extension.size()
+        && qstrnicmp(name.constData() + name.size() - extension.size(), extension.constData(),
+                     static_cast<uint>(extension.size()))
+                == 0)
         name.chop(extension.size());
-    return name + kPdfExtension;
+    return name + kPdfExtension.toLatin1();
+}
+
+QString ProposedPdfName(const QString &rafterFile)
+{
+    return QFile::decodeName(ProposedPdfPath(QFile::encodeName(rafterFile)));
 }
 
 TPrintCommands::TPrintCommands(QWidget &window, TRunReader readRun)
@@ -111,14 +121,19 @@ bool TPrintCommands::ExportPdf()
         return false;
     // The dialogs run their own event loops; the document is of the run that was asked for.
     const std::optional<TRunRecord> run = *last;
-    const QString rafterFile = QFile::decodeName(QByteArray::fromStdString(run->FilePath.native()));
-    QString path = chooseFileName_(window_, TFileDialogKind::ExportPdf,
-                                   ProposedPdfName(rafterFile));
+    const QByteArray proposedPath = ProposedPdfPath(
+            QByteArray::fromStdString(run->FilePath.native()));
+    const QString proposal = QFile::decodeName(proposedPath);
+    QString path = chooseFileName_(window_, TFileDialogKind::ExportPdf, proposal);
     if (!path.isEmpty())
         path = FileNameToWrite(path, kPdfExtension);
     if (path.isEmpty())
         return false;
-    const QString failure = SaveRunDocumentPdf(path, *run, NowMoment());
+    // The proposal taken as it stands is written under its own bytes: a rafter file's name that
+    // is not UTF-8 shows its undecodable bytes as U+FFFD, which would name another file.
+    const std::filesystem::path target(path == proposal ? proposedPath.toStdString()
+                                                        : QFile::encodeName(path).toStdString());
+    const QString failure = SaveRunDocumentPdf(target, *run, NowMoment());
     if (!failure.isEmpty()) {
         ShowWarning(QStringLiteral("Не удалось экспортировать документ «%1».\n%2")
                             .arg(QFileInfo(path).fileName(), failure));

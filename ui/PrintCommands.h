@@ -22,6 +22,8 @@ class QWidget;
 // ".pdf" in place of ".morvalet", in its folder; with no rafter file, "Расчет стропила.pdf" in the
 // user's home folder.
 QString ProposedPdfName(const QString &rafterFile);
+// The same in the system's bytes, for the rafter file's path as the system knows it.
+QByteArray ProposedPdfPath(const QByteArray &rafterFile);
 
 // The print commands of one window: enabled while the window shows a completed run's report
 // (from RunCompleted until RunNoLongerShown), disabled otherwise. They run in the error display's

@@ -1,38 +1,25 @@
 #include "ui/PrintPreview.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
+#include "storage/ProgramModule.h"
 
 namespace {
 
-// Where the module is: installed beside the program's libraries (the path from the program's own
-// folder), or else where the build made it, for the programs run from the build tree.
-QStringList ModuleCandidates()
-{
-    return { QDir(QCoreApplication::applicationDirPath())
-                     .filePath(QStringLiteral(MORVALET_PRINT_MODULE_FROM_BINDIR)),
-             QStringLiteral(MORVALET_PRINT_MODULE_BUILT) };
-}
+constexpr TModuleKind kPrintModule{ "Модуль печати", "morvalet_print.so", kPrintPreviewEntryName };
 
 } // namespace
 
 QString ShowPrintPreview(QWidget &window, const QString &title, const QString &documentName,
                          const TPagePainter &paint)
 {
-    // Loaded once and kept for the rest of the run, as Qt keeps its own plugins.
+    // Loaded once and kept for the rest of the run, as Qt keeps its own plugins; a module that
+    // could not be loaded is looked for again next time, so one put in place meanwhile is found.
     static TPrintPreviewEntry entry = nullptr;
-    static QString failure;
     if (!entry) {
-        for (const QString &candidate : ModuleCandidates()) {
-            QLibrary module(candidate);
-            entry = reinterpret_cast<TPrintPreviewEntry>(module.resolve(kPrintPreviewEntryName));
-            if (entry)
-                break;
-            failure = module.errorString();
-        }
+        std::string failure;
+        entry = reinterpret_cast<TPrintPreviewEntry>(
+                LoadProgramModule(kPrintModule, MORVALET_VERSION, failure));
         if (!entry)
-            return failure;
+            return QString::fromStdString(failure);
     }
     entry(window, title, documentName, paint);
     return QString();

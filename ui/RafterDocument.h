@@ -109,6 +109,9 @@ public:
     // The open file's absolute path as the user sees it (bytes that are not UTF-8 as U+FFFD), empty
     // while none is open.
     QString FilePath() const;
+    // The same in the system's bytes, as the file was opened or saved: one whose name is not UTF-8
+    // keeps every byte of it.
+    const QByteArray &SystemFilePath() const { return filePath_; }
     // Whether a file is open and the window's input differs from it (any text, the mode, the
     // grade or a detail of the project).
     bool IsModified() const;

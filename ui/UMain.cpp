@@ -567,7 +567,7 @@ void TFMorvalet::Button1Click()
         return;
     }
     // The rafter file module names files in the system's bytes.
-    const std::filesystem::path file(QFile::encodeName(RafterFile->FilePath()).toStdString());
+    const std::filesystem::path file(RafterFile->SystemFilePath().toStdString());
     TRunRecord record = MakeRunRecord(input, separator, std::move(outcome), file);
     record.Project = RafterFile->Project();
     ShowReport(record.ReportLines);

@@ -11,10 +11,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <elf.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -96,6 +100,60 @@ TRun RunCheck(const std::vector<std::string> &arguments, const std::string &outT
     const TRun run = RunProgram(MORVALET_CHECK, arguments, outTo);
     if (run.Exit == 127)
         ADD_FAILURE() << "cannot start " << MORVALET_CHECK;
+    return run;
+}
+
+// Runs program with arguments as RunProgram does, under the resource limit given (setrlimit in the
+// child before it starts the program), and as "nobody" when asNobody and the tests run as root.
+TRun RunLimited(const std::string &program, const std::vector<std::string> &arguments,
+                int resource = -1, rlim_t limit = 0, bool asNobody = false)
+{
+    TTempFolder folder;
+    const fs::path out = folder / "out";
+    const fs::path err = folder / "err";
+    std::vector<char *> argv{ const_cast<char *>(program.c_str()) };
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (in < 0 || outFd < 0 || errFd < 0 || ::dup2(in, 0) < 0 || ::dup2(outFd, 1) < 0
+            || ::dup2(errFd, 2) < 0)
+            ::_exit(125);
+        for (int fd = 3; fd < 1024; ++fd)
+            ::close(fd);
+        constexpr uid_t kNobody = 65534;
+        if (asNobody && ::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(125);
+        if (resource >= 0) {
+            struct rlimit value;
+            ::getrlimit(resource, &value);
+            value.rlim_cur = limit;
+            if (::setrlimit(resource, &value) != 0)
+                ::_exit(125);
+        }
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    TRun run;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << program << " hung and was killed";
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.Out = ReadBytes(out);
+    run.Err = ReadBytes(err);
     return run;
 }
 
@@ -1139,11 +1197,128 @@ TEST_F(PdfModule, MissingExitsWith74AndLeavesTheOutputAsItWas)
     EXPECT_EQ(RunProgram(program, { Example("passing-roof.morvalet") }).Exit, 0);
 }
 
-TEST_F(PdfModule, ThatDoesNotLoadExitsWith74AndLeavesTheOutputAsItWas)
+TEST_F(PdfModule, ThatIsNoLibraryIsDamaged)
 {
-    const std::string program = Install("не библиотека");
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "не библиотека ";
+    // Shorter than an ELF header, and as long as one or longer.
+    for (const std::string &content : { text.substr(0, 21), text }) {
+        const std::string program = Install(content);
+        ExpectRefused(program, "Модуль документов PDF «" + ModuleFile().string() + "» поврежден: "
+                                       + (content.size() < sizeof(Elf64_Ehdr)
+                                                  ? "заголовок ELF неполон.\n"
+                                                  : "это не разделяемая библиотека ELF.\n"));
+        fs::remove_all(folder_ / "bin");
+    }
+}
+
+// A module cut short is refused before it is mapped (a page past the end of the file would end the
+// process with SIGBUS): cut inside its headers, inside each loadable segment, between the last
+// segment and the section-header table, and inside that table.
+TEST_F(PdfModule, CutShortIsDamaged)
+{
+    const std::string whole = ReadBytes(fs::path(MORVALET_CHECK).parent_path().parent_path() / "lib"
+                                        / "morvalet" / "modules" / "morvalet-pdf.so");
+    ASSERT_GT(whole.size(), sizeof(Elf64_Ehdr));
+    Elf64_Ehdr header;
+    std::memcpy(&header, whole.data(), sizeof header);
+    struct TCut {
+        std::size_t Length;
+        std::string Damage;
+    };
+    std::vector<TCut> cuts{ { 40, "заголовок ELF неполон" },
+                            { header.e_phoff + sizeof(Elf64_Phdr) / 2,
+                              "заголовки программы за концом файла" } };
+    std::uint64_t lastSegmentEnd = 0;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, whole.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type != PT_LOAD || segment.p_filesz < 2)
+            continue;
+        const std::uint64_t end = segment.p_offset + segment.p_filesz;
+        // Past the headers, so that the cut falls inside the segment itself.
+        const std::uint64_t from = std::max<std::uint64_t>(
+                segment.p_offset, header.e_phoff + header.e_phnum * sizeof(Elf64_Phdr));
+        if (end > from + 1)
+            cuts.push_back({ (from + end) / 2, "загружаемый сегмент за концом файла" });
+        lastSegmentEnd = std::max(lastSegmentEnd, end);
+    }
+    ASSERT_GT(header.e_shoff, lastSegmentEnd);
+    cuts.push_back({ (lastSegmentEnd + header.e_shoff) / 2, "таблица секций за концом файла" });
+    cuts.push_back({ whole.size() - 1, "таблица секций за концом файла" });
+    ASSERT_GE(cuts.size(), 6u);
+    const std::string program = Install(std::nullopt);
+    for (const TCut &cut : cuts) {
+        SCOPED_TRACE(cut.Length);
+        fs::create_directories(ModuleFile().parent_path());
+        WriteBytes(ModuleFile(), whole.substr(0, cut.Length));
+        ExpectRefused(program, "Модуль документов PDF «" + ModuleFile().string() + "» поврежден: "
+                                       + cut.Damage + ".\n");
+    }
+}
+
+// What the checks cannot see, the child process meets: a module that dies of a signal ends in a
+// reason and 74, and the program goes on to report it.
+TEST_F(PdfModule, ThatDiesOfASignalExitsWith74)
+{
+    const std::string program = Install(ReadBytes(MORVALET_CRASHING_PDF_MODULE));
     ExpectRefused(program,
-                  "Модуль документов PDF «" + ModuleFile().string() + "» не загружается: ");
+                  "Модуль документов PDF «" + ModuleFile().string()
+                          + "» аварийно завершил работу (сигнал SIGBUS).\n");
+}
+
+// Unreadable for the user who runs the program ("nobody", on a copy in a folder everyone may
+// enter): the module itself, or its folder. Either says that there is no right, not that it is
+// missing.
+TEST_F(PdfModule, WithoutTheRightToReadItSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the check runs as \"nobody\" on a copy, which needs root; permission bits "
+                        "do not stop the owner who could change them";
+    // The test's folder is the user's own (0700): the copy goes into one everyone may enter.
+    fs::permissions(folder_.Path(), fs::perms::owner_all | fs::perms::group_read
+                            | fs::perms::group_exec | fs::perms::others_read
+                            | fs::perms::others_exec);
+    const std::string program = Install(ReadBytes(fs::path(MORVALET_CHECK).parent_path().parent_path()
+                                                  / "lib" / "morvalet" / "modules"
+                                                  / "morvalet-pdf.so"));
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+            | fs::perms::others_read | fs::perms::others_exec;
+    for (const fs::path &folder :
+         { folder_ / "bin", folder_ / "lib", folder_ / "lib" / "morvalet", ModuleFile().parent_path() })
+        fs::permissions(folder, open);
+    fs::permissions(program, open);
+    // The document goes into a folder nobody may write.
+    const fs::path output = folder_ / "out";
+    fs::create_directory(output);
+    fs::permissions(output, fs::perms::all);
+    const fs::path pdf = output / "out.pdf";
+    const std::string file = (output / "roof.morvalet").string();
+    fs::copy_file(Example("passing-roof.morvalet"), file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string report = RunCheck({ file }).Out;
+    const std::string unreadable = "Модуль документов PDF «" + ModuleFile().string()
+            + "» недоступен: нет прав на его чтение.\n";
+
+    struct TCase {
+        fs::path Closed; // made unreadable for "nobody"
+        fs::perms Mode;
+    };
+    for (const TCase &closed : { TCase{ ModuleFile(), fs::perms::none },
+                                 TCase{ ModuleFile().parent_path(), fs::perms::none } }) {
+        SCOPED_TRACE(closed.Closed);
+        const fs::perms before = fs::status(closed.Closed).permissions();
+        fs::permissions(closed.Closed, closed.Mode);
+        const TRun run = RunLimited(program, { "--pdf", pdf.string(), file }, -1, 0, true);
+        fs::permissions(closed.Closed, before);
+        EXPECT_EQ(run.Exit, 74);
+        EXPECT_EQ(run.Out, report);
+        EXPECT_EQ(run.Err,
+                  "morvalet-check: не удалось записать документ «" + pdf.string() + "». " + unreadable);
+        EXPECT_FALSE(fs::exists(pdf));
+        EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(PdfModule, OfAnotherVersionExitsWith74AndLeavesTheOutputAsItWas)
@@ -1169,6 +1344,99 @@ TEST_F(PdfModule, IsFoundBesideTheProgramNotBesideALinkToIt)
                                 { "--pdf", pdf.string(), Example("passing-roof.morvalet") });
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_TRUE(ReadBytes(pdf).starts_with("%PDF-"));
+}
+
+// Limits set on the program (ulimit): each run ends with the document or with its reason and its
+// exit code; the report is on the standard output whatever becomes of the document; the file that
+// stood at the document's name is as it was and no temporary file is left.
+class PdfUnderLimits : public CheckFiles
+{
+public:
+    const std::string File = Example("passing-roof.morvalet");
+    const fs::path Pdf = folder_ / "out.pdf";
+    const std::string Report = RunCheck({ File }).Out;
+
+    // Runs --pdf under the limit; checks what every run must hold, and returns the run.
+    TRun Run(int resource, rlim_t limit)
+    {
+        WriteBytes(Pdf, "old");
+        const TRun run = RunLimited(MORVALET_CHECK, { "--pdf", Pdf.string(), File }, resource, limit);
+        const std::string prefix = "morvalet-check: не удалось записать документ «" + Pdf.string()
+                + "». ";
+        if (run.Exit == 0) {
+            EXPECT_TRUE(ReadBytes(Pdf).starts_with("%PDF-1.4"));
+            EXPECT_EQ(run.Err, "");
+        } else {
+            EXPECT_EQ(ReadBytes(Pdf), "old");
+            EXPECT_TRUE(run.Err.starts_with(prefix)) << run.Err;
+            EXPECT_TRUE(run.Err.ends_with(".\n")) << run.Err;
+            EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        }
+        EXPECT_EQ(run.Out, Report);
+        // Only the old file and the rafter file's absence: nothing else in the folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+        return run;
+    }
+};
+
+TEST_F(PdfUnderLimits, FileSizeLimitIsAWriteError)
+{
+    // The document is some 70 KB; the limit is 10 KiB, in the child and in the program alike.
+    const TRun run = Run(RLIMIT_FSIZE, 10 * 1024);
+    EXPECT_EQ(run.Exit, 74);
+    EXPECT_TRUE(run.Err.ends_with("». Превышен допустимый размер файла.\n")) << run.Err;
+}
+
+// From the fewest descriptors the program starts with up to the first limit that gives the
+// document, every limit gives 74 or the document. With 3 (stdin, stdout and stderr) the system's
+// loader cannot open the program's libraries, and the program never starts.
+TEST_F(PdfUnderLimits, DescriptorLimitGives74OrTheDocument)
+{
+    WriteBytes(Pdf, "old");
+    const TRun none = RunLimited(MORVALET_CHECK, { "--pdf", Pdf.string(), File }, RLIMIT_NOFILE, 3);
+    EXPECT_EQ(none.Exit, 127) << none.Err;
+    EXPECT_EQ(ReadBytes(Pdf), "old");
+    int limit = 4;
+    for (; limit <= 64; ++limit) {
+        SCOPED_TRACE(limit);
+        const TRun run = Run(RLIMIT_NOFILE, static_cast<rlim_t>(limit));
+        if (run.Exit == 0)
+            break;
+        EXPECT_EQ(run.Exit, 74) << run.Err;
+    }
+    EXPECT_LE(limit, 64) << "no limit up to 64 descriptors gave the document";
+}
+
+// From the least address space the program checks a file in up to the first limit that gives the
+// document, in steps of 2 MiB, every limit gives 70 or the document. The sanitizers reserve
+// terabytes of address space, so the sweep runs only without them.
+TEST_F(PdfUnderLimits, MemoryLimitGives70OrTheDocument)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+#endif
+    constexpr rlim_t kMiB = 1024 * 1024;
+    // The least limit at which the check without --pdf gives its report, by bisection.
+    rlim_t low = 1 * kMiB;
+    rlim_t high = 256 * kMiB;
+    ASSERT_EQ(RunLimited(MORVALET_CHECK, { File }, RLIMIT_AS, high).Out, Report);
+    while (high - low > 256 * 1024) {
+        const rlim_t middle = (low + high) / 2;
+        (RunLimited(MORVALET_CHECK, { File }, RLIMIT_AS, middle).Out == Report ? high : low) = middle;
+    }
+    int outOfMemory = 0;
+    rlim_t limit = high;
+    for (; limit <= 1024 * kMiB; limit += 2 * kMiB) {
+        SCOPED_TRACE(limit / 1024);
+        const TRun run = Run(RLIMIT_AS, limit);
+        if (run.Exit == 0)
+            break;
+        EXPECT_EQ(run.Exit, 70) << run.Err;
+        outOfMemory += run.Exit == 70;
+    }
+    EXPECT_LE(limit, 1024 * kMiB) << "no limit up to 1 GiB gave the document";
+    // The sweep met the lack of memory at all.
+    EXPECT_GT(outOfMemory, 0);
 }
 
 #else

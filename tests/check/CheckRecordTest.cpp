@@ -46,7 +46,7 @@ TChecked Check(const std::vector<std::string_view> &arguments)
                                    [&checked](std::string_view path, const TRunRecord &record) {
                                        checked.PdfPath = path;
                                        checked.Record = record;
-                                       return std::string();
+                                       return TRunPdfResult();
                                    });
     checked.Out = ReadAll(out);
     std::fclose(out);

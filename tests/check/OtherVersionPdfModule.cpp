@@ -2,19 +2,22 @@
 // program must not call it.
 
 #include "pdfmodule/RunPdfModule.h"
+#include "storage/ProgramModule.h"
 
 #include <cstdlib>
 
 namespace {
 
-std::string Write(std::string_view, const TRunRecord &)
+std::string Write(int, const TRunRecord &)
 {
     std::abort();
 }
 
-constexpr TRunPdfModule kModule{ "0.9", Write };
+constexpr TRunPdfModule kModule{ Write };
 
 } // namespace
+
+MORVALET_MODULE_VERSION("0.9")
 
 extern "C" __attribute__((visibility("default"))) const TRunPdfModule *MorvaletRunPdfModule()
 {

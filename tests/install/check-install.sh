@@ -294,6 +294,23 @@ check_tree() {
     diff <(expected_files) <(echo "$actual") || fail "the installed files differ (< expected)"
 
     [ -x "$prefix/bin/morvalet" ] || fail "bin/morvalet is not executable"
+    # No path of the build is compiled into what is installed (nothing there may be loaded from
+    # it): neither as bytes nor as UTF-16, as QStringLiteral keeps its texts.
+    # The debugging information, which names the sources and the folders they were compiled in
+    # and which the package strips, is left aside.
+    local binary source_root stripped=$work/stripped
+    source_root=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+    for binary in bin/morvalet bin/morvalet-check lib/morvalet/modules/morvalet-pdf.so \
+        lib/morvalet/modules/morvalet_print.so; do
+        strip --strip-debug -o "$stripped" "$prefix/$binary" || fail "cannot strip a copy of $binary"
+        for root in "$(cd "$build" && pwd -P)" "$build" "$source_root"; do
+            [ -n "$root" ] || continue
+            if { strings -a "$stripped"; strings -a -el "$stripped"; } | grep -F -e "$root/"; then
+                fail "$binary holds a path of the build: $root"
+            fi
+        done
+    done
+    rm -f "$stripped"
     # Nothing may tie the installed program to the build tree.
     if readelf -d "$prefix/bin/morvalet" | grep -E 'RPATH|RUNPATH'; then
         fail "the installed program keeps a library search path"

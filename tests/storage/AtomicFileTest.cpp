@@ -15,7 +15,10 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -467,6 +470,44 @@ TEST(SmallFileSystem, AReadOnlyDiskIsReportedAndTheOldFileKept)
     if (*answer == "no mount")
         GTEST_SKIP() << "no small file system can be mounted here (it needs root)";
     EXPECT_EQ(*answer, "Диск доступен только для чтения.|" + kOldBytes + "|roof.pdf");
+}
+
+// A file-size limit (ulimit -f) is an ordinary failed write in a program that ignores SIGXFSZ, as
+// both programs do: the reason, the old file kept, no temporary file, and the program still runs.
+TEST_F(WriteFailure, FileSizeLimitIsAnOrdinaryFailure)
+{
+    const std::optional<std::string> answer = InChild([&]() -> std::string {
+        IgnoreFileSizeSignal();
+        const struct rlimit limit{ 4096, RLIM_INFINITY };
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return "no limit";
+        return ReplaceFileAtomically(path_, std::string(6500, 'x'));
+    });
+    ASSERT_TRUE(answer) << "hung";
+    EXPECT_EQ(*answer, "Превышен допустимый размер файла.");
+    ExpectOldFileKept();
+}
+
+// An append-only or immutable file (chattr +a, +i) cannot be replaced, not even by root, and says
+// so rather than blaming the folder's rights.
+TEST_F(WriteFailure, AnAppendOnlyOrImmutableFileIsProtected)
+{
+    const auto setFlags = [this](int flags) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return set;
+    };
+    for (const int flag : { FS_APPEND_FL, FS_IMMUTABLE_FL }) {
+        if (!setFlags(flag))
+            GTEST_SKIP() << "the system refuses chattr +a and +i here (it needs root and a file "
+                            "system that keeps the flags)";
+        const std::string reason = ReplaceFileAtomically(path_, kNewBytes);
+        setFlags(0);
+        EXPECT_EQ(reason, "Файл защищен от изменения.") << flag;
+        ExpectOldFileKept();
+    }
 }
 
 // Permission bits do not stop root: these run as "nobody" when the tests run as root.

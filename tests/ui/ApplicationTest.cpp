@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "ui/Application.h"
+#include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
 #include "ui/PrintCommands.h"
 #include "ui/RafterDocument.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -32,6 +34,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -111,6 +114,8 @@ private Q_SLOTS:
     void startUpOpensTheFileNamedOnTheCommandLine_data();
     void startUpOpensTheFileNamedOnTheCommandLine();
     void printingAndPicturesLoadTheirLibrariesOnlyAtTheirFirstUse();
+    void fileSizeLimitIsAWriteErrorAndTheWindowStays();
+    void missingPrintModuleIsNamedAndNothingElseIsLoaded();
 
 private:
     QTemporaryDir folder_;
@@ -373,4 +378,110 @@ void TestApplication::printingAndPicturesLoadTheirLibrariesOnlyAtTheirFirstUse()
 }
 
 QTEST_MAIN(TestApplication)
+// Under a file-size limit (ulimit -f) of 4 KiB the program, as it starts, gets a failed write with
+// its reason from "Сохранить как…" of a 6 KB file and from "Экспорт в PDF…" of a 70 KB document,
+// not the signal SIGXFSZ that would end it: the window stays with the user's input, the files on
+// disk are as they were and no temporary file is left.
+void TestApplication::fileSizeLimitIsAWriteErrorAndTheWindowStays()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString rafterFile = QDir(folder.path()).filePath("roof.morvalet");
+    const QString pdf = QDir(folder.path()).filePath("roof.pdf");
+    for (const QString &path : { rafterFile, pdf }) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    struct rlimit before;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    QStringList messages;
+    QString typed;
+    bool stayed = false;
+    QTimer::singleShot(0, [&] {
+        TModalWatcher watcher;
+        FMorvalet->Button1->click();
+        // A long text makes the file some 6 KB.
+        typed = QString(6000, QLatin1Char('7'));
+        FMorvalet->LEA->setText(typed);
+        const auto answer = [](const QString &name) {
+            return [name](QWidget &, TFileDialogKind, const QString &) { return name; };
+        };
+        FMorvalet->RafterFile->SetFileNameChooser(answer(rafterFile));
+        FMorvalet->PrintCommands->SetFileNameChooser(answer(pdf));
+        struct rlimit limit = before;
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        // Each replaces a file that exists, named as typed: the dialog has asked already.
+        for (int i = 0; i < 2; ++i) {
+            watcher.ExpectMessageBox();
+            if (i == 0)
+                FMorvalet->RafterFile->SaveAs();
+            else
+                FMorvalet->PrintCommands->ExportPdf();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        for (const TBoxRecord &box : watcher.Boxes())
+            messages << box.Text;
+        stayed = FMorvalet && FMorvalet->isVisible() && FMorvalet->LEA->text() == typed;
+        FMorvalet->close();
+    });
+    QCOMPARE(RunApplication(), 0);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+
+    QVERIFY(stayed);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages.value(0),
+             "Не удалось сохранить файл «roof.morvalet».\nПревышен допустимый размер файла.");
+    QCOMPARE(messages.value(1),
+             "Не удалось экспортировать документ «roof.pdf».\nПревышен допустимый размер файла.");
+    for (const QString &path : { rafterFile, pdf }) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{ "roof.morvalet", "roof.pdf" }));
+}
+
+// An installed program whose print module is missing says so in Russian when "Печать…" is
+// pressed, keeps its window and loads no module from anywhere else (the build tree among them).
+// A copy of this test program in an installation of its own, without lib/morvalet/modules/, plays
+// the installed program.
+void TestApplication::missingPrintModuleIsNamedAndNothingElseIsLoaded()
+{
+    if (qEnvironmentVariableIsSet("MORVALET_TEST_INSTALLED_COPY")) {
+        const TRunningProgram program(QLocale(QLocale::Russian, QLocale::Russia));
+        TModalWatcher watcher;
+        FMorvalet->Button1->click();
+        watcher.ExpectMessageBox();
+        FMorvalet->PrintCommands->ActionPrint->trigger();
+        QCOMPARE(watcher.Boxes().size(), 1);
+        const QString modules = QDir(QCoreApplication::applicationDirPath() + "/../lib/morvalet/modules")
+                                        .absolutePath();
+        QCOMPARE(watcher.Boxes().front().Text,
+                 "Не удалось открыть предварительный просмотр печати.\nМодуль печати не найден: «"
+                         + modules + "/morvalet_print.so».");
+        QVERIFY(FMorvalet->isVisible());
+        QVERIFY(!Mapped("morvalet_print"));
+        QVERIFY(!Mapped("libQt6PrintSupport"));
+        return;
+    }
+    QTemporaryDir installed;
+    QVERIFY(installed.isValid());
+    QVERIFY(QDir(installed.path()).mkdir("bin"));
+    const QString copy = QDir(installed.path()).filePath("bin/ApplicationTest");
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MORVALET_TEST_INSTALLED_COPY", "1");
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(copy, { "missingPrintModuleIsNamedAndNothingElseIsLoaded" });
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+             run.readAll().constData());
+}
+
 #include "ApplicationTest.moc"

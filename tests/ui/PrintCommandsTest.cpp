@@ -29,6 +29,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+#include <fstream>
 #include <memory>
 
 // "Печать…" and "Экспорт в PDF…" of the "Файл" menu, driven as the user drives them: the shortcut
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void proposedNameFollowsTheRafterFile_data();
     void proposedNameFollowsTheRafterFile();
     void standardDialogIsFilteredToPdfFiles();
+    void proposedNameKeepsTheBytesOfANameThatIsNotUtf8();
 
 private:
     // The path of name in this test's folder.
@@ -524,6 +526,34 @@ void TestPrintCommands::standardDialogIsFilteredToPdfFiles()
     QCOMPARE(proposedFolder, folder_->path());
     QCOMPARE(proposedName, "roof.pdf");
     QVERIFY(ReadFile(Path("документ.pdf")).startsWith("%PDF-"));
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+// A rafter file whose name is not UTF-8 (opened from the command line) shows its bad bytes as
+// U+FFFD; the PDF proposed and accepted as it stands is written under the rafter file's own bytes.
+void TestPrintCommands::proposedNameKeepsTheBytesOfANameThatIsNotUtf8()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    TFakeChooser chooser;
+    const QByteArray folder = QFile::encodeName(folder_->path());
+    const QByteArray rafterFile = folder + "/крыша-\xff\xfe.morvalet";
+    std::ofstream(rafterFile.toStdString(), std::ios::binary)
+            << FormatRafterFile(TRafterFile{ DefaultInput(','), ',' });
+    FMorvalet->RafterFile->OpenSystemPath(rafterFile);
+    Calculate();
+    FMorvalet->PrintCommands->SetFileNameChooser(
+            [&chooser](QWidget &, TFileDialogKind, const QString &proposal) {
+                chooser.Proposals << proposal;
+                return proposal;
+            });
+    QVERIFY(FMorvalet->PrintCommands->ExportPdf());
+    QCOMPARE(chooser.Proposals.size(), 1);
+    QVERIFY(chooser.Proposals.front().contains(QChar(0xFFFD)));
+    std::ifstream written(folder.toStdString() + "/крыша-\xff\xfe.pdf", std::ios::binary);
+    char start[5] = {};
+    written.read(start, 5);
+    QCOMPARE(QByteArray(start, 5), QByteArray("%PDF-"));
     QCOMPARE(watcher.Unexpected(), 0);
 }
 

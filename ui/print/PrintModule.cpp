@@ -1,5 +1,7 @@
 #include "ui/PrintPreview.h"
 
+#include "storage/ProgramModule.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QPageLayout>
@@ -56,3 +58,5 @@ extern "C" Q_DECL_EXPORT void MorvaletShowPrintPreview(QWidget &window, const QS
                      [&paint](QPrinter *device) { paint(*device); });
     preview.exec();
 }
+
+MORVALET_MODULE_VERSION(MORVALET_VERSION)
