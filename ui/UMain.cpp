@@ -557,7 +557,14 @@ void TFMorvalet::Button1Click()
 {
     const TRafterInput input = CurrentInput();
     const char separator = UserDecimalSeparator();
-    TCalculationOutcome outcome = RunCalculation(input, separator);
+    TCalculationOutcome outcome;
+    try {
+        outcome = RunCalculation(input, separator);
+    } catch (const ECalcError &error) {
+        // This box has the run's texts, so it can name the ones to fix.
+        ShowCalcError(error, input, separator);
+        return;
+    }
     if (!outcome.Completed) {
         ShowMissingText(outcome.FieldMessage, outcome.FocusField);
         return;
