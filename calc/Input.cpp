@@ -15,33 +15,34 @@ using enum TFieldMode;
 // Cyrillic А, the second in the Latin B, and the third spells "укол".
 const TInputFieldRow kRows[kInputFieldCount] = {
     { ifA, "spanA", &TRafterInput::TextA, Both, "Укажите длину пролета А.",
-      &TRafterParameters::SpanA, false },
+      &TRafterParameters::SpanA, false, "3" },
     { ifB, "spanB", &TRafterInput::TextB, Both, "Укажите длину пролета B.",
-      &TRafterParameters::SpanB, false },
+      &TRafterParameters::SpanB, false, "2" },
     { ifSlope, "slope", &TRafterInput::TextSlope, Both, "Укажите укол наклона стропильной ноги.",
-      &TRafterParameters::SlopeDeg, false },
+      &TRafterParameters::SlopeDeg, false, "30" },
     { ifRafterWidth, "rafterWidth", &TRafterInput::TextRafterWidth, Both,
-      "Укажите ширину сечения стропильной ноги.", &TRafterParameters::RafterWidth, true },
+      "Укажите ширину сечения стропильной ноги.", &TRafterParameters::RafterWidth, true, "50" },
     { ifRafterHeight, "rafterHeight", &TRafterInput::TextRafterHeight, Both,
-      "Укажите высоту сечения стропильной ноги.", &TRafterParameters::RafterHeight, true },
+      "Укажите высоту сечения стропильной ноги.", &TRafterParameters::RafterHeight, true, "150" },
     { ifRafterSpacing, "rafterSpacing", &TRafterInput::TextRafterSpacing, Computed,
-      "Укажите шаг стропильных ног.", &TRafterParameters::RafterSpacing, true },
+      "Укажите шаг стропильных ног.", &TRafterParameters::RafterSpacing, true, "1200" },
     { ifBattenWidth, "battenWidth", &TRafterInput::TextBattenWidth, Computed,
-      "Укажите ширину сечения обрешетки.", &TRafterParameters::BattenWidth, true },
+      "Укажите ширину сечения обрешетки.", &TRafterParameters::BattenWidth, true, "100" },
     { ifBattenHeight, "battenHeight", &TRafterInput::TextBattenHeight, Computed,
-      "Укажите высоту сечения обрешетки.", &TRafterParameters::BattenHeight, true },
+      "Укажите высоту сечения обрешетки.", &TRafterParameters::BattenHeight, true, "32" },
     { ifBattenSpacing, "battenSpacing", &TRafterInput::TextBattenSpacing, Computed,
-      "Укажите шаг обрешетки.", &TRafterParameters::BattenSpacing, true },
+      "Укажите шаг обрешетки.", &TRafterParameters::BattenSpacing, true, "350" },
     { ifRoofing, "roofing", &TRafterInput::TextRoofing, Computed, "Укажите вес покрытия.",
-      &TRafterParameters::RoofingWeight, false },
+      &TRafterParameters::RoofingWeight, false, "10" },
     { ifSnow, "snow", &TRafterInput::TextSnow, Computed, "Укажите снеговую нагрузку.",
-      &TRafterParameters::SnowLoad, false },
+      &TRafterParameters::SnowLoad, false, "120" },
     { ifSnowFactor, "snowFactor", &TRafterInput::TextSnowFactor, Computed,
-      "Укажите коэффициент запаса по снеговой нагрузке.", &TRafterParameters::SnowFactor, false },
+      "Укажите коэффициент запаса по снеговой нагрузке.", &TRafterParameters::SnowFactor, false,
+      "1.6" },
     { ifGivenDesign, "givenDesign", &TRafterInput::TextGivenDesign, Given,
-      "Укажите расчетную нагрузку.", &TRafterParameters::GivenDesignLoad, false },
+      "Укажите расчетную нагрузку.", &TRafterParameters::GivenDesignLoad, false, "200" },
     { ifGivenNormative, "givenNormative", &TRafterInput::TextGivenNormative, Given,
-      "Укажите нормативную нагрузку.", &TRafterParameters::GivenNormativeLoad, false },
+      "Укажите нормативную нагрузку.", &TRafterParameters::GivenNormativeLoad, false, "130" },
 };
 
 // The fields a mode reads in the order of TInputField, which is the order of the checks.
@@ -109,6 +110,13 @@ std::span<const TInputField> FieldsInConversionOrder(bool useGivenLoads)
     static const TFieldOrder computed = ConversionOrder(false);
     static const TFieldOrder given = ConversionOrder(true);
     return Fields(useGivenLoads ? given : computed);
+}
+
+std::string InitialFieldText(TInputField field, char decimalSeparator)
+{
+    std::string text = kRows[field].InitialText;
+    std::replace(text.begin(), text.end(), '.', decimalSeparator);
+    return text;
 }
 
 const std::string &FieldText(const TRafterInput &input, TInputField field)

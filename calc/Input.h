@@ -67,6 +67,7 @@ struct TInputFieldRow {
     const char *MissingMessage;      // ValidateInput's message when it is empty
     float TRafterParameters::*Value; // where ParseInput stores its number
     bool Millimetres;                // typed in mm and stored in m
+    const char *InitialText;         // what the window starts with; a fraction has "." here
 };
 
 // The number of input texts, one per TInputField value.
@@ -84,6 +85,10 @@ std::span<const TInputField> FieldsInCheckOrder(bool useGivenLoads);
 // The fields the mode reads, in the order ParseInput converts them. It differs from the order of
 // the checks in one place: the given normative load is converted before the given design load.
 std::span<const TInputField> FieldsInConversionOrder(bool useGivenLoads);
+
+// The text the window starts with in field, its fraction (the snow factor's 1,6) written with
+// decimalSeparator.
+std::string InitialFieldText(TInputField field, char decimalSeparator);
 
 // The text of the field in input.
 const std::string &FieldText(const TRafterInput &input, TInputField field);

@@ -311,7 +311,8 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
         outcome = RunCalculation(input, separator);
     } catch (const ECalcError &error) {
         // As the window's error display shows it: with the final point, and explained.
-        writer.Error(file, WithFinalPoint(error.Message()), ExplainInWindowWords(error));
+        writer.Error(file, WithFinalPoint(error.Message()),
+                     ExplainInWindowWords(error, input, separator));
         return ceNotCalculated;
     }
     if (!outcome.Completed) {

@@ -157,8 +157,9 @@ const char *KindPhrase(TErrorKind kind)
 class TComposer
 {
 public:
-    TComposer(TErrorKind kind, const TErrorCause &cause, const TFieldCaptionLookup &captionOf)
-        : kind_(kind), cause_(cause), captionOf_(captionOf)
+    TComposer(TErrorKind kind, const TErrorCause &cause, const TFieldCaptionLookup &captionOf,
+              const std::vector<TBlamedField> &blamed)
+        : kind_(kind), cause_(cause), captionOf_(captionOf), blamed_(blamed)
     { }
 
     std::string Compose() const
@@ -174,6 +175,9 @@ public:
             return StepFailed() + " Проверьте "
                     + (cause_.Fields.size() == 1 ? "значение в поле " : "значения в полях ")
                     + Captions() + ".";
+        } else if (kind_ != TErrorKind::ConvertError
+                   && (blamed_.size() == 1 || blamed_.size() == 2)) {
+            return Blamed();
         }
         return StepFailed() + " Проверьте введенные значения.";
     }
@@ -200,6 +204,25 @@ private:
     bool NamesField(TInputField field) const
     {
         return std::find(cause_.Fields.begin(), cause_.Fields.end(), field) != cause_.Fields.end();
+    }
+
+    // The step is left out: where no input alone makes it fail, it may be far from the input to
+    // fix (a long span A fails in span B's curve).
+    std::string Blamed() const
+    {
+        std::string values;
+        for (std::size_t i = 0; i < blamed_.size(); ++i) {
+            if (i > 0)
+                values += " и ";
+            values += Quote(QuotedUserText(blamed_[i].Text)) + " в поле "
+                    + Quote(Caption(blamed_[i].Field));
+        }
+        const bool one = blamed_.size() == 1;
+        return std::string(one ? "Расчет прерван из-за значения "
+                               : "Расчет прерван из-за значений ")
+                + values + ": " + KindPhrase(kind_) + "."
+                + (one ? " Проверьте это значение."
+                       : " Проверьте эти значения: достаточно исправить одно из них.");
     }
 
     std::string StepFailed() const
@@ -329,6 +352,7 @@ private:
     TErrorKind kind_;
     const TErrorCause &cause_;
     const TFieldCaptionLookup &captionOf_;
+    const std::vector<TBlamedField> &blamed_;
 };
 
 } // namespace
@@ -358,7 +382,14 @@ std::string QuotedUserText(const std::string &text)
 std::string ExplainCalcError(TErrorKind kind, const TErrorCause &cause,
                              const TFieldCaptionLookup &captionOf)
 {
-    return TComposer(kind, cause, captionOf).Compose();
+    return ExplainCalcError(kind, cause, captionOf, {});
+}
+
+std::string ExplainCalcError(TErrorKind kind, const TErrorCause &cause,
+                             const TFieldCaptionLookup &captionOf,
+                             const std::vector<TBlamedField> &blamed)
+{
+    return TComposer(kind, cause, captionOf, blamed).Compose();
 }
 
 std::string ExplainCalcError(const ECalcError &error, const TFieldCaptionLookup &captionOf)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The Russian explanation shown under an error's message: what went wrong, in the user's terms,
 // and what to change. It is made from the error's cause (the step that failed and the inputs that
@@ -21,6 +22,21 @@ using TFieldCaptionLookup = std::function<std::string(TInputField)>;
 std::string ExplainCalcError(TErrorKind kind, const TErrorCause &cause,
                              const TFieldCaptionLookup &captionOf);
 std::string ExplainCalcError(const ECalcError &error, const TFieldCaptionLookup &captionOf);
+
+// A field to blame for a failure, with its text as typed: one whose text alone, put back to the
+// window's initial text, lets the same run complete (see BlameFields in run/ErrorBlame.h).
+struct TBlamedField {
+    TInputField Field;
+    std::string Text;
+};
+
+// As above, for an arithmetic failure whose cause names no field and where one or two fields are
+// blamed: the explanation names those fields by caption with their typed texts instead of the
+// step, which can lie far from the input to fix. With no field or more than two blamed, or a cause
+// that names fields or a reading, it is the explanation without blame.
+std::string ExplainCalcError(TErrorKind kind, const TErrorCause &cause,
+                             const TFieldCaptionLookup &captionOf,
+                             const std::vector<TBlamedField> &blamed);
 
 // A user's text as an explanation quotes it, without the quotation marks: bytes that are not
 // UTF-8, control characters and the characters that turn or break a line of text (bidirectional

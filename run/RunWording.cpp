@@ -1,5 +1,6 @@
 #include "run/RunWording.h"
 
+#include "run/ErrorBlame.h"
 #include "run/ErrorExplanation.h"
 #include "json/Json.h"
 
@@ -88,9 +89,22 @@ std::string VisibleText(std::string_view text)
     return shown;
 }
 
+namespace {
+
+std::string WindowCaption(TInputField field)
+{
+    return FieldCaption(field).WindowCaption;
+}
+
+} // namespace
+
 std::string ExplainInWindowWords(const ECalcError &error)
 {
-    return ExplainCalcError(error, [](TInputField field) {
-        return std::string(FieldCaption(field).WindowCaption);
-    });
+    return ExplainCalcError(error, WindowCaption);
+}
+
+std::string ExplainInWindowWords(const ECalcError &error, const TRafterInput &input,
+                                 char decimalSeparator)
+{
+    return ExplainRunError(error, input, decimalSeparator, WindowCaption);
 }

@@ -39,15 +39,23 @@ void ShowBox(QMessageBox &box)
     RunBox(box);
 }
 
-// The explanation of a calculation's error; none when it cannot be made (out of memory), so
-// that the message is shown all the same.
-QString Explanation(const ECalcError &error) noexcept
+// The explanation of a calculation's error made by explain; none when it cannot be made (out of
+// memory), so that the message is shown all the same.
+template <typename TExplain>
+QString Explanation(const TExplain &explain) noexcept
 {
     try {
-        return QString::fromStdString(ExplainInWindowWords(error));
+        return QString::fromStdString(explain());
     } catch (...) {
         return {};
     }
+}
+
+// A control that holds the mouse would keep it through the box and after it.
+void ReleaseMouse()
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
 }
 
 } // namespace
@@ -96,17 +104,24 @@ int AskQuestion(const QString &message, const QStringList &answers, int escapeAn
 
 void ShowCurrentException() noexcept
 {
-    // A control that holds the mouse would keep it through the box and after it.
-    if (QWidget *grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
+    ReleaseMouse();
     try {
         throw;
     } catch (const ECalcError &error) {
         // The message itself, not what(): a quoted text may hold a NUL character.
-        ShowException(QString::fromStdString(error.Message()), Explanation(error));
+        ShowException(QString::fromStdString(error.Message()),
+                      Explanation([&error] { return ExplainInWindowWords(error); }));
     } catch (const std::exception &error) {
         ShowException(QString::fromUtf8(error.what()));
     } catch (...) {
         ShowException(QString());
     }
+}
+
+void ShowCalcError(const ECalcError &error, const TRafterInput &input, char decimalSeparator)
+{
+    ReleaseMouse();
+    ShowException(QString::fromStdString(error.Message()), Explanation([&] {
+                      return ExplainInWindowWords(error, input, decimalSeparator);
+                  }));
 }

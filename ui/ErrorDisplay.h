@@ -1,5 +1,8 @@
 #pragma once
 
+#include "calc/Input.h"
+#include "calc/Numbers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +34,12 @@ int AskQuestion(const QString &message, const QStringList &answers, int escapeAn
 // std::exception with its message (UTF-8) and anything else as an empty message. A calculation's
 // error is explained below its message in the window's words (ExplainInWindowWords).
 void ShowCurrentException() noexcept;
+
+// The error display for the error that the calculation of input with decimalSeparator ended in:
+// its explanation also names the fields to fix where the error's cause names none, which costs
+// up to a dozen further runs (ExplainInWindowWords with the run's input). For the "Расчет"
+// command only; every other error goes to ShowCurrentException.
+void ShowCalcError(const ECalcError &error, const TRafterInput &input, char decimalSeparator);
 
 // Runs action; an error leaving it is shown by the error display and goes no further. Qt does not
 // let an exception unwind through its own frames, so every handler runs inside this guard.

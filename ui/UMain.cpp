@@ -14,7 +14,6 @@
 #include "ui/WindowStyle.h"
 
 #include "calc/Calculation.h"
-#include "calc/NumberFormat.h"
 #include "calc/SectionSelection.h"
 #include "run/RunWording.h"
 
@@ -43,36 +42,35 @@ namespace {
 // One of the window's labelled edits.
 using TEditMember = TLabeledEdit *TFMorvalet::*;
 
-// One labelled edit of GroupBox1, in the tab order: where it stands, what it shows at start,
-// whether typed keys are filtered and which input field it shows. Its caption is the field's
-// window caption (FieldCaption); which mode reads the field, and so whether the edit is enabled,
-// is the calculation's to say (IsFieldRead).
+// One labelled edit of GroupBox1, in the tab order: where it stands, whether typed keys are
+// filtered and which input field it shows. Its caption is the field's window caption
+// (FieldCaption); what it shows at start (InitialFieldText) and which mode reads the field, and so
+// whether the edit is enabled (IsFieldRead), are the calculation's to say.
 struct TEditRow {
     TEditMember Edit;
     const char *Name;
     int Left;
     int Top;
-    const char *Text;
     bool KeyFilter;
     TInputField Field;
 };
 
-// The snow factor starts empty and is filled by FormCreate.
+// The snow factor starts empty and is filled by FormCreate, with the user's separator.
 constexpr TEditRow kEditRows[] = {
-    { &TFMorvalet::LEqr, "LEqr", 16, 48, "200", false, ifGivenDesign },
-    { &TFMorvalet::LEqn, "LEqn", 200, 48, "130", false, ifGivenNormative },
-    { &TFMorvalet::LEA, "LEA", 16, 80, "3", true, ifA },
-    { &TFMorvalet::LESnow, "LESnow", 200, 80, "120", true, ifSnow },
-    { &TFMorvalet::LEB, "LEB", 16, 104, "2", true, ifB },
-    { &TFMorvalet::LEYf, "LEYf", 200, 104, "", true, ifSnowFactor },
-    { &TFMorvalet::LEUgol, "LEUgol", 16, 128, "30", true, ifSlope },
-    { &TFMorvalet::LEPokr, "LEPokr", 200, 128, "10", true, ifRoofing },
-    { &TFMorvalet::LEStrB, "LEStrB", 16, 152, "50", true, ifRafterWidth },
-    { &TFMorvalet::LEObrB, "LEObrB", 200, 152, "100", true, ifBattenWidth },
-    { &TFMorvalet::LEStrH, "LEStrH", 16, 176, "150", true, ifRafterHeight },
-    { &TFMorvalet::LEObrH, "LEObrH", 200, 176, "32", true, ifBattenHeight },
-    { &TFMorvalet::LEStrStep, "LEStrStep", 16, 200, "1200", true, ifRafterSpacing },
-    { &TFMorvalet::LEObrStep, "LEObrStep", 200, 200, "350", true, ifBattenSpacing },
+    { &TFMorvalet::LEqr, "LEqr", 16, 48, false, ifGivenDesign },
+    { &TFMorvalet::LEqn, "LEqn", 200, 48, false, ifGivenNormative },
+    { &TFMorvalet::LEA, "LEA", 16, 80, true, ifA },
+    { &TFMorvalet::LESnow, "LESnow", 200, 80, true, ifSnow },
+    { &TFMorvalet::LEB, "LEB", 16, 104, true, ifB },
+    { &TFMorvalet::LEYf, "LEYf", 200, 104, true, ifSnowFactor },
+    { &TFMorvalet::LEUgol, "LEUgol", 16, 128, true, ifSlope },
+    { &TFMorvalet::LEPokr, "LEPokr", 200, 128, true, ifRoofing },
+    { &TFMorvalet::LEStrB, "LEStrB", 16, 152, true, ifRafterWidth },
+    { &TFMorvalet::LEObrB, "LEObrB", 200, 152, true, ifBattenWidth },
+    { &TFMorvalet::LEStrH, "LEStrH", 16, 176, true, ifRafterHeight },
+    { &TFMorvalet::LEObrH, "LEObrH", 200, 176, true, ifBattenHeight },
+    { &TFMorvalet::LEStrStep, "LEStrStep", 16, 200, true, ifRafterSpacing },
+    { &TFMorvalet::LEObrStep, "LEObrStep", 200, 200, true, ifBattenSpacing },
 };
 
 // What a hovering user (and a screen reader, as the control's description) is told about each input
@@ -151,9 +149,6 @@ TEditMember EditOf(TInputField field)
 
 constexpr int kEditWidth = 41;
 constexpr int kEditHeight = 21;
-
-// The snow load factor offered at start.
-constexpr double kDefaultSnowFactor = 1.6;
 
 constexpr char16_t kBackspace = 8;
 
@@ -286,7 +281,8 @@ void TFMorvalet::CreateInputGroup()
                                       GroupBox1);
         edit->setObjectName(QLatin1String(row.Name));
         edit->SetBounds(row.Left, row.Top, kEditWidth, kEditHeight);
-        edit->setText(QString::fromUtf8(row.Text));
+        if (row.Field != ifSnowFactor)
+            edit->setText(Utf8(InitialFieldText(row.Field, UserDecimalSeparator())));
         if (row.KeyFilter) {
             // Typed characters must all pass the filter; an input method would bypass it.
             edit->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -511,7 +507,7 @@ void TFMorvalet::closeEvent(QCloseEvent *event)
 
 void TFMorvalet::FormCreate()
 {
-    LEYf->setText(Utf8(FloatToStr(kDefaultSnowFactor, UserDecimalSeparator())));
+    LEYf->setText(Utf8(InitialFieldText(ifSnowFactor, UserDecimalSeparator())));
 }
 
 void TFMorvalet::LEYfKeyPress(QChar &key)
@@ -561,7 +557,14 @@ void TFMorvalet::Button1Click()
 {
     const TRafterInput input = CurrentInput();
     const char separator = UserDecimalSeparator();
-    TCalculationOutcome outcome = RunCalculation(input, separator);
+    TCalculationOutcome outcome;
+    try {
+        outcome = RunCalculation(input, separator);
+    } catch (const ECalcError &error) {
+        // This box has the run's texts, so it can name the ones to fix.
+        ShowCalcError(error, input, separator);
+        return;
+    }
     if (!outcome.Completed) {
         ShowMissingText(outcome.FieldMessage, outcome.FocusField);
         return;

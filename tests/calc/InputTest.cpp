@@ -114,6 +114,22 @@ TEST(InputFieldTable, NamesTheTextAndTheMessageOfEachField)
     }
 }
 
+// The window's starting texts, which blame puts back one at a time: the snow factor's fraction is
+// written with the separator asked for, every other text has none.
+TEST(InputFieldTable, InitialTextsAreTheWindowsStartingTexts)
+{
+    for (const char separator : { ',', '.' }) {
+        SCOPED_TRACE(separator);
+        const TRafterInput window = DefaultInput(separator);
+        for (int field = 0; field < kInputFieldCount; ++field) {
+            const auto f = static_cast<TInputField>(field);
+            EXPECT_EQ(InitialFieldText(f, separator), FieldText(window, f)) << field;
+        }
+    }
+    EXPECT_EQ(InitialFieldText(ifSnowFactor, ','), "1,6");
+    EXPECT_EQ(InitialFieldText(ifSnowFactor, '.'), "1.6");
+}
+
 // Every field appears once in the check order of each mode that reads it, in the order of the
 // hand-written rows, and in no other mode; no field is read by neither mode.
 TEST(InputFieldTable, EachModeChecksExactlyItsFieldsOnceInTheirOrder)

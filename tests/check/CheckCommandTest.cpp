@@ -511,6 +511,21 @@ INSTANTIATE_TEST_SUITE_P(
                               "'50,5' is not a valid integer value.",
                               "Поле «Ширина сечения ноги, мм»: нужно целое число миллиметров, а "
                               "введено «50,5»." },
+                // The cause names no field; the one whose initial text completes the run is.
+                TFailureCase{ "SpanAFarTooLong",
+                              false,
+                              { { ifA, "99999" } },
+                              "Floating point overflow.",
+                              "Расчет прерван из-за значения «99999» в поле «Пролет А, м»: "
+                              "получилось число, слишком большое для расчета. Проверьте это "
+                              "значение." },
+                TFailureCase{ "GivenLoadsSpanBFarTooLong",
+                              true,
+                              { { ifB, "99999" } },
+                              "Floating point overflow.",
+                              "Расчет прерван из-за значения «99999» в поле «Пролет В, м»: "
+                              "получилось число, слишком большое для расчета. Проверьте это "
+                              "значение." },
                 TFailureCase{ "ZeroSpanA",
                               false,
                               { { ifA, "0" } },

@@ -1,5 +1,7 @@
 #include "run/ErrorExplanation.h"
 
+#include "run/ErrorBlame.h"
+
 #include "calc/Calculation.h"
 #include "calc/SectionSelection.h"
 #include "tests/calc/DefaultInput.h"
@@ -378,6 +380,147 @@ INSTANTIATE_TEST_SUITE_P(FromTheWindow, FailureRoute, testing::ValuesIn(kRoutes)
                          [](const testing::TestParamInfo<TFailureRoute> &info) {
                              return std::string(info.param.Name);
                          });
+
+// A failed run explained with the fields to blame: those whose text alone, put back to the
+// window's initial one, lets the same run complete.
+struct TBlameCase {
+    const char *Name;
+    std::vector<std::pair<TInputField, std::string>> Texts;
+    bool GivenLoads = false;
+    char Separator = ',';
+    std::string Explanation;
+};
+
+const char *const kTooLarge = "получилось число, слишком большое для расчета.";
+
+const TBlameCase kBlames[] = {
+    // Span A fails in span B's curve: the step would send the user to the wrong span.
+    { "SpanAFarTooLong",
+      { { ifA, "99999" } },
+      false,
+      ',',
+      std::string("Расчет прерван из-за значения «99999» в поле «Пролет А, м»: ") + kTooLarge
+              + " Проверьте это значение." },
+    { "SpanBFarTooLong",
+      { { ifB, "99999" } },
+      false,
+      ',',
+      std::string("Расчет прерван из-за значения «99999» в поле «Пролет В, м»: ") + kTooLarge
+              + " Проверьте это значение." },
+    { "SpanAFarTooLongWithGivenLoadsAndAPoint",
+      { { ifA, "99999.5" }, { ifGivenDesign, "250.5" } },
+      true,
+      '.',
+      std::string("Расчет прерван из-за значения «99999.5» в поле «Пролет А, м»: ") + kTooLarge
+              + " Проверьте это значение." },
+    // Either span alone, put back, lets the run complete.
+    { "SpansOutOfProportion",
+      { { ifA, "5000" }, { ifB, "0,001" } },
+      false,
+      ',',
+      std::string("Расчет прерван из-за значений «5000» в поле «Пролет А, м» и «0,001» в поле "
+                  "«Пролет В, м»: ")
+              + kTooLarge + " Проверьте эти значения: достаточно исправить одно из них." },
+    // No load is collected; the width alone put back brings the rafter's own weight.
+    { "NoLoadCollected",
+      { { ifRafterWidth, "0" }, { ifRafterSpacing, "0" } },
+      false,
+      ',',
+      "Расчет прерван из-за значения «0» в поле «Ширина сечения ноги, мм»: встретилась "
+      "недопустимая операция, например ноль, деленный на ноль. Проверьте это значение." },
+    // Neither huge span alone is the fault: the cause's own words stay.
+    { "BothSpansHuge",
+      { { ifA, Digits("1", 18) }, { ifB, Digits("1", 18) } },
+      false,
+      ',',
+      "Значения в полях «Пролет А, м» и «Пролет В, м» вне разумных пределов: при вычислении угла "
+      "поворота на крайней опоре пролета А получилось число, слишком большое для расчета. Укажите "
+      "реальные значения." },
+    // A long span and a zero width: no field alone helps, so the step stays.
+    { "NoFieldAloneHelps",
+      { { ifA, "99999" }, { ifRafterWidth, "0" } },
+      false,
+      ',',
+      std::string("Расчет прерван при вычислении точки наибольшего прогиба пролета В (корней "
+                  "кубического уравнения): ")
+              + kTooLarge + " Проверьте введенные значения." },
+    // A cause that names its field, and a reading, are explained as before.
+    { "ZeroSpanA",
+      { { ifA, "0" } },
+      false,
+      ',',
+      "Пролет А равен нулю: расчет балки невозможен. Укажите в поле «Пролет А, м» длину больше "
+      "нуля." },
+    { "SpanAFarTooLongAndALetter",
+      { { ifA, "99999" }, { ifSnow, "12a" } },
+      false,
+      ',',
+      "Поле «Снеговая, кг/м2»: нужно число, а введено «12a»." },
+};
+
+class Blame : public testing::TestWithParam<TBlameCase>
+{
+};
+
+TEST_P(Blame, NamesTheInputsToFixOrKeepsTodaysWords)
+{
+    const TBlameCase &c = GetParam();
+    TRafterInput input = DefaultInput(c.Separator);
+    input.UseGivenLoads = c.GivenLoads;
+    for (const auto &[field, text] : c.Texts)
+        FieldText(input, field) = text;
+    try {
+        RunCalculation(input, c.Separator);
+        ADD_FAILURE() << "the calculation completed";
+    } catch (const ECalcError &error) {
+        EXPECT_EQ(ExplainRunError(error, input, c.Separator, WindowCaption), c.Explanation);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheWindow, Blame, testing::ValuesIn(kBlames),
+                         [](const testing::TestParamInfo<TBlameCase> &info) {
+                             return std::string(info.param.Name);
+                         });
+
+TEST(BlameFields, TriesEachFieldAloneAndKeepsItsTypedText)
+{
+    TRafterInput input = DefaultInput(',');
+    input.TextA = "5000";
+    input.TextB = " 0,001";
+    const std::vector<TBlamedField> blamed = BlameFields(input, ',');
+    ASSERT_EQ(blamed.size(), 2u);
+    EXPECT_EQ(blamed[0].Field, ifA);
+    EXPECT_EQ(blamed[0].Text, "5000");
+    EXPECT_EQ(blamed[1].Field, ifB);
+    EXPECT_EQ(blamed[1].Text, " 0,001");
+    // The trials leave the input as it was.
+    EXPECT_EQ(input.TextA, "5000");
+    EXPECT_FALSE(TrialCompletes(input, ','));
+    input.TextA = "3";
+    EXPECT_TRUE(TrialCompletes(input, ','));
+}
+
+TEST(ExplainCalcError, BlamesOnlyOneOrTwoFieldsAndOnlyWhereTheCauseNamesNone)
+{
+    TErrorCause stepOnly;
+    stepOnly.Step = TCalcStep::SpanDeflection;
+    stepOnly.Span = TBeamSpan::B;
+    const std::string today = ExplainCalcError(TErrorKind::Overflow, stepOnly, WindowCaption);
+    const std::vector<TBlamedField> three = { { ifA, "1" }, { ifB, "2" }, { ifSlope, "3" } };
+    EXPECT_EQ(ExplainCalcError(TErrorKind::Overflow, stepOnly, WindowCaption, three), today);
+    EXPECT_EQ(ExplainCalcError(TErrorKind::Overflow, stepOnly, WindowCaption, {}), today);
+
+    // A quoted text is shown safely, as every quote is.
+    EXPECT_EQ(ExplainCalcError(TErrorKind::ZeroDivide, stepOnly, WindowCaption,
+                               { { ifSnow, "1\n2" } }),
+              "Расчет прерван из-за значения «1\uFFFD2» в поле «Снеговая, кг/м2»: встретилось "
+              "деление на ноль. Проверьте это значение.");
+
+    TErrorCause named = stepOnly;
+    named.Fields = { ifA };
+    EXPECT_EQ(ExplainCalcError(TErrorKind::Overflow, named, WindowCaption, { { ifB, "2" } }),
+              ExplainCalcError(TErrorKind::Overflow, named, WindowCaption));
+}
 
 TEST(FailureCause, ConversionKeepsTheTextAndTheSeparatorItWasReadWith)
 {

@@ -821,6 +821,17 @@ void TestUMain::errorIsExplainedBelowItsMessage_data()
             << QStringList{ "1" + QString(40, u'0') } << "Floating point overflow."
             << "Поле «Снеговая, кг/м2»: число «100000000000000000000000000000…"
                "000000000» слишком велико для расчета. Укажите реальное значение.";
+    // A span far too long fails in the other span's curve: the box names the field to fix.
+    QTest::newRow("span A far too long")
+            << "Button1" << false << QStringList{ "LEA" } << QStringList{ "99999" }
+            << "Floating point overflow."
+            << "Расчет прерван из-за значения «99999» в поле «Пролет А, м»: получилось число, "
+               "слишком большое для расчета. Проверьте это значение.";
+    QTest::newRow("given loads, span B far too long")
+            << "Button1" << true << QStringList{ "LEB" } << QStringList{ "99999" }
+            << "Floating point overflow."
+            << "Расчет прерван из-за значения «99999» в поле «Пролет В, м»: получилось число, "
+               "слишком большое для расчета. Проверьте это значение.";
     // The section selection ends as "Расчет" does when no section can help.
     QTest::newRow("section selection, slope 90")
             << "ButtonSection" << false << QStringList{ "LEUgol" } << QStringList{ "90" }
@@ -828,6 +839,13 @@ void TestUMain::errorIsExplainedBelowItsMessage_data()
     QTest::newRow("section selection, zero batten spacing")
             << "ButtonSection" << false << QStringList{ "LEObrStep" } << QStringList{ "0" }
             << "Floating point division by zero." << battens;
+    // The selection's runs are many: its error is explained without trying fields.
+    QTest::newRow("section selection, span A far too long")
+            << "ButtonSection" << false << QStringList{ "LEA" } << QStringList{ "99999" }
+            << "Floating point overflow."
+            << "Расчет прерван при вычислении точки наибольшего прогиба пролета В (корней "
+               "кубического уравнения): получилось число, слишком большое для расчета. Проверьте "
+               "введенные значения.";
     QTest::newRow("section selection, both spans zero")
             << "ButtonSection" << false << QStringList{ "LEA", "LEB" } << QStringList{ "0", "0" }
             << "Invalid floating point operation." << spansZero;
