@@ -16,6 +16,7 @@
 #include "calc/Calculation.h"
 #include "calc/NumberFormat.h"
 #include "calc/SectionSelection.h"
+#include "run/CalculateRun.h"
 #include "run/RunWording.h"
 
 #include <QAccessibleWidget>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <variant>
 
 TFMorvalet *FMorvalet = nullptr;
 
@@ -559,19 +561,24 @@ void TFMorvalet::ShowMissingText(const std::string &message, TInputField field)
 
 void TFMorvalet::Button1Click()
 {
-    const TRafterInput input = CurrentInput();
-    const char separator = UserDecimalSeparator();
-    TCalculationOutcome outcome = RunCalculation(input, separator);
-    if (!outcome.Completed) {
-        ShowMissingText(outcome.FieldMessage, outcome.FocusField);
-        return;
-    }
     // The rafter file module names files in the system's bytes.
-    const std::filesystem::path file(QFile::encodeName(RafterFile->FilePath()).toStdString());
-    TRunRecord record = MakeRunRecord(input, separator, std::move(outcome), file);
-    record.Project = RafterFile->Project();
-    ShowReport(record.ReportLines);
-    KeepCompletedRun(std::move(record));
+    TRunOutcome outcome = CalculateRun(TRunRequest{
+            CurrentInput(), UserDecimalSeparator(),
+            std::filesystem::path(QFile::encodeName(RafterFile->FilePath()).toStdString()),
+            RafterFile->Project() });
+    if (const auto *missing = std::get_if<TMissingField>(&outcome)) {
+        ShowMissingText(missing->Message, missing->Field);
+    } else if (const auto *refusal = std::get_if<TRunRefusal>(&outcome)) {
+        ShowMissingText(refusal->Message, refusal->Field);
+    } else if (const auto *error = std::get_if<TRunError>(&outcome)) {
+        // The message itself, not what(): a quoted text may hold a NUL character.
+        ShowException(QString::fromStdString(error->Error.Message()),
+                      QString::fromStdString(error->Explanation));
+    } else {
+        TRunRecord &record = std::get<TRunRecord>(outcome);
+        ShowReport(record.ReportLines);
+        KeepCompletedRun(std::move(record));
+    }
 }
 
 void TFMorvalet::Button2Click()
@@ -668,7 +675,9 @@ void TFMorvalet::ButtonSectionClick()
     // guard's error display, as it leaves Button1Click.
     const TSectionSelection selection = SelectSection(input, separator, StandardSawnSections());
     if (!selection.Completed) {
-        ShowMissingText(selection.FieldMessage, selection.FocusField);
+        ShowMissingText(selection.Refusal ? RefusalMessage(input, *selection.Refusal)
+                                          : selection.FieldMessage,
+                        selection.FocusField);
         return;
     }
 
