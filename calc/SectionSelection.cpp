@@ -173,20 +173,6 @@ TSectionSelection SelectSection(const TRafterInput &input, char decimalSeparator
         throw ECalcError(listed.front().FailureKind, listed.front().FailureMessage,
                          listed.front().FailureCause);
 
-    if (!order.empty()) {
-        // The texts other than the section's are every candidate's; the first one's numbers
-        // stand for all of them.
-        constexpr TInputField kSectionFields[] = { ifRafterWidth, ifRafterHeight };
-        const TRafterParameters shared = ParseInput(WithSection(input, order.front()),
-                                                    decimalSeparator);
-        if (const auto rule = FindDomainViolation(shared, kSectionFields)) {
-            selection.Candidates.clear();
-            selection.FocusField = rule->Field;
-            selection.Refusal = rule;
-            return selection;
-        }
-    }
-
     const auto lightest = std::find_if(listed.begin(), listed.end(),
                                        [](const TSectionCandidate &c) { return c.Passes; });
     if (lightest != listed.end())

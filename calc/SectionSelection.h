@@ -2,7 +2,6 @@
 
 #include "calc/Calculation.h"
 #include "calc/Input.h"
-#include "calc/InputDomain.h"
 #include "calc/Numbers.h"
 
 #include <cstddef>
@@ -66,15 +65,11 @@ struct TSectionCandidate {
     TCalculationResults Results;
 };
 
-// How a selection ended: like TCalculationOutcome, a required text missing or the list ready, or
-// refused for a value no section makes admissible.
+// How a selection ended: like TCalculationOutcome, a required text missing or the list ready.
 struct TSectionSelection {
-    bool Completed = false;   // false: a required text is empty or a value is refused
-    std::string FieldMessage; // when not Completed and not refused: the message "Расчет" shows
+    bool Completed = false;       // false: a required text is empty and nothing is listed
+    std::string FieldMessage;     // when not Completed: the message "Расчет" shows
     TInputField FocusField = ifA; // when not Completed: the edit "Расчет" focuses
-    // When not Completed: the rule a text other than the section's breaks (see
-    // FindDomainViolation), which refuses every candidate alike; its Field is FocusField.
-    std::optional<TDomainRow> Refusal;
 
     // When Completed: every candidate, by area ascending, then height descending, then width
     // ascending (candidates of equal size keep their order).
@@ -102,10 +97,6 @@ struct TSectionSelection {
 //   any of these sections. Otherwise each failing candidate keeps its own error (Completed false)
 //   and the others are listed as usual. A single candidate's error is therefore always thrown.
 //   An error thrown carries the cause of the first candidate's run.
-// - A value the domain rules refuse, in a text other than the section's, refuses every candidate
-//   alike: once the candidates' runs are done (and have neither stopped nor thrown), it ends the
-//   selection with Completed false and the rule in Refusal, listing nothing. The typed width and
-//   height are not asked, since no candidate reads them.
 // So an input the calculation cannot take never looks like "no candidate passes". Without
 // candidates nothing is run, and the selection is Completed with an empty list.
 // decimalSeparator is the user's, as for RunCalculation.

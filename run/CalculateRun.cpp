@@ -44,3 +44,19 @@ TRunOutcome CalculateRun(const TRunRequest &request)
     record.Project = request.Project;
     return record;
 }
+
+std::optional<TRunRefusal> RefuseSelection(const TRafterInput &input, char decimalSeparator,
+                                           const TSectionSelection &selection)
+{
+    if (!selection.Completed || selection.Candidates.empty())
+        return std::nullopt;
+    // The first candidate's numbers stand for every candidate's outside the section. Its texts
+    // convert: a text that does not would have ended the selection.
+    constexpr TInputField kSectionFields[] = { ifRafterWidth, ifRafterHeight };
+    const TRafterParameters shared = ParseInput(
+            WithSection(input, selection.Candidates.front().Size), decimalSeparator);
+    const auto rule = FindDomainViolation(shared, kSectionFields);
+    if (!rule)
+        return std::nullopt;
+    return TRunRefusal{ rule->Field, RefusalMessage(input, *rule) };
+}

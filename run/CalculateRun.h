@@ -3,10 +3,12 @@
 #include "calc/Input.h"
 #include "calc/InputDomain.h"
 #include "calc/Numbers.h"
+#include "calc/SectionSelection.h"
 #include "rafterfile/RafterFormat.h"
 #include "run/RunRecord.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -50,3 +52,10 @@ TRunOutcome CalculateRun(const TRunRequest &request);
 // The refusal of input for rule, in the window's words: "Угол наклона, град: введено 120, а
 // допустимо от 0 до 90° (не включая 90°)." The typed texts are quoted as explanations quote them.
 std::string RefusalMessage(const TRafterInput &input, const TDomainRow &rule);
+
+// The refusal of a completed selection made for input: the first rule that a text other than the
+// section's breaks, which every candidate shares, so that "Подбор" stops as "Расчет" would with
+// any of them; empty when there is none or nothing was listed. The typed width and height are not
+// asked: no candidate reads them.
+std::optional<TRunRefusal> RefuseSelection(const TRafterInput &input, char decimalSeparator,
+                                           const TSectionSelection &selection);

@@ -675,9 +675,12 @@ void TFMorvalet::ButtonSectionClick()
     // guard's error display, as it leaves Button1Click.
     const TSectionSelection selection = SelectSection(input, separator, StandardSawnSections());
     if (!selection.Completed) {
-        ShowMissingText(selection.Refusal ? RefusalMessage(input, *selection.Refusal)
-                                          : selection.FieldMessage,
-                        selection.FocusField);
+        ShowMissingText(selection.FieldMessage, selection.FocusField);
+        return;
+    }
+    // A value no section makes admissible stops the choice as a missing text does.
+    if (const auto refusal = RefuseSelection(input, separator, selection)) {
+        ShowMissingText(refusal->Message, refusal->Field);
         return;
     }
 
