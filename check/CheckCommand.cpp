@@ -6,6 +6,7 @@
 #include "calc/SafeRange.h"
 #include "calc/SectionSelection.h"
 #include "rafterfile/RafterStorage.h"
+#include "run/CalculateRun.h"
 #include "run/RunRecord.h"
 #include "run/RunWording.h"
 #include "run/SafeRangeWording.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -32,7 +34,10 @@ const char *const kHelp
         = "Проверяет стропильные ноги, сохраненные программой Морвалет (файлы *.morvalet), тем же\n"
           "расчетом, что и окно программы. Для каждого файла выводит его имя и десять строк "
           "отчета\n"
-          "или сообщение, которое показало бы окно.\n"
+          "или сообщение, которое показало бы окно. Расчет с данными, каких у крыши не бывает\n"
+          "(отрицательные размеры и нагрузки, шаг стропил 0, угол наклона 90° и больше,\n"
+          "коэффициент запаса для снега меньше 1, q(расч) меньше q(норм)), отклоняется\n"
+          "с сообщением, что введено и что допустимо.\n"
           "\n"
           "  --json            по одному объекту JSON на файл, каждый в своей строке\n"
           "  --limits          вместо отчета — безопасные пределы: пролет А (0,01…30,00 м\n"
@@ -47,9 +52,9 @@ const char *const kHelp
           "  --version         версия программы\n"
           "\n"
           "Код завершения: 0 — во всех файлах обе проверки пройдены; 1 — в каком-то файле\n"
-          "проверка не пройдена; 2 — какой-то файл не удалось рассчитать; 3 — какой-то файл\n"
-          "не удалось прочитать; 64 — ошибка в командной строке; 74 — не удалось записать\n"
-          "результат или документ. Из нескольких кодов выдается наибольший.\n";
+          "проверка не пройдена; 2 — какой-то файл не удалось рассчитать или расчет отклонен;\n"
+          "3 — какой-то файл не удалось прочитать; 64 — ошибка в командной строке; 74 — не\n"
+          "удалось записать результат или документ. Из нескольких кодов выдается наибольший.\n";
 
 struct TOptions {
     bool Json = false;
@@ -94,10 +99,12 @@ public:
         Flush(false);
     }
 
-    void Missing(std::string_view file, const char *fieldKey, const std::string &message)
+    // outcome: "missing" (a required text is empty) or "refused" (a value no roof can have)
+    void ForField(std::string_view file, const char *outcome, const char *fieldKey,
+                  const std::string &message)
     {
         if (options_.Json) {
-            Begin(file, "missing");
+            Begin(file, outcome);
             text_ += ", \"field\": ";
             AppendJsonString(text_, fieldKey);
             End(message);
@@ -306,27 +313,27 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
     const TRafterInput &input = separator == saved.DecimalSeparator
             ? saved.Input
             : (rewritten = RewriteDecimalSeparator(saved.Input, saved.DecimalSeparator, separator));
-    TCalculationOutcome outcome;
-    try {
-        outcome = RunCalculation(input, separator);
-    } catch (const ECalcError &error) {
-        // As the window's error display shows it: with the final point, and explained.
-        writer.Error(file, WithFinalPoint(error.Message()),
-                     ExplainInWindowWords(error, input, separator));
-        return ceNotCalculated;
-    }
-    if (!outcome.Completed) {
-        writer.Missing(file, InputFieldRow(outcome.FocusField).Key, outcome.FieldMessage);
-        return ceNotCalculated;
-    }
     // Only the document shows the diagrams; the report alone does not wait for them.
-    // The document shows the safe ranges too; --limits shows nothing else.
-    TRunRecord record = MakeRunRecord(
-            input, separator, std::move(outcome), std::filesystem::path(file),
+    // The document shows the safe ranges too; --limits shows nothing else. The document's title
+    // block prints the file's details as they stand in it.
+    TRunOutcome outcome = CalculateRun(TRunRequest{
+            input, separator, std::filesystem::path(file), saved.Project,
             options.Pdf ? TRecordDiagrams::Computed : TRecordDiagrams::Skipped,
-            options.Pdf || options.Limits ? TRecordRanges::Computed : TRecordRanges::Skipped);
-    // The document's title block prints the file's details as they stand in it.
-    record.Project = saved.Project;
+            options.Pdf || options.Limits ? TRecordRanges::Computed : TRecordRanges::Skipped });
+    if (const auto *error = std::get_if<TRunError>(&outcome)) {
+        // As the window's error display shows it: with the final point, and explained.
+        writer.Error(file, WithFinalPoint(error->Error.Message()), error->Explanation);
+        return ceNotCalculated;
+    }
+    if (const auto *missing = std::get_if<TMissingField>(&outcome)) {
+        writer.ForField(file, "missing", InputFieldRow(missing->Field).Key, missing->Message);
+        return ceNotCalculated;
+    }
+    if (const auto *refusal = std::get_if<TRunRefusal>(&outcome)) {
+        writer.ForField(file, "refused", InputFieldRow(refusal->Field).Key, refusal->Message);
+        return ceNotCalculated;
+    }
+    const TRunRecord &record = std::get<TRunRecord>(outcome);
     if (options.Limits) {
         const TSafeRangeTable table = FindSafeRangeTable(input, separator, StandardSawnSections());
         const TSectionCheck &size = record.Results.Check;

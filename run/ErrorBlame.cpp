@@ -1,6 +1,7 @@
 #include "run/ErrorBlame.h"
 
 #include "calc/Calculation.h"
+#include "calc/InputDomain.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ bool WantsBlame(const ECalcError &error)
 bool TrialCompletes(const TRafterInput &input, char decimalSeparator)
 {
     try {
-        return RunCalculation(input, decimalSeparator).Completed;
+        // A run refused for a value no roof can have has no report either.
+        const TCalculationOutcome outcome = RunCalculation(input, decimalSeparator);
+        return outcome.Completed && !FindDomainViolation(outcome.Results.Parameters);
     } catch (const ECalcError &) {
         return false;
     }

@@ -13,8 +13,9 @@
 // is tried at most 12 times (7 in given-loads mode), so blame is for an error the user is shown,
 // never for the runs of the section selection or of the safe ranges.
 
-// Whether the run of input with decimalSeparator completes with a report. The one test every
-// trial of the blame makes; its error, if any, is dropped unexplained. Throws only std::bad_alloc.
+// Whether the run of input with decimalSeparator completes with a report: it completes and no
+// domain rule refuses it (InputDomain.h). The one test every trial of the blame makes; its error,
+// if any, is dropped unexplained. Throws only std::bad_alloc.
 bool TrialCompletes(const TRafterInput &input, char decimalSeparator);
 
 // The fields of input, in the order of TInputField and among those its mode reads, whose typed

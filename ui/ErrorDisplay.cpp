@@ -118,10 +118,9 @@ void ShowCurrentException() noexcept
     }
 }
 
-void ShowCalcError(const ECalcError &error, const TRafterInput &input, char decimalSeparator)
+void ShowCalcError(const ECalcError &error, const std::string &explanation)
 {
     ReleaseMouse();
-    ShowException(QString::fromStdString(error.Message()), Explanation([&] {
-                      return ExplainInWindowWords(error, input, decimalSeparator);
-                  }));
+    // The message itself, not what(): a quoted text may hold a NUL character.
+    ShowException(QString::fromStdString(error.Message()), QString::fromStdString(explanation));
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "calc/Input.h"
 #include "calc/Numbers.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <string>
 
 // What the user is told when something goes wrong: the error display, the simple message box and
 // the guard that brings every error leaving a handler to the error display.
@@ -35,11 +36,10 @@ int AskQuestion(const QString &message, const QStringList &answers, int escapeAn
 // error is explained below its message in the window's words (ExplainInWindowWords).
 void ShowCurrentException() noexcept;
 
-// The error display for the error that the calculation of input with decimalSeparator ended in:
-// its explanation also names the fields to fix where the error's cause names none, which costs
-// up to a dozen further runs (ExplainInWindowWords with the run's input). For the "Расчет"
-// command only; every other error goes to ShowCurrentException.
-void ShowCalcError(const ECalcError &error, const TRafterInput &input, char decimalSeparator);
+// The error display for the error a run ended in, with the run's own explanation, which may name
+// the fields to fix (CalculateRun made it with the run's texts). For the run of the "Расчет"
+// command; every other error goes to ShowCurrentException.
+void ShowCalcError(const ECalcError &error, const std::string &explanation);
 
 // Runs action; an error leaving it is shown by the error display and goes no further. Qt does not
 // let an exception unwind through its own frames, so every handler runs inside this guard.

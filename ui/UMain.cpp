@@ -15,6 +15,7 @@
 
 #include "calc/Calculation.h"
 #include "calc/SectionSelection.h"
+#include "run/CalculateRun.h"
 #include "run/RunWording.h"
 
 #include <QAccessibleWidget>
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <variant>
 
 TFMorvalet *FMorvalet = nullptr;
 
@@ -555,26 +557,22 @@ void TFMorvalet::ShowMissingText(const std::string &message, TInputField field)
 
 void TFMorvalet::Button1Click()
 {
-    const TRafterInput input = CurrentInput();
-    const char separator = UserDecimalSeparator();
-    TCalculationOutcome outcome;
-    try {
-        outcome = RunCalculation(input, separator);
-    } catch (const ECalcError &error) {
-        // This box has the run's texts, so it can name the ones to fix.
-        ShowCalcError(error, input, separator);
-        return;
-    }
-    if (!outcome.Completed) {
-        ShowMissingText(outcome.FieldMessage, outcome.FocusField);
-        return;
-    }
     // The rafter file module names files in the system's bytes.
-    const std::filesystem::path file(RafterFile->SystemFilePath().toStdString());
-    TRunRecord record = MakeRunRecord(input, separator, std::move(outcome), file);
-    record.Project = RafterFile->Project();
-    ShowReport(record.ReportLines);
-    KeepCompletedRun(std::move(record));
+    TRunOutcome outcome = CalculateRun(TRunRequest{
+            CurrentInput(), UserDecimalSeparator(),
+            std::filesystem::path(RafterFile->SystemFilePath().toStdString()),
+            RafterFile->Project() });
+    if (const auto *missing = std::get_if<TMissingField>(&outcome)) {
+        ShowMissingText(missing->Message, missing->Field);
+    } else if (const auto *refusal = std::get_if<TRunRefusal>(&outcome)) {
+        ShowMissingText(refusal->Message, refusal->Field);
+    } else if (const auto *error = std::get_if<TRunError>(&outcome)) {
+        ShowCalcError(error->Error, error->Explanation);
+    } else {
+        TRunRecord &record = std::get<TRunRecord>(outcome);
+        ShowReport(record.ReportLines);
+        KeepCompletedRun(std::move(record));
+    }
 }
 
 void TFMorvalet::Button2Click()
@@ -672,6 +670,11 @@ void TFMorvalet::ButtonSectionClick()
     const TSectionSelection selection = SelectSection(input, separator, StandardSawnSections());
     if (!selection.Completed) {
         ShowMissingText(selection.FieldMessage, selection.FocusField);
+        return;
+    }
+    // A value no section makes admissible stops the choice as a missing text does.
+    if (const auto refusal = RefuseSelection(input, separator, selection)) {
+        ShowMissingText(refusal->Message, refusal->Field);
         return;
     }
 

@@ -5,6 +5,7 @@
 
 #include "calc/NumberFormat.h"
 #include "calc/Numbers.h"
+#include "run/CalculateRun.h"
 #include "run/RunWording.h"
 #include "run/SafeRangeWording.h"
 
@@ -31,6 +32,7 @@
 #include <iterator>
 #include <tuple>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -822,12 +824,32 @@ void TFSection::StartRanges(const TRafterInput &input)
         try {
             if (state->Stopped.load())
                 return;
-            const TSafeRanges typed = FindSafeRanges(input, separator);
+            // The typed section's run, as "Расчет" makes it: its record holds the ranges. A run
+            // that stops short of one still has them from the grid's own runs; one refused has
+            // none, and the line says why.
+            const TRunOutcome run = CalculateRun(TRunRequest{
+                    input, separator, {}, {}, TRecordDiagrams::Skipped, TRecordRanges::Computed });
+            std::optional<TSafeRanges> typed;
+            QString refusal;
+            if (const auto *record = std::get_if<TRunRecord>(&run))
+                typed = *record->SafeRanges;
+            else if (const auto *refused = std::get_if<TRunRefusal>(&run))
+                refusal = Utf8(refused->Message);
+            else
+                typed = FindSafeRanges(input, separator);
             ++state->Calculated;
             if (state->Stopped.load())
                 return;
             QMetaObject::invokeMethod(
-                    this, [this, typed] { RunGuarded([&] { ShowTypedRanges(typed); }); },
+                    this,
+                    [this, typed, refusal] {
+                        RunGuarded([&] {
+                            if (typed)
+                                ShowTypedRanges(*typed);
+                            else
+                                ShowTypedRefusal(refusal);
+                        });
+                    },
                     Qt::QueuedConnection);
             for (std::size_t index = 0; index < sizes.size(); ++index) {
                 if (state->Stopped.load())
@@ -881,6 +903,18 @@ void TFSection::ShowTypedRanges(const TSafeRanges &ranges)
                                  .arg(typedSize_,
                                       RangePhrase(kSpanAWords, ranges.SpanA, separator_),
                                       RangePhrase(kSpacingWords, ranges.RafterSpacing, separator_));
+    LabelRanges->setText(text);
+    LabelRanges->setAccessibleName(text);
+    FitLabel(LabelRanges);
+    AdvanceRangesProgress();
+}
+
+void TFSection::ShowTypedRefusal(const QString &message)
+{
+    if (ranges_->Stopped.load())
+        return;
+    const QString text = QStringLiteral("Для сечения %1: пролет А и шаг стропил не рассчитаны. %2")
+                                 .arg(typedSize_, message);
     LabelRanges->setText(text);
     LabelRanges->setAccessibleName(text);
     FitLabel(LabelRanges);

@@ -131,6 +131,8 @@ private:
 
     // What the worker posts back, on the window's thread; nothing once the worker is stopped.
     void ShowTypedRanges(const TSafeRanges &ranges);
+    // The typed section's run refused (a width or height no board has): message says why.
+    void ShowTypedRefusal(const QString &message);
     void ShowSectionRanges(std::size_t index, const TSafeRanges &ranges);
     void RangesFinished(bool completed);
     // Tells the worker to stop after the section it is on; wait also waits for it to end.

@@ -4,6 +4,7 @@
 #include "rafterfile/RafterFormat.h"
 #include "tests/calc/DefaultInput.h"
 #include "tests/rafterfile/TempFolder.h"
+#include "tests/run/DomainCases.h"
 
 #include <gtest/gtest.h>
 
@@ -1467,5 +1468,58 @@ TEST_F(CheckFiles, RefusesPdfWithoutTheDocumentLibrary)
 }
 
 #endif
+
+// A file whose run would complete with a value no roof can have opens and is refused: the
+// message, exit 2, "refused" in JSON with the field's key; --limits and --pdf refuse alike and
+// write no document. Just inside, the file reports.
+TEST_F(CheckFiles, RefusesJustOutsideEachBoundary)
+{
+    for (const TDomainCase &c : DomainCases()) {
+        for (const char separator : { ',', '.' }) {
+            SCOPED_TRACE(std::string(c.Name) + " " + separator);
+            const std::string inside = Write("inside.morvalet", DomainInput(c, c.Inside, separator),
+                                             separator);
+            const TRun reported = RunCheck({ inside });
+            EXPECT_TRUE(reported.Exit == 0 || reported.Exit == 1) << reported.Out;
+            EXPECT_NE(reported.Out.find("Прочность"), std::string::npos) << reported.Out;
+
+            const std::string file = Write("outside.morvalet", DomainInput(c, c.Outside, separator),
+                                           separator);
+            const std::string message = WithSeparator(c.Message, separator);
+            const TRun text = RunCheck({ file });
+            EXPECT_EQ(text.Exit, 2);
+            EXPECT_EQ(text.Out, file + "\n" + message + "\n");
+            const TRun json = RunCheck({ "--json", file });
+            EXPECT_EQ(json.Exit, 2);
+            EXPECT_EQ(json.Out,
+                      "{\"file\": \"" + file + "\", \"outcome\": \"refused\", \"field\": \""
+                              + InputFieldRow(c.Field).Key + "\", \"message\": \"" + message
+                              + "\"}\n");
+            const TRun limits = RunCheck({ "--limits", file });
+            EXPECT_EQ(limits.Exit, 2);
+            EXPECT_EQ(limits.Out, text.Out);
+#ifdef MORVALET_CHECK_WRITES_PDF
+            const fs::path pdf = folder_ / "документ.pdf";
+            const TRun document = RunCheck({ "--pdf", pdf.string(), file });
+            EXPECT_EQ(document.Exit, 2);
+            EXPECT_EQ(document.Out, text.Out);
+            EXPECT_EQ(document.Err, "");
+            EXPECT_FALSE(fs::exists(pdf));
+#endif
+        }
+    }
+}
+
+// --separator rewrites the texts before the rules read them, and the message quotes them as
+// calculated.
+TEST_F(CheckFiles, RefusesTheTextsAsRewrittenBySeparator)
+{
+    TRafterInput input = DefaultInput(',');
+    input.TextSnowFactor = "0,5";
+    const std::string file = Write("factor.morvalet", input);
+    const TRun run = RunCheck({ "--separator", ".", file });
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_EQ(run.Out, file + "\nКоэф. запаса для снега: введено 0.5, а допустимо не меньше 1.\n");
+}
 
 } // namespace
