@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <cstring>
+#include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <new>
 #include <string_view>
-#include <cstdint>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -69,8 +69,7 @@ void MarkOutOfMemory()
             std::rethrow_exception(uncaught);
         } catch (const std::bad_alloc &) {
             EndChild(ckOutOfMemory, kNoMemory);
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     std::abort();
 }
@@ -118,7 +117,8 @@ void OnFatalSignal(int signal)
 {
     std::uint64_t space = 0;
     std::uint64_t data = 0;
-    if (ReadMemoryInUse(space, data) && (NearLimit(RLIMIT_AS, space) || NearLimit(RLIMIT_DATA, data)))
+    if (ReadMemoryInUse(space, data)
+        && (NearLimit(RLIMIT_AS, space) || NearLimit(RLIMIT_DATA, data)))
         gReport->OutOfMemory = 1;
     ::signal(signal, SIG_DFL);
     ::raise(signal);

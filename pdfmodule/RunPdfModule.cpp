@@ -55,8 +55,8 @@ std::string DrawAndWrite(int fd, const TRunRecord &record)
     if (!WriteRunDocumentPdf(buffer, record, moment))
         return "Не удалось нарисовать документ.";
     buffer.close();
-    return WriteToDescriptor(fd,
-                             std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    return WriteToDescriptor(
+            fd, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
 std::string Write(int fd, const TRunRecord &record)

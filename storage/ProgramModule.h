@@ -2,8 +2,8 @@
 
 #include <string>
 
-// The program's own modules (the PDF module of morvalet-check, the window's print module), loaded by
-// one set of rules:
+// The program's own modules (the PDF module of morvalet-check, the window's print module), loaded
+// by one set of rules:
 // - a module is found only from the program's own file (/proc/self/exe, links resolved), in
 //   lib/morvalet/modules/ beside the program's bin/ (the build tree is laid out the same way);
 //   never through the environment, the library search path, the current folder or a path
@@ -28,10 +28,10 @@ struct TModuleKind {
 // the program's version it was built with.
 inline constexpr char kModuleVersionEntry[] = "MorvaletModuleVersion";
 
-#define MORVALET_MODULE_VERSION(version)                                                           \
-    extern "C" __attribute__((visibility("default"))) const char *MorvaletModuleVersion()          \
-    {                                                                                              \
-        return version;                                                                            \
+#define MORVALET_MODULE_VERSION(version) \
+    extern "C" __attribute__((visibility("default"))) const char *MorvaletModuleVersion() \
+    { \
+        return version; \
     }
 
 // Where the module is looked for; empty, with the reason in failure, when the program's own file

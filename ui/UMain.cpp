@@ -558,10 +558,10 @@ void TFMorvalet::ShowMissingText(const std::string &message, TInputField field)
 void TFMorvalet::Button1Click()
 {
     // The rafter file module names files in the system's bytes.
-    TRunOutcome outcome = CalculateRun(TRunRequest{
-            CurrentInput(), UserDecimalSeparator(),
-            std::filesystem::path(RafterFile->SystemFilePath().toStdString()),
-            RafterFile->Project() });
+    TRunOutcome outcome = CalculateRun(
+            TRunRequest{ CurrentInput(), UserDecimalSeparator(),
+                         std::filesystem::path(RafterFile->SystemFilePath().toStdString()),
+                         RafterFile->Project() });
     if (const auto *missing = std::get_if<TMissingField>(&outcome)) {
         ShowMissingText(missing->Message, missing->Field);
     } else if (const auto *refusal = std::get_if<TRunRefusal>(&outcome)) {

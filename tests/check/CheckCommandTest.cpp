@@ -13,12 +13,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <elf.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <optional>
 #include <spawn.h>
 #include <string>
-#include <elf.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -1221,10 +1221,11 @@ TEST_F(PdfModule, ThatIsNoLibraryIsDamaged)
     // Shorter than an ELF header, and as long as one or longer.
     for (const std::string &content : { text.substr(0, 21), text }) {
         const std::string program = Install(content);
-        ExpectRefused(program, "Модуль документов PDF «" + ModuleFile().string() + "» поврежден: "
-                                       + (content.size() < sizeof(Elf64_Ehdr)
-                                                  ? "заголовок ELF неполон.\n"
-                                                  : "это не разделяемая библиотека ELF.\n"));
+        ExpectRefused(program,
+                      "Модуль документов PDF «" + ModuleFile().string() + "» поврежден: "
+                              + (content.size() < sizeof(Elf64_Ehdr)
+                                         ? "заголовок ELF неполон.\n"
+                                         : "это не разделяемая библиотека ELF.\n"));
         fs::remove_all(folder_ / "bin");
     }
 }
@@ -1269,8 +1270,9 @@ TEST_F(PdfModule, CutShortIsDamaged)
         SCOPED_TRACE(cut.Length);
         fs::create_directories(ModuleFile().parent_path());
         WriteBytes(ModuleFile(), whole.substr(0, cut.Length));
-        ExpectRefused(program, "Модуль документов PDF «" + ModuleFile().string() + "» поврежден: "
-                                       + cut.Damage + ".\n");
+        ExpectRefused(program,
+                      "Модуль документов PDF «" + ModuleFile().string()
+                              + "» поврежден: " + cut.Damage + ".\n");
     }
 }
 
@@ -1293,16 +1295,16 @@ TEST_F(PdfModule, WithoutTheRightToReadItSaysSo)
         GTEST_SKIP() << "the check runs as \"nobody\" on a copy, which needs root; permission bits "
                         "do not stop the owner who could change them";
     // The test's folder is the user's own (0700): the copy goes into one everyone may enter.
-    fs::permissions(folder_.Path(), fs::perms::owner_all | fs::perms::group_read
-                            | fs::perms::group_exec | fs::perms::others_read
-                            | fs::perms::others_exec);
-    const std::string program = Install(ReadBytes(fs::path(MORVALET_CHECK).parent_path().parent_path()
-                                                  / "lib" / "morvalet" / "modules"
-                                                  / "morvalet-pdf.so"));
+    fs::permissions(folder_.Path(),
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                            | fs::perms::others_read | fs::perms::others_exec);
+    const std::string program = Install(
+            ReadBytes(fs::path(MORVALET_CHECK).parent_path().parent_path() / "lib" / "morvalet"
+                      / "modules" / "morvalet-pdf.so"));
     const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
             | fs::perms::others_read | fs::perms::others_exec;
-    for (const fs::path &folder :
-         { folder_ / "bin", folder_ / "lib", folder_ / "lib" / "morvalet", ModuleFile().parent_path() })
+    for (const fs::path &folder : { folder_ / "bin", folder_ / "lib", folder_ / "lib" / "morvalet",
+                                    ModuleFile().parent_path() })
         fs::permissions(folder, open);
     fs::permissions(program, open);
     // The document goes into a folder nobody may write.
@@ -1331,7 +1333,8 @@ TEST_F(PdfModule, WithoutTheRightToReadItSaysSo)
         EXPECT_EQ(run.Exit, 74);
         EXPECT_EQ(run.Out, report);
         EXPECT_EQ(run.Err,
-                  "morvalet-check: не удалось записать документ «" + pdf.string() + "». " + unreadable);
+                  "morvalet-check: не удалось записать документ «" + pdf.string() + "». "
+                          + unreadable);
         EXPECT_FALSE(fs::exists(pdf));
         EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
     }
@@ -1376,7 +1379,8 @@ public:
     TRun Run(int resource, rlim_t limit)
     {
         WriteBytes(Pdf, "old");
-        const TRun run = RunLimited(MORVALET_CHECK, { "--pdf", Pdf.string(), File }, resource, limit);
+        const TRun run = RunLimited(MORVALET_CHECK, { "--pdf", Pdf.string(), File }, resource,
+                                    limit);
         const std::string prefix = "morvalet-check: не удалось записать документ «" + Pdf.string()
                 + "». ";
         if (run.Exit == 0) {
@@ -1390,7 +1394,8 @@ public:
         }
         EXPECT_EQ(run.Out, Report);
         // Only the old file and the rafter file's absence: nothing else in the folder.
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()),
+                  1);
         return run;
     }
 };
@@ -1438,7 +1443,8 @@ TEST_F(PdfUnderLimits, MemoryLimitGives70OrTheDocument)
     ASSERT_EQ(RunLimited(MORVALET_CHECK, { File }, RLIMIT_AS, high).Out, Report);
     while (high - low > 256 * 1024) {
         const rlim_t middle = (low + high) / 2;
-        (RunLimited(MORVALET_CHECK, { File }, RLIMIT_AS, middle).Out == Report ? high : low) = middle;
+        (RunLimited(MORVALET_CHECK, { File }, RLIMIT_AS, middle).Out == Report ? high : low)
+                = middle;
     }
     int outOfMemory = 0;
     rlim_t limit = high;

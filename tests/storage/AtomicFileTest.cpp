@@ -11,11 +11,11 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <linux/fs.h>
 #include <optional>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
-#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -478,7 +478,9 @@ TEST_F(WriteFailure, FileSizeLimitIsAnOrdinaryFailure)
 {
     const std::optional<std::string> answer = InChild([&]() -> std::string {
         IgnoreFileSizeSignal();
-        const struct rlimit limit{ 4096, RLIM_INFINITY };
+        const struct rlimit limit {
+            4096, RLIM_INFINITY
+        };
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return "no limit";
         return ReplaceFileAtomically(path_, std::string(6500, 'x'));

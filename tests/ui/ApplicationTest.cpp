@@ -457,7 +457,8 @@ void TestApplication::missingPrintModuleIsNamedAndNothingElseIsLoaded()
         watcher.ExpectMessageBox();
         FMorvalet->PrintCommands->ActionPrint->trigger();
         QCOMPARE(watcher.Boxes().size(), 1);
-        const QString modules = QDir(QCoreApplication::applicationDirPath() + "/../lib/morvalet/modules")
+        const QString modules = QDir(QCoreApplication::applicationDirPath()
+                                     + "/../lib/morvalet/modules")
                                         .absolutePath();
         QCOMPARE(watcher.Boxes().front().Text,
                  "Не удалось открыть предварительный просмотр печати.\nМодуль печати не найден: «"
