@@ -66,8 +66,9 @@ QString ProposedPdfName(const QString &rafterFile)
     return QFile::decodeName(ProposedPdfPath(QFile::encodeName(rafterFile)));
 }
 
-TPrintCommands::TPrintCommands(QWidget &window, TRunReader readRun)
-    : QObject(&window), window_(window), readRun_(std::move(readRun))
+TPrintCommands::TPrintCommands(QWidget &window, TRunReader readRun, TRunConfirmation confirmRun)
+    : QObject(&window), window_(window), readRun_(std::move(readRun)),
+      confirmRun_(std::move(confirmRun))
 {
     ActionPrint = NewAction(*this, "ActionPrint", QStringLiteral("Печать…"));
     ActionPrint->setShortcut(QKeySequence::Print);
@@ -91,6 +92,8 @@ void TPrintCommands::RunNoLongerShown()
 
 void TPrintCommands::Print()
 {
+    if (!readRun_() || !confirmRun_())
+        return;
     const TRunRecord *last = readRun_();
     if (!last)
         return;
@@ -116,6 +119,8 @@ void TPrintCommands::Print()
 
 bool TPrintCommands::ExportPdf()
 {
+    if (!readRun_() || !confirmRun_())
+        return false;
     const TRunRecord *last = readRun_();
     if (!last)
         return false;

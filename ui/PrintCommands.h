@@ -34,11 +34,14 @@ class TPrintCommands : public QObject
 
 public:
     using TRunReader = std::function<const TRunRecord *()>;
+    // Asked before a command prints anything: whether it may go on. The window may replace the
+    // run on the way (a new calculation), so the run is read only after it has answered.
+    using TRunConfirmation = std::function<bool()>;
 
     // The commands belong to window, over which their dialogs and messages are shown; readRun
     // gives the record of the last completed run (PDF files are named after its rafter file), or
-    // nullptr for none.
-    TPrintCommands(QWidget &window, TRunReader readRun);
+    // nullptr for none; confirmRun is asked before each command that has a run to print.
+    TPrintCommands(QWidget &window, TRunReader readRun, TRunConfirmation confirmRun);
 
     // "Печать…" (Ctrl+P) and "Экспорт в PDF…", with no shortcut.
     QAction *ActionPrint;
@@ -51,13 +54,13 @@ public:
     void RunNoLongerShown();
 
     // Shows the run's document in the print preview, on A4 in portrait; its print button opens
-    // the system's print dialog. Nothing happens without a run.
+    // the system's print dialog. Nothing happens without a run or when confirmRun says no.
     void Print();
 
-    // Asks for the PDF file's name (ProposedPdfName proposed; ".pdf" added to a name without it,
-    // with a question before that replaces another file) and writes the run's document there. A
-    // file that cannot be written is named in a warning with the reason, and whatever stood there
-    // stays. Returns whether the document was written.
+    // Unless confirmRun says no, asks for the PDF file's name (ProposedPdfName proposed; ".pdf"
+    // added to a name without it, with a question before that replaces another file) and writes the
+    // run's document there. A file that cannot be written is named in a warning with the reason,
+    // and whatever stood there stays. Returns whether the document was written.
     bool ExportPdf();
 
     // Replaces the standard file dialog (tests choose names without one).
@@ -66,5 +69,6 @@ public:
 private:
     QWidget &window_;
     TRunReader readRun_;
+    TRunConfirmation confirmRun_;
     TFileNameChooser chooseFileName_ = ChooseFileNameByDialog;
 };

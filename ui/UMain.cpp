@@ -29,7 +29,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -151,6 +153,34 @@ TEditMember EditOf(TInputField field)
 
 constexpr int kEditWidth = 41;
 constexpr int kEditHeight = 21;
+
+// The stale note's warning tint, its text and its edge: a dark amber on a light one, far above the
+// least readable contrast.
+const QColor kStaleNoteTint(0xFF, 0xF0, 0xC0);
+const QColor kStaleNoteInk(0x5C, 0x40, 0x00);
+const QColor kStaleNoteEdge(0xD8, 0xA8, 0x20);
+
+// The grey a stale report is drawn in: the box's text colour mixed with its background, as light
+// as keeps the least readable contrast on that background.
+QColor StaleReportGrey(const QPalette &palette)
+{
+    const QColor text = palette.color(QPalette::Text);
+    const QColor paper = palette.color(QPalette::Base);
+    constexpr int kSteps = 64;
+    const auto mix = [](double from, double to, double share) {
+        return from + (to - from) * share;
+    };
+    // From half way to the background towards the text itself, which always reads.
+    for (int step = kSteps / 2; step > 0; --step) {
+        const double share = double(step) / kSteps;
+        const QColor grey = QColor::fromRgbF(float(mix(text.redF(), paper.redF(), share)),
+                                             float(mix(text.greenF(), paper.greenF(), share)),
+                                             float(mix(text.blueF(), paper.blueF(), share)));
+        if (ContrastRatio(grey, paper) >= kReadableContrast)
+            return grey;
+    }
+    return text;
+}
 
 constexpr char16_t kBackspace = 8;
 
@@ -360,8 +390,16 @@ void TFMorvalet::CreateReportBox()
     ReportState = new QLabel(QStringLiteral("Данные изменены после расчета"), this);
     ReportState->setObjectName(QStringLiteral("ReportState"));
     ReportState->setAccessibleName(QStringLiteral("Состояние отчета"));
+    // A screen reader says what the note says, not only that it is there.
+    ReportState->setAccessibleDescription(ReportState->text());
     ReportState->setGeometry(440, 275, 196, 15);
     ReportState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Bold on a light warning tint, so that it stands out of the greyed report it stands over.
+    ReportState->setFont(WindowFont(kWindowFontPixels, true));
+    ReportState->setStyleSheet(
+            QStringLiteral("QLabel#ReportState { background-color: %1; color: "
+                           "%2; border: 1px solid %3; padding: 0 2px; }")
+                    .arg(kStaleNoteTint.name(), kStaleNoteInk.name(), kStaleNoteEdge.name()));
     // Selecting, scrolling and the context menu of the report work through the note.
     ReportState->setAttribute(Qt::WA_TransparentForMouseEvents);
     ReportState->setFocusPolicy(Qt::NoFocus);
@@ -392,7 +430,8 @@ void TFMorvalet::CreateFileMenu()
     MenuFile->addAction(ActionProject);
     // Further commands on files go here, above the recent files.
     PrintCommands = new TPrintCommands(
-            *this, [this]() -> const TRunRecord * { return lastRun_ ? &*lastRun_ : nullptr; });
+            *this, [this]() -> const TRunRecord * { return lastRun_ ? &*lastRun_ : nullptr; },
+            [this] { return ConfirmPrintedRun(); });
     MenuFile->addSeparator();
     MenuFile->addAction(PrintCommands->ActionPrint);
     MenuFile->addAction(PrintCommands->ActionExportPdf);
@@ -552,10 +591,18 @@ TRafterInput TFMorvalet::CurrentInput() const
 void TFMorvalet::ShowMissingText(const std::string &message, TInputField field)
 {
     ShowMessage(Utf8(message));
+    // The box hands the keyboard back to the window that was active when it opened; after another
+    // box (the print commands' question) there may have been none yet.
+    activateWindow();
     (this->*EditOf(field))->setFocus(Qt::OtherFocusReason);
 }
 
 void TFMorvalet::Button1Click()
+{
+    RecalculateAndShow();
+}
+
+bool TFMorvalet::RecalculateAndShow()
 {
     // The rafter file module names files in the system's bytes.
     TRunOutcome outcome = CalculateRun(
@@ -564,15 +611,20 @@ void TFMorvalet::Button1Click()
                          RafterFile->Project() });
     if (const auto *missing = std::get_if<TMissingField>(&outcome)) {
         ShowMissingText(missing->Message, missing->Field);
-    } else if (const auto *refusal = std::get_if<TRunRefusal>(&outcome)) {
-        ShowMissingText(refusal->Message, refusal->Field);
-    } else if (const auto *error = std::get_if<TRunError>(&outcome)) {
-        ShowCalcError(error->Error, error->Explanation);
-    } else {
-        TRunRecord &record = std::get<TRunRecord>(outcome);
-        ShowReport(record.ReportLines);
-        KeepCompletedRun(std::move(record));
+        return false;
     }
+    if (const auto *refusal = std::get_if<TRunRefusal>(&outcome)) {
+        ShowMissingText(refusal->Message, refusal->Field);
+        return false;
+    }
+    if (const auto *error = std::get_if<TRunError>(&outcome)) {
+        ShowCalcError(error->Error, error->Explanation);
+        return false;
+    }
+    TRunRecord &record = std::get<TRunRecord>(outcome);
+    ShowReport(record.ReportLines);
+    KeepCompletedRun(std::move(record));
+    return true;
 }
 
 void TFMorvalet::Button2Click()
@@ -627,15 +679,57 @@ void TFMorvalet::ActionProjectExecute()
     UpdateReportState();
 }
 
-void TFMorvalet::UpdateReportState()
+bool TFMorvalet::ShownInputChanged() const
 {
     const bool shown = reportShowsLastRun_ && lastRun_ && !Report->document()->isEmpty();
-    const bool inputChanged = shown && !SameInput(CurrentInput(), lastRun_->Input);
-    // The printed document shows the details the run kept, so new ones want a new run; the
-    // diagrams do not show them and stay as they are.
-    ReportState->setVisible(inputChanged || (shown && RafterFile->Project() != lastRun_->Project));
+    return shown && !SameInput(CurrentInput(), lastRun_->Input);
+}
+
+bool TFMorvalet::ShownRunIsStale() const
+{
+    const bool shown = reportShowsLastRun_ && lastRun_ && !Report->document()->isEmpty();
+    // The printed document shows the details the run kept, so new ones want a new run.
+    return ShownInputChanged() || (shown && RafterFile->Project() != lastRun_->Project);
+}
+
+bool TFMorvalet::ConfirmPrintedRun()
+{
+    if (!ShownRunIsStale())
+        return true;
+    const int answer = AskQuestion(
+            QStringLiteral("Данные изменены после расчета. Пересчитать перед печатью?"),
+            { QStringLiteral("Пересчитать"), QStringLiteral("Отмена") }, 1);
+    if (answer != 0)
+        return false;
+    // An error of the new run is shown as after "Расчет", and then nothing is printed.
+    bool shown = false;
+    RunGuarded([&] { shown = RecalculateAndShow(); });
+    return shown;
+}
+
+void TFMorvalet::UpdateReportState()
+{
+    const bool stale = ShownRunIsStale();
+    ReportState->setVisible(stale);
+    DrawReportGrey(stale);
+    // The diagrams do not show the details and stay as they are when only those change.
     if (diagramsWindow_)
-        diagramsWindow_->SetStale(inputChanged);
+        diagramsWindow_->SetStale(ShownInputChanged());
+}
+
+void TFMorvalet::DrawReportGrey(bool grey)
+{
+    // Drawn over the lines, not written into them: their colours stay the run's, and come back
+    // as soon as this is taken away.
+    QList<QTextEdit::ExtraSelection> over;
+    if (grey) {
+        QTextEdit::ExtraSelection all;
+        all.cursor = QTextCursor(Report->document());
+        all.cursor.select(QTextCursor::Document);
+        all.format.setForeground(StaleReportGrey(Report->palette()));
+        over << all;
+    }
+    Report->setExtraSelections(over);
 }
 
 void TFMorvalet::FormCloseQuery(bool &canClose)

@@ -50,8 +50,9 @@ public:
     QTextEdit *Report;
     // Over the report box's top right corner, where the report's verdicts never reach: says that
     // the texts, the mode, the grade or the project's details are no longer those of the run the
-    // report shows. Hidden otherwise and while the report box is empty. Every mouse event goes
-    // through it to the report box.
+    // report shows, in bold on a light warning tint, and says it to a screen reader as its
+    // description. Hidden otherwise and while the report box is empty; while it shows, the report's
+    // lines are drawn in grey. Every mouse event goes through it to the report box.
     QLabel *ReportState;
     // "Файл" and its drop-down menu: the rafter file's commands, the commands on the last run's
     // document and the recent files.
@@ -63,7 +64,8 @@ public:
     // The rafter file the window's input is kept in; it sets the window's title.
     TRafterDocument *RafterFile;
     // "Печать…" and "Экспорт в PDF…" of the last completed run's document; enabled only while the
-    // report box shows that run's report.
+    // report box shows that run's report. While ReportState shows, they first ask whether to
+    // calculate again (ConfirmPrintedRun).
     TPrintCommands *PrintCommands;
     // "Эпюры": opens the diagrams window; enabled only while the report box shows a run's report.
     QPushButton *ButtonDiagrams;
@@ -113,8 +115,7 @@ private Q_SLOTS:
     void LEYfKeyPress(QChar &key);
     // The load mode switch: enables the fields of the mode CB1 now shows, disables the others.
     void CB1Click();
-    // "Расчет": runs the calculation on the current texts and shows its message or its report;
-    // a completed run is kept as the last one.
+    // "Расчет": RecalculateAndShow.
     void Button1Click();
     // "О программе": shows the About window modally, then makes this window active again.
     void Button2Click();
@@ -156,9 +157,28 @@ private:
     // Keeps the record of a completed run as the last one, enables "Эпюры" and the print commands
     // and brings an open diagrams window up to date.
     void KeepCompletedRun(TRunRecord record);
+    // What "Расчет" runs: the calculation on the current texts, then its message or its report; a
+    // completed run is kept as the last one. Returns whether a run completed and its report is
+    // now shown. A calculation's error is shown in the error display, its explanation naming the
+    // fields to fix; any other error leaves it for the guard's.
+    bool RecalculateAndShow();
+    // Whether the report box shows the last run and the current texts, mode or grade differ from
+    // that run's.
+    bool ShownInputChanged() const;
+    // Whether the report box shows the last run and the current input or the project's details
+    // differ from that run's: what ReportState says.
+    bool ShownRunIsStale() const;
+    // Asked by the print commands before they print: a run that is not stale prints as it is;
+    // otherwise the question "Пересчитать" or "Отмена". "Пересчитать" runs RecalculateAndShow, and
+    // the command goes on only when that completes; its message or error shows as after "Расчет".
+    bool ConfirmPrintedRun();
     // Shows or hides ReportState as the current input and details agree with the run the report
-    // shows; the diagrams window's note follows the input alone.
+    // shows, and draws the report in grey while it shows; the diagrams window's note follows the
+    // input alone.
     void UpdateReportState();
+    // Draws the report's lines in grey, or in their own colours again; the lines themselves, and
+    // so what is copied from the box, stay as they are.
+    void DrawReportGrey(bool grey);
     // Shows input: every text, the mode (its handler runs) and the grade, and empties the report;
     // an open diagrams window no longer shows the last run either.
     void ShowInput(const TRafterInput &input);

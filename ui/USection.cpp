@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <tuple>
 #include <utility>
@@ -245,26 +244,6 @@ QAccessibleInterface *ThicknessChoiceAccessibility(const QString &className, QOb
         && object->objectName() == QLatin1String("CBThickness"))
         return new TThicknessChoiceAccessible(static_cast<QComboBox *>(object));
     return nullptr;
-}
-
-// WCAG's least contrast for normal text, which the selected row's text keeps too.
-constexpr double kReadableContrast = 4.5;
-
-// The relative luminance of an sRGB colour, as WCAG 2 defines it.
-double RelativeLuminance(const QColor &colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-            + 0.0722 * linear(colour.blueF());
-}
-
-double ContrastRatio(const QColor &a, const QColor &b)
-{
-    const double first = RelativeLuminance(a);
-    const double second = RelativeLuminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 // The list's palette with a selection whose text stays readable: white on the style's own

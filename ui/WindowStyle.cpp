@@ -3,6 +3,7 @@
 #include "ui/VectorPicture.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
@@ -14,9 +15,21 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
+
+// The relative luminance of an sRGB colour, as WCAG 2 defines it.
+double RelativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
+}
 
 // Liberation Sans has the letter widths of the bitmap "MS Sans Serif" the layout was drawn for (at
 // 11 pixels every caption is as long to within a pixel, so each keeps its place), Cyrillic letters,
@@ -112,4 +125,11 @@ void CentreOnScreen(QWidget &window)
     const QSize size = window.frameGeometry().size();
     window.move(area.x() + (area.width() - size.width()) / 2,
                 area.y() + (area.height() - size.height()) / 2);
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double first = RelativeLuminance(a);
+    const double second = RelativeLuminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <Qt>
 
+class QColor;
 class QFont;
 class QIcon;
 class QWidget;
@@ -25,6 +26,14 @@ inline constexpr int kWindowLinePixels = 13;
 inline constexpr Qt::WindowFlags kFixedWindowTitleBar = Qt::CustomizeWindowHint
         | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint;
+
+// WCAG's least contrast for normal text: every text the windows colour themselves keeps it
+// against its background.
+inline constexpr double kReadableContrast = 4.5;
+
+// The contrast ratio of two sRGB colours as WCAG 2 defines it, from 1 (the same luminance) to 21
+// (black and white); the order of the two does not matter.
+double ContrastRatio(const QColor &a, const QColor &b);
 
 // The application icon, drawn from its vectors at every size and pixel ratio; both windows show it.
 QIcon ApplicationIcon();

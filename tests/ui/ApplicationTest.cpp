@@ -401,6 +401,7 @@ void TestApplication::fileSizeLimitIsAWriteErrorAndTheWindowStays()
     QTimer::singleShot(0, [&] {
         TModalWatcher watcher;
         FMorvalet->Button1->click();
+        const QString calculated = FMorvalet->LEA->text();
         // A long text makes the file some 6 KB.
         typed = QString(6000, QLatin1Char('7'));
         FMorvalet->LEA->setText(typed);
@@ -415,15 +416,19 @@ void TestApplication::fileSizeLimitIsAWriteErrorAndTheWindowStays()
         // Each replaces a file that exists, named as typed: the dialog has asked already.
         for (int i = 0; i < 2; ++i) {
             watcher.ExpectMessageBox();
-            if (i == 0)
+            if (i == 0) {
                 FMorvalet->RafterFile->SaveAs();
-            else
+                stayed = FMorvalet->LEA->text() == typed;
+                // The calculated text back, so that the export of a current run asks nothing.
+                FMorvalet->LEA->setText(calculated);
+            } else {
                 FMorvalet->PrintCommands->ExportPdf();
+            }
         }
         ::setrlimit(RLIMIT_FSIZE, &before);
         for (const TBoxRecord &box : watcher.Boxes())
             messages << box.Text;
-        stayed = FMorvalet && FMorvalet->isVisible() && FMorvalet->LEA->text() == typed;
+        stayed = stayed && FMorvalet && FMorvalet->isVisible();
         FMorvalet->close();
     });
     QCOMPARE(RunApplication(), 0);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -26,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -144,7 +146,9 @@ private Q_SLOTS:
     void commandsWaitForACompletedCalculation();
     void ctrlPShowsThePrintPreviewWhereverTheFocusIs_data();
     void ctrlPShowsThePrintPreviewWhereverTheFocusIs();
-    void exportShowsTheCalculatedRunNotTheWindowsTexts();
+    void exportAfterAChangeIsOfTheNewRunInItsFile();
+    void staleRunAsksBeforePrinting_data();
+    void staleRunAsksBeforePrinting();
     void exportKeepsTheRunsSeparatorWhenTheLocaleChanges();
     void exportAddsTheExtensionAndAsksBeforeReplacing_data();
     void exportAddsTheExtensionAndAsksBeforeReplacing();
@@ -275,7 +279,9 @@ void TestPrintCommands::ctrlPShowsThePrintPreviewWhereverTheFocusIs()
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
-void TestPrintCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
+// The document is always of the data on the screen: after a change it is of the run calculated
+// on the way, named after the file that run was calculated in.
+void TestPrintCommands::exportAfterAChangeIsOfTheNewRunInItsFile()
 {
     if (!HasPdfToText())
         QSKIP("pdftotext (poppler-utils) is needed to read the document");
@@ -286,17 +292,24 @@ void TestPrintCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
     WriteFile(Path("крыша вторая.morvalet"), RafterFile("2,75"));
     QVERIFY(FMorvalet->RafterFile->Open(Path("крыша первая.morvalet")));
     Calculate();
-    const QStringList report = ReportTexts();
-    QCOMPARE(report.size(), 8);
+    const QStringList before = ReportTexts();
 
-    // Changed after the calculation: the span, the grade, and then the file itself.
+    // Changed after the calculation: the span and the grade; calculated again before the export.
     Retype(FMorvalet->LEA, "4,75");
     FMorvalet->CBSort->setCurrentIndex(2);
     chooser.Answers << Path("после правки.pdf");
+    TBoxRecord recalculate;
+    ExpectAnswer(watcher, recalculate, "Пересчитать");
     FMorvalet->PrintCommands->ActionExportPdf->trigger();
-    TBoxRecord question;
-    ExpectAnswer(watcher, question, "Не сохранять");
+    QCOMPARE(watcher.Pending(), 0);
+    const QStringList report = ReportTexts();
+    QCOMPARE(report.size(), 8);
+    QVERIFY(report != before);
+    QVERIFY(FMorvalet->ReportState->isHidden());
+
     // Once another file's input replaces the report, its run is exported no more.
+    TBoxRecord unsaved;
+    ExpectAnswer(watcher, unsaved, "Не сохранять");
     QVERIFY(FMorvalet->RafterFile->Open(Path("крыша вторая.morvalet")));
     QVERIFY(!FMorvalet->PrintCommands->ActionExportPdf->isEnabled());
     FMorvalet->PrintCommands->ActionExportPdf->trigger();
@@ -305,17 +318,136 @@ void TestPrintCommands::exportShowsTheCalculatedRunNotTheWindowsTexts()
     QCOMPARE(chooser.Windows, (QList<QWidget *>{ FMorvalet }));
     // Named after the file the run was calculated in, in its folder.
     QCOMPARE(chooser.Proposals, QStringList(1, Path("крыша первая.pdf")));
-    for (const char *name : { "после правки.pdf" }) {
-        const QString text = PdfText(Path(name));
-        QVERIFY2(text.contains("крыша первая.morvalet"), qPrintable(text));
-        QVERIFY2(!text.contains("крыша вторая.morvalet"), qPrintable(text));
-        QVERIFY2(text.contains("3,25"), qPrintable(text));
-        QVERIFY2(!text.contains("4,75") && !text.contains("2,75"), qPrintable(text));
-        for (const QString &line : report)
-            QVERIFY2(text.contains(line), qPrintable(line + "\n" + text));
-    }
+    const QString text = PdfText(Path("после правки.pdf"));
+    QVERIFY2(text.contains("крыша первая.morvalet"), qPrintable(text));
+    QVERIFY2(!text.contains("крыша вторая.morvalet"), qPrintable(text));
+    QVERIFY2(text.contains("4,75"), qPrintable(text));
+    QVERIFY2(!text.contains("3,25") && !text.contains("2,75"), qPrintable(text));
+    for (const QString &line : report)
+        QVERIFY2(text.contains(line), qPrintable(line + "\n" + text));
     QCOMPARE(watcher.Pending(), 0);
     QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestPrintCommands::staleRunAsksBeforePrinting_data()
+{
+    QTest::addColumn<bool>("exportPdf");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<int>("answer");      // the key that answers the question, or 0 for a click
+    QTest::addColumn<QString>("button");  // the button clicked
+    QTest::addColumn<QString>("message"); // what the new run ends in, if not a report
+    QTest::addColumn<bool>("prints");
+    const QStringList span = { "LEA" };
+    const QStringList section = { "LEStrB", "LEStrH" };
+    const QString missing = "Укажите длину пролета А.";
+    const QString error = "Floating point division by zero.";
+    for (const bool exportPdf : { false, true }) {
+        const char *command = exportPdf ? "export" : "print";
+        QTest::addRow("%s, current run", command)
+                << exportPdf << QStringList() << QStringList() << 0 << ""
+                << "" << true;
+        QTest::addRow("%s, Отмена", command)
+                << exportPdf << span << QStringList{ "4,25" } << 0 << "Отмена"
+                << "" << false;
+        QTest::addRow("%s, Escape", command)
+                << exportPdf << span << QStringList{ "4,25" } << int(Qt::Key_Escape) << ""
+                << "" << false;
+        QTest::addRow("%s, Пересчитать, run completes", command)
+                << exportPdf << span << QStringList{ "4,25" } << 0 << "Пересчитать"
+                << "" << true;
+        QTest::addRow("%s, Enter, run completes", command)
+                << exportPdf << span << QStringList{ "4,25" } << int(Qt::Key_Return) << ""
+                << "" << true;
+        QTest::addRow("%s, Пересчитать, missing text", command)
+                << exportPdf << span << QStringList{ "" } << 0 << "Пересчитать" << missing << false;
+        QTest::addRow("%s, Пересчитать, arithmetic error", command)
+                << exportPdf << section << QStringList{ "1", "2" } << 0 << "Пересчитать" << error
+                << false;
+    }
+}
+
+// While the report is stale, the commands ask first; "Пересчитать" (the default) runs what
+// "Расчет" runs, and only a completed run is printed. A current run prints without a question.
+void TestPrintCommands::staleRunAsksBeforePrinting()
+{
+    QFETCH(bool, exportPdf);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    QFETCH(bool, prints);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    TFakeChooser chooser;
+    Calculate();
+    const std::string calculatedSpan = FMorvalet->LastRun()->Input.TextA;
+    const QString report = FMorvalet->Report->toHtml();
+    for (int i = 0; i < fields.size(); ++i)
+        Retype(FMorvalet->findChild<QLineEdit *>(fields[i]), typed[i]);
+    const bool stale = !fields.isEmpty();
+    QCOMPARE(FMorvalet->ReportState->isVisible(), stale);
+
+    TBoxRecord question;
+    if (stale) {
+        watcher.Expect([&](QWidget &modal) {
+            question = TModalWatcher::Record(modal);
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            if (!box)
+                return;
+            if (answer) {
+                QTest::keyClick(box, Qt::Key(answer));
+                return;
+            }
+            for (QAbstractButton *choice : box->buttons())
+                if (choice->text() == button)
+                    QTest::mouseClick(choice, Qt::LeftButton);
+        });
+    }
+    if (!message.isEmpty())
+        watcher.ExpectMessageBox();
+    TPreviewRecord preview;
+    if (prints && !exportPdf)
+        ExpectPreview(watcher, preview);
+    chooser.Answers << Path("расчет.pdf");
+    // As the user gives the commands: Ctrl+P where the focus is, the export from the menu.
+    if (exportPdf)
+        FMorvalet->PrintCommands->ActionExportPdf->trigger();
+    else
+        Press(Qt::Key_P, Qt::ControlModifier);
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(watcher.Unexpected(), 0);
+    if (stale) {
+        QCOMPARE(question.Caption, "Морвалет 1.1");
+        QCOMPARE(question.Text, "Данные изменены после расчета. Пересчитать перед печатью?");
+        QCOMPARE(question.Buttons, (QStringList{ "Пересчитать", "Отмена" }));
+    }
+    if (!message.isEmpty()) {
+        QCOMPARE(watcher.Boxes().size(), 1);
+        QCOMPARE(watcher.Boxes().front().Text, message);
+    }
+
+    // The run printed is the one the report shows, calculated on the way where it was stale.
+    const std::string shownSpan = FMorvalet->LastRun()->Input.TextA;
+    const bool calculated = prints && stale;
+    QCOMPARE(shownSpan, calculated ? std::string("4,25") : calculatedSpan);
+    QCOMPARE(FMorvalet->ReportState->isVisible(), stale && !calculated);
+    if (!calculated)
+        QCOMPARE(FMorvalet->Report->toPlainText(),
+                 QTextDocumentFragment::fromHtml(report).toPlainText());
+    QCOMPARE(chooser.Proposals.size(), exportPdf && prints ? 1 : 0);
+    QCOMPARE(preview.IsPreview, !exportPdf && prints);
+    QCOMPARE(QFile::exists(Path("расчет.pdf")), exportPdf && prints);
+    if (exportPdf && prints && HasPdfToText()) {
+        const QString text = PdfText(Path("расчет.pdf"));
+        QVERIFY2(text.contains(calculated ? "4,25" : "3 м"), qPrintable(text));
+        QVERIFY2(!calculated || !text.contains("3 м"), qPrintable(text));
+    }
+    // A missing text puts the focus into its field, as after "Расчет".
+    if (message.startsWith("Укажите"))
+        QTRY_COMPARE(FocusName(), QString("LEA"));
 }
 
 void TestPrintCommands::exportKeepsTheRunsSeparatorWhenTheLocaleChanges()

@@ -3,6 +3,7 @@
 #include "ui/LabeledEdit.h"
 #include "ui/RafterDocument.h"
 #include "ui/UMain.h"
+#include "ui/WindowStyle.h"
 
 #include "rafterfile/RafterFormat.h"
 #include "tests/calc/DefaultInput.h"
@@ -12,8 +13,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -25,6 +29,9 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -99,6 +106,59 @@ QStringList InitialReport(QChar separator)
             .replaceInStrings(",", separator);
 }
 
+// The pixels of the report box as it is drawn now.
+QImage DrawnReport()
+{
+    return FMorvalet->Report->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether a pixel has a hue: the verdicts' red and green and their anti-aliased edges have, grey
+// text and the white ground have none.
+bool IsColoured(QRgb pixel)
+{
+    const int high = std::max({ qRed(pixel), qGreen(pixel), qBlue(pixel) });
+    const int low = std::min({ qRed(pixel), qGreen(pixel), qBlue(pixel) });
+    return high - low > 48;
+}
+
+int ColouredPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += IsColoured(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+// The darkest pixel of an image, by luminance: the text's own colour where the text is dark.
+QColor DarkestPixel(const QImage &image)
+{
+    QColor darkest(Qt::white);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (ContrastRatio(QColor(image.pixel(x, y)), Qt::white)
+                > ContrastRatio(darkest, Qt::white))
+                darkest = QColor(image.pixel(x, y));
+    return darkest;
+}
+
+// The colour most pixels of an image have: its ground.
+QColor CommonestPixel(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb commonest = 0;
+    int most = 0;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+        if (count.value() > most) {
+            most = count.value();
+            commonest = count.key();
+        }
+    return QColor(commonest);
+}
+
 } // namespace
 
 class TestUMain : public QObject
@@ -139,6 +199,10 @@ private Q_SLOTS:
     void staleNoteStandsClearOfTheVerdicts_data();
     void staleNoteStandsClearOfTheVerdicts();
     void reportIsSelectedWithTheMouseUnderTheStaleNote();
+    void staleReportIsDrawnInGrey_data();
+    void staleReportIsDrawnInGrey();
+    void staleNoteIsBoldOnATintClearOfTheLinesAndDescribed_data();
+    void staleNoteIsBoldOnATintClearOfTheLinesAndDescribed();
     void keysPressOnlyTheFocusedButton_data();
     void keysPressOnlyTheFocusedButton();
     void reportIsSelectableButReadOnly();
@@ -1062,6 +1126,111 @@ void TestUMain::reportIsSelectedWithTheMouseUnderTheStaleNote()
     QTest::mouseMove(window, QPoint(12, 300));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(12, 300));
     QVERIFY(FMorvalet->Report->textCursor().hasSelection());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::staleReportIsDrawnInGrey_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a text") << "text";
+    QTest::newRow("the mode") << "mode";
+    QTest::newRow("the grade") << "grade";
+}
+
+// While the note shows, every line is drawn in one readable grey; the lines keep their texts and
+// their verdict colours, which are drawn again once the report is current.
+void TestUMain::staleReportIsDrawnInGrey()
+{
+    QFETCH(QString, change);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    const QList<TShownLine> lines = ShownReport();
+    const QImage current = DrawnReport();
+    QVERIFY(ColouredPixels(current) > 100);
+
+    const auto makeChange = [&change](bool back) {
+        if (change == "text")
+            Retype(FMorvalet->LEA, back ? "3" : "4");
+        else if (change == "mode")
+            QTest::keyClick(FMorvalet->CB1, Qt::Key_Space);
+        else
+            FMorvalet->CBSort->setCurrentIndex(back ? 1 : 0);
+    };
+    makeChange(false);
+    QVERIFY(FMorvalet->ReportState->isVisible());
+    const QImage stale = DrawnReport();
+    QCOMPARE(ColouredPixels(stale), 0);
+    // The ink is a neutral grey, lighter than black yet readable on the box's ground.
+    const QColor ink = DarkestPixel(stale);
+    const QColor ground = FMorvalet->Report->palette().color(QPalette::Base);
+    QVERIFY2(std::abs(ink.red() - ink.green()) <= 2 && std::abs(ink.green() - ink.blue()) <= 2,
+             qPrintable(ink.name()));
+    QCOMPARE_GE(ContrastRatio(ink, ground), kReadableContrast);
+    QCOMPARE_LT(ContrastRatio(ink, ground), 7.0);
+    // Only the drawing greys: the lines, what is copied from them, and the run keep their colours.
+    QCOMPARE(ShownReport(), lines);
+    QCOMPARE(QColor(QRgb(FMorvalet->LastRun()->ReportLines.front().Colour)), kRed);
+
+    makeChange(true);
+    QVERIFY(FMorvalet->ReportState->isHidden());
+    QCOMPARE(DrawnReport(), current);
+
+    // A new calculation from the changed input shows its own report in its own colours.
+    makeChange(false);
+    QCOMPARE(ColouredPixels(DrawnReport()), 0);
+    Calculate();
+    QVERIFY(ColouredPixels(DrawnReport()) > 100);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::staleNoteIsBoldOnATintClearOfTheLinesAndDescribed_data()
+{
+    QTest::addColumn<QString>("spanA");
+    QTest::newRow("strength fails") << "3";
+    QTest::newRow("both fail, the longest lines") << "6";
+}
+
+// The note is bold dark text on a light warm tint that hides no part of any line, and a screen
+// reader says what it says.
+void TestUMain::staleNoteIsBoldOnATintClearOfTheLinesAndDescribed()
+{
+    QFETCH(QString, spanA);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Retype(FMorvalet->LEA, spanA);
+    Calculate();
+    Retype(FMorvalet->LEA, spanA + "1");
+    QLabel *note = FMorvalet->ReportState;
+    QVERIFY(note->isVisible());
+
+    QVERIFY(QFontInfo(note->font()).bold());
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(note);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), "Состояние отчета");
+    QCOMPARE(accessible->text(QAccessible::Description), "Данные изменены после расчета");
+
+    const QImage drawn = note->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor tint = CommonestPixel(drawn);
+    const QColor ground = FMorvalet->Report->palette().color(QPalette::Base);
+    QVERIFY2(tint != ground && tint.lightness() > 200 && tint.red() > tint.blue(),
+             qPrintable(tint.name()));
+    QCOMPARE_GE(ContrastRatio(DarkestPixel(drawn), tint), kReadableContrast);
+
+    // No line of the report runs under it.
+    QWidget *viewport = FMorvalet->Report->viewport();
+    for (QTextBlock block = FMorvalet->Report->document()->firstBlock(); block.isValid();
+         block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int line = 0; line < layout->lineCount(); ++line) {
+            const QRectF shown = layout->lineAt(line).naturalTextRect().translated(
+                    layout->position());
+            const QRect inWindow(viewport->mapTo(FMorvalet, shown.topLeft().toPoint()),
+                                 shown.size().toSize());
+            QVERIFY2(block.text().isEmpty() || !inWindow.intersects(note->geometry()),
+                     qPrintable(block.text()));
+        }
+    }
     QCOMPARE(watcher.Unexpected(), 0);
 }
 

@@ -138,6 +138,8 @@ private Q_SLOTS:
     void cancelEscapeOrNoChangeLeaveEverything();
     void detailsAreSavedReopenedAndAskedAbout();
     void runKeepsTheDetailsAsTheyStood();
+    void changedDetailsAreCalculatedBeforePrinting_data();
+    void changedDetailsAreCalculatedBeforePrinting();
 
 private:
     QString Path(const QString &name) const { return QDir(folder_->path()).filePath(name); }
@@ -356,6 +358,40 @@ void TestUProject::runKeepsTheDetailsAsTheyStood()
     Calculate();
     QCOMPARE(FMorvalet->LastRun()->Project, later);
     QVERIFY(FMorvalet->ReportState->isHidden());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUProject::changedDetailsAreCalculatedBeforePrinting_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Пересчитать") << "Пересчитать";
+    QTest::newRow("Отмена") << "Отмена";
+}
+
+// Details changed after the run make it stale for printing as a changed text does: the document
+// gets them only through a new run.
+void TestUProject::changedDetailsAreCalculatedBeforePrinting()
+{
+    QFETCH(QString, answer);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    TypeDetails(watcher, kRoofDetails);
+    QVERIFY(FMorvalet->ReportState->isVisible());
+
+    TBoxRecord question;
+    ExpectAnswer(watcher, question, answer);
+    QString preview;
+    if (answer == "Пересчитать")
+        watcher.Expect([&preview](QWidget &modal) { preview = modal.windowTitle(); });
+    Press(Qt::Key_P, Qt::ControlModifier);
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(question.Text, "Данные изменены после расчета. Пересчитать перед печатью?");
+    const bool calculated = answer == "Пересчитать";
+    QCOMPARE(preview, calculated ? QString("Печать — Морвалет 1.1") : QString());
+    QCOMPARE(FMorvalet->LastRun()->Project, calculated ? kRoofDetails : TProjectDetails());
+    QCOMPARE(FMorvalet->ReportState->isVisible(), !calculated);
     QCOMPARE(watcher.Unexpected(), 0);
 }
 

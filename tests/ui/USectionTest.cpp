@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -100,26 +99,6 @@ bool InListColour(const QTreeWidgetItem &item)
             return false;
     return true;
 }
-
-// The relative luminance of an sRGB colour, as WCAG 2 defines it.
-double RelativeLuminance(const QColor &colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-            + 0.0722 * linear(colour.blueF());
-}
-
-double ContrastRatio(const QColor &a, const QColor &b)
-{
-    const double lighter = std::max(RelativeLuminance(a), RelativeLuminance(b));
-    const double darker = std::min(RelativeLuminance(a), RelativeLuminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
-// WCAG's least contrast for normal text.
-constexpr double kReadableContrast = 4.5;
 
 // The least contrast of the row's text against each background the list draws it on: the
 // plain and the alternate row, and the selection, with the keyboard in the window or elsewhere.

@@ -14,6 +14,8 @@
 #include <QSvgRenderer>
 #include <QTest>
 
+#include <cmath>
+
 class TestWindowStyle : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void picturesAreDrawnFromTheirCurrentSvg();
     void bothWindowsAreDrawnInTheElevenPixelWindowFont();
     void regularAndBoldTextAreOneScalableFamilyThatIsAlsoTheApplications();
+    void contrastIsWcagsRatio_data();
+    void contrastIsWcagsRatio();
 };
 
 void TestWindowStyle::iconHasEverySizeAndTheTitleIsFixed()
@@ -106,6 +110,30 @@ void TestWindowStyle::regularAndBoldTextAreOneScalableFamilyThatIsAlsoTheApplica
     // Message boxes, menus and tooltips take the application's font.
     QCOMPARE(QApplication::font().families(), WindowFont(11).families());
     QCOMPARE(QApplication::font().pixelSize(), 11);
+}
+
+void TestWindowStyle::contrastIsWcagsRatio_data()
+{
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+    // WCAG's own figures: the extremes, and the lightest grey on white that still reads at 4.5:1.
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("the same colour") << QColor(0x76, 0x76, 0x76) << QColor(0x76, 0x76, 0x76) << 1.0;
+    QTest::newRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::newRow("#777777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    QTest::newRow("pure red on white") << QColor(Qt::red) << QColor(Qt::white) << 4.0;
+    QTest::newRow("green on white") << QColor(0, 128, 0) << QColor(Qt::white) << 5.14;
+}
+
+void TestWindowStyle::contrastIsWcagsRatio()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(ContrastRatio(first, second) - ratio) < 0.005,
+             qPrintable(QString::number(ContrastRatio(first, second))));
 }
 
 QTEST_MAIN(TestWindowStyle)
