@@ -421,13 +421,16 @@ const TBlameCase kBlames[] = {
       std::string("Расчет прерван из-за значений «5000» в поле «Пролет А, м» и «0,001» в поле "
                   "«Пролет В, м»: ")
               + kTooLarge + " Проверьте эти значения: достаточно исправить одно из них." },
-    // No load is collected; the width alone put back brings the rafter's own weight.
+    // No load is collected. The width alone put back brings the rafter's own weight, but the run
+    // then stands on a spacing of 0, which no roof has and which is refused: no trial completes,
+    // and the cause's own words stay.
     { "NoLoadCollected",
       { { ifRafterWidth, "0" }, { ifRafterSpacing, "0" } },
       false,
       ',',
-      "Расчет прерван из-за значения «0» в поле «Ширина сечения ноги, мм»: встретилась "
-      "недопустимая операция, например ноль, деленный на ноль. Проверьте это значение." },
+      "Расчет прерван при вычислении точки наибольшего прогиба пролета А (корней кубического "
+      "уравнения): встретилась недопустимая операция, например ноль, деленный на ноль. Проверьте "
+      "введенные значения." },
     // Neither huge span alone is the fault: the cause's own words stay.
     { "BothSpansHuge",
       { { ifA, Digits("1", 18) }, { ifB, Digits("1", 18) } },
