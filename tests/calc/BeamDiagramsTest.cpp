@@ -507,6 +507,17 @@ TEST(ComputeBeamDiagrams, DeflectionFailureIsRedInTheGoverningSpanOnly)
     EXPECT_EQ(run.Diagrams.SpanB.DeflectionColour, clGreen);
 }
 
+// The span ComputeBeamDiagrams refuses as too short to draw; none when it draws the run.
+std::optional<TBeamSpan> RefusedSpan(const TCalculationResults &results)
+{
+    try {
+        ComputeBeamDiagrams(results);
+        return std::nullopt;
+    } catch (const EShortSpan &error) {
+        return error.Span();
+    }
+}
+
 // A span shorter than 1 mm along the slope has no zero-slope point of its own and is no roof: it
 // is refused by name before anything is computed, the shorter-named one being span A.
 TEST(ComputeBeamDiagrams, SpanShorterThanOneMillimetreAlongTheSlopeIsNotDrawn)
@@ -533,16 +544,10 @@ TEST(ComputeBeamDiagrams, SpanShorterThanOneMillimetreAlongTheSlopeIsNotDrawn)
         input.TextGivenNormative = "1e30";
         const TCalculationOutcome outcome = RunCalculation(input, ',');
         ASSERT_TRUE(outcome.Completed);
+        EXPECT_EQ(RefusedSpan(outcome.Results), row.Refused);
         if (!row.Refused) {
             const TBeamDiagrams d = ComputeBeamDiagrams(outcome.Results);
             EXPECT_EQ(d.SpanA.Moment.size(), 65u + 1); // the grid and the zero-shear point
-            continue;
-        }
-        try {
-            ComputeBeamDiagrams(outcome.Results);
-            ADD_FAILURE() << "drawn";
-        } catch (const EShortSpan &error) {
-            EXPECT_EQ(error.Span(), *row.Refused);
         }
     }
 }
@@ -569,12 +574,7 @@ TEST(ComputeBeamDiagrams, SubnormalSpansAreRefusedNotDrawnShortOfTheirPoints)
     const TCalculationOutcome outcome = RunCalculation(input, ',');
     ASSERT_TRUE(outcome.Completed);
     ASSERT_LT(outcome.Results.Beam.LengthA, std::numeric_limits<float>::min());
-    try {
-        ComputeBeamDiagrams(outcome.Results);
-        ADD_FAILURE() << "drawn";
-    } catch (const EShortSpan &error) {
-        EXPECT_EQ(error.Span(), TBeamSpan::A);
-    }
+    EXPECT_EQ(RefusedSpan(outcome.Results), TBeamSpan::A);
 }
 
 // Records no completed run returns: empty ones have no span to draw, and spans without their
