@@ -5,7 +5,6 @@
 #include "calc/SectionSelection.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -121,17 +120,8 @@ struct TSectionSafeRanges {
 TSectionSafeRanges FindSectionSafeRanges(const TRafterInput &input, char decimalSeparator,
                                          TSectionSize size);
 
-// Told after each section of a table: done sections of total. Returning false stops the table.
-using TSafeRangeProgress = std::function<bool(std::size_t done, std::size_t total)>;
-
-// The span table, or as much of it as was made before it was stopped.
-struct TSafeRangeTable {
-    bool Completed = false;               // false: progress stopped it
-    std::vector<TSectionSafeRanges> Rows; // one per section done, in the order given
-};
-
-// FindSectionSafeRanges for each of sections in turn, on the calling thread; progress (may be
-// empty) is told after each one. The sections are independent: a worker may also divide them.
-TSafeRangeTable FindSafeRangeTable(const TRafterInput &input, char decimalSeparator,
-                                   std::span<const TSectionSize> sections,
-                                   const TSafeRangeProgress &progress = nullptr);
+// The span table: FindSectionSafeRanges for each of sections in turn, on the calling thread, one
+// row per section in the order given. The sections are independent: a worker may also divide
+// them.
+std::vector<TSectionSafeRanges> FindSafeRangeTable(const TRafterInput &input, char decimalSeparator,
+                                                   std::span<const TSectionSize> sections);
