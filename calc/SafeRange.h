@@ -84,8 +84,9 @@ bool HasSafeRange(const TSafeRange &range);
 // The number of values on the quantity's grid: 3000 for SpanA, 500 for RafterSpacing.
 int GridSize(TRangeQuantity quantity);
 
-// The candidate text of grid index (1..GridSize) with decimalSeparator: "2,62" for SpanA 262,
-// "960" for RafterSpacing 96. With '.' it is also the value as an exact JSON number.
+// The text of grid index (1..GridSize) with decimalSeparator, as a candidate run reads it and as
+// every view shows the value: "2,62" (m) for SpanA 262, "960" (mm) for RafterSpacing 96. With '.'
+// it is also the value as an exact JSON number.
 std::string GridText(TRangeQuantity quantity, int index, char decimalSeparator);
 
 // The safe range of quantity for input, with the user's decimalSeparator; every text but the

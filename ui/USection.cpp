@@ -131,9 +131,8 @@ QString RangeToolTip(const TQuantityWords &words, const TSafeRange &range, char 
         return QStringLiteral("При заданных нагрузках шаг стропил на расчет не влияет");
     if (range.LimitedBy == TRangeLimit::NoRange)
         return QStringLiteral("Ни один %1 от %2 до %3 %4 не проходит по прочности и по прогибу")
-                .arg(Utf8(words.Name), Utf8(GridValueText(words.Quantity, 1, decimalSeparator)),
-                     Utf8(GridValueText(words.Quantity, GridSize(words.Quantity),
-                                        decimalSeparator)),
+                .arg(Utf8(words.Name), Utf8(GridText(words.Quantity, 1, decimalSeparator)),
+                     Utf8(GridText(words.Quantity, GridSize(words.Quantity), decimalSeparator)),
                      Utf8(words.Unit));
     return QStringLiteral("%1 %2 %3; дальше — %4")
             .arg(Capitalised(Utf8(words.Name)),
@@ -413,8 +412,8 @@ void TFSection::CreateList(char decimalSeparator)
         ListSections->headerItem()->setToolTip(
                 column,
                 Utf8(kHeaders[column].ToolTip)
-                        .arg(Utf8(GridValueText(quantity, 1, decimalSeparator)),
-                             Utf8(GridValueText(quantity, GridSize(quantity), decimalSeparator))));
+                        .arg(Utf8(GridText(quantity, 1, decimalSeparator)),
+                             Utf8(GridText(quantity, GridSize(quantity), decimalSeparator))));
     ListSections->header()->setSectionsMovable(false);
     // A flat list of whole rows, in the selection's order, read-only; alternate shading keeps a
     // row's numbers together across a wide window.

@@ -265,8 +265,8 @@ TExpectedRangeCells ExpectedRangeCells(const TRafterInput &input, char separator
                                      TRangeQuantity quantity) {
         if (range.LimitedBy == TRangeLimit::NoRange)
             return "Ни один " + name + " от "
-                    + QString::fromStdString(GridValueText(quantity, 1, separator)) + " до "
-                    + QString::fromStdString(GridValueText(quantity, GridSize(quantity), separator))
+                    + QString::fromStdString(GridText(quantity, 1, separator)) + " до "
+                    + QString::fromStdString(GridText(quantity, GridSize(quantity), separator))
                     + ' ' + QString::fromUtf8(unit) + " не проходит по прочности и по прогибу";
         return name.left(1).toUpper() + name.mid(1) + ' '
                 + QString::fromStdString(SafeRangeText(range, quantity, separator)) + ' '
