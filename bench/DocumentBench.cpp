@@ -17,7 +17,8 @@ const std::string kMoment = DocumentMoment(2026, 12, 16, 11, 30);
 TRunRecord DefaultSource()
 {
     const TRafterInput input = DefaultInput();
-    return MakeRunRecord(input, ',', RunCalculation(input, ','), "default-input.morvalet");
+    return MakeRunRecord(input, ',', RunCalculation(input, ','), "default-input.morvalet",
+                         TRecordDiagrams::Computed, TRecordRanges::Computed);
 }
 
 // The document's texts: the tables and the report's lines, the diagrams taken from the record.

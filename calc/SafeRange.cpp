@@ -287,17 +287,12 @@ TSectionSafeRanges FindSectionSafeRanges(const TRafterInput &input, char decimal
     return { size, FindSafeRanges(WithSection(input, size), decimalSeparator) };
 }
 
-TSafeRangeTable FindSafeRangeTable(const TRafterInput &input, char decimalSeparator,
-                                   std::span<const TSectionSize> sections,
-                                   const TSafeRangeProgress &progress)
+std::vector<TSectionSafeRanges> FindSafeRangeTable(const TRafterInput &input, char decimalSeparator,
+                                                   std::span<const TSectionSize> sections)
 {
-    TSafeRangeTable table;
-    table.Rows.reserve(sections.size());
-    for (const TSectionSize size : sections) {
-        table.Rows.push_back(FindSectionSafeRanges(input, decimalSeparator, size));
-        if (progress && !progress(table.Rows.size(), sections.size()))
-            return table;
-    }
-    table.Completed = true;
+    std::vector<TSectionSafeRanges> table;
+    table.reserve(sections.size());
+    for (const TSectionSize size : sections)
+        table.push_back(FindSectionSafeRanges(input, decimalSeparator, size));
     return table;
 }

@@ -5,7 +5,6 @@
 #include "calc/SectionSelection.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,8 +84,9 @@ bool HasSafeRange(const TSafeRange &range);
 // The number of values on the quantity's grid: 3000 for SpanA, 500 for RafterSpacing.
 int GridSize(TRangeQuantity quantity);
 
-// The candidate text of grid index (1..GridSize) with decimalSeparator: "2,62" for SpanA 262,
-// "960" for RafterSpacing 96. With '.' it is also the value as an exact JSON number.
+// The text of grid index (1..GridSize) with decimalSeparator, as a candidate run reads it and as
+// every view shows the value: "2,62" (m) for SpanA 262, "960" (mm) for RafterSpacing 96. With '.'
+// it is also the value as an exact JSON number.
 std::string GridText(TRangeQuantity quantity, int index, char decimalSeparator);
 
 // The safe range of quantity for input, with the user's decimalSeparator; every text but the
@@ -121,17 +121,8 @@ struct TSectionSafeRanges {
 TSectionSafeRanges FindSectionSafeRanges(const TRafterInput &input, char decimalSeparator,
                                          TSectionSize size);
 
-// Told after each section of a table: done sections of total. Returning false stops the table.
-using TSafeRangeProgress = std::function<bool(std::size_t done, std::size_t total)>;
-
-// The span table, or as much of it as was made before it was stopped.
-struct TSafeRangeTable {
-    bool Completed = false;               // false: progress stopped it
-    std::vector<TSectionSafeRanges> Rows; // one per section done, in the order given
-};
-
-// FindSectionSafeRanges for each of sections in turn, on the calling thread; progress (may be
-// empty) is told after each one. The sections are independent: a worker may also divide them.
-TSafeRangeTable FindSafeRangeTable(const TRafterInput &input, char decimalSeparator,
-                                   std::span<const TSectionSize> sections,
-                                   const TSafeRangeProgress &progress = nullptr);
+// The span table: FindSectionSafeRanges for each of sections in turn, on the calling thread, one
+// row per section in the order given. The sections are independent: a worker may also divide
+// them.
+std::vector<TSectionSafeRanges> FindSafeRangeTable(const TRafterInput &input, char decimalSeparator,
+                                                   std::span<const TSectionSize> sections);

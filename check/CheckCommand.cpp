@@ -335,10 +335,11 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
     }
     const TRunRecord &record = std::get<TRunRecord>(outcome);
     if (options.Limits) {
-        const TSafeRangeTable table = FindSafeRangeTable(input, separator, StandardSawnSections());
+        const std::vector<TSectionSafeRanges> table = FindSafeRangeTable(input, separator,
+                                                                         StandardSawnSections());
         const TSectionCheck &size = record.Results.Check;
-        writer.Limits(file, TSectionSize{ size.WidthMm, size.HeightMm }, *record.SafeRanges,
-                      table.Rows, separator);
+        writer.Limits(file, TSectionSize{ size.WidthMm, size.HeightMm }, *record.SafeRanges, table,
+                      separator);
     } else {
         writer.Report(file, record.ReportLines);
     }

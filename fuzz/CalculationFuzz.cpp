@@ -670,7 +670,7 @@ void CheckWorking(const TCase &c, const TAnswer &answer)
     if (answer.Failed || !answer.Outcome.Completed)
         return;
     const TRunRecord record = MakeRunRecord(c.Input, c.Separator, answer.Outcome, {},
-                                            TRecordDiagrams::Skipped);
+                                            TRecordDiagrams::Skipped, TRecordRanges::Skipped);
     const std::vector<TWorkingSection> working = ComposeCalculationWorking(record);
     CHECK(c, working.size() == 4, "the working has " + std::to_string(working.size()) + " stages");
     const char other = OtherSeparator(c.Separator);

@@ -1,7 +1,7 @@
 #include "run/CalculateRun.h"
 
 #include "calc/Calculation.h"
-#include "run/ErrorExplanation.h"
+#include "run/ErrorBlame.h"
 #include "run/RunWording.h"
 
 #include <utility>

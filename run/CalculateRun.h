@@ -22,8 +22,8 @@ struct TRunRequest {
     char DecimalSeparator = ',';    // the separator the texts are read with
     std::filesystem::path FilePath; // the rafter file open, in the system's bytes; empty for none
     TProjectDetails Project;        // the project's details as they stand
-    TRecordDiagrams Diagrams = TRecordDiagrams::Computed;
-    TRecordRanges Ranges = TRecordRanges::LikeDiagrams;
+    TRecordDiagrams Diagrams = TRecordDiagrams::Computed; // what the record holds besides the
+    TRecordRanges Ranges = TRecordRanges::Computed;       // report: all unless a caller skips it
 };
 
 // A completed run whose numbers no roof can have (see InputDomain.h): the field to focus and the

@@ -2,6 +2,7 @@
 
 #include "calc/Calculation.h"
 #include "calc/InputDomain.h"
+#include "run/RunWording.h"
 
 namespace {
 
@@ -53,4 +54,24 @@ std::string ExplainRunError(const ECalcError &error, const TRafterInput &input,
         return ExplainCalcError(error, captionOf);
     return ExplainCalcError(error.Kind(), error.Cause(), captionOf,
                             BlameFields(input, decimalSeparator));
+}
+
+namespace {
+
+std::string WindowCaption(TInputField field)
+{
+    return FieldCaption(field).WindowCaption;
+}
+
+} // namespace
+
+std::string ExplainInWindowWords(const ECalcError &error)
+{
+    return ExplainCalcError(error, WindowCaption);
+}
+
+std::string ExplainInWindowWords(const ECalcError &error, const TRafterInput &input,
+                                 char decimalSeparator)
+{
+    return ExplainRunError(error, input, decimalSeparator, WindowCaption);
 }

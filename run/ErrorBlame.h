@@ -29,3 +29,13 @@ std::vector<TBlamedField> BlameFields(const TRafterInput &input, char decimalSep
 // with blame), any other with its cause alone, without a trial.
 std::string ExplainRunError(const ECalcError &error, const TRafterInput &input,
                             char decimalSeparator, const TFieldCaptionLookup &captionOf);
+
+// The explanation shown under a calculation error's message (see ExplainCalcError), naming its
+// fields by their window captions: the window's error display and morvalet-check say the same.
+std::string ExplainInWindowWords(const ECalcError &error);
+
+// The same for the error the run of input with decimalSeparator ended in, blaming the fields to fix
+// where the cause names none (ExplainRunError): for the one error a user is shown after a run,
+// never for runs in bulk, as each blame costs up to a dozen runs.
+std::string ExplainInWindowWords(const ECalcError &error, const TRafterInput &input,
+                                 char decimalSeparator);

@@ -24,10 +24,7 @@ TRunRecord MakeRunRecord(const TRafterInput &input, char decimalSeparator,
             record.DiagramsFailure = ShortSpanDiagramsText(error);
         }
     }
-    const bool withRanges = ranges == TRecordRanges::LikeDiagrams
-            ? diagrams == TRecordDiagrams::Computed
-            : ranges == TRecordRanges::Computed;
-    if (withRanges)
+    if (ranges == TRecordRanges::Computed)
         record.SafeRanges = FindSafeRanges(input, decimalSeparator);
     if (!filePath.empty())
         record.FileName = VisibleText(filePath.filename().string());

@@ -41,10 +41,9 @@ enum class TRecordDiagrams {
 };
 
 // Whether a record holds the safe ranges of span A and of the spacing. They cost several hundred
-// runs of the calculation, so they follow the diagrams unless asked for on their own
-// (morvalet-check --limits wants them without the diagrams).
+// runs of the calculation, so a caller that shows none of them skips them (morvalet-check --limits
+// wants them without the diagrams).
 enum class TRecordRanges {
-    LikeDiagrams,
     Computed,
     Skipped,
 };
@@ -56,5 +55,4 @@ enum class TRecordRanges {
 // ranges says. Throws only std::bad_alloc.
 TRunRecord MakeRunRecord(const TRafterInput &input, char decimalSeparator,
                          TCalculationOutcome outcome, std::filesystem::path filePath,
-                         TRecordDiagrams diagrams = TRecordDiagrams::Computed,
-                         TRecordRanges ranges = TRecordRanges::LikeDiagrams);
+                         TRecordDiagrams diagrams, TRecordRanges ranges);

@@ -1,7 +1,5 @@
 #include "run/RunWording.h"
 
-#include "run/ErrorBlame.h"
-#include "run/ErrorExplanation.h"
 #include "json/Json.h"
 
 #include <iterator>
@@ -87,24 +85,4 @@ std::string VisibleText(std::string_view text)
         }
     }
     return shown;
-}
-
-namespace {
-
-std::string WindowCaption(TInputField field)
-{
-    return FieldCaption(field).WindowCaption;
-}
-
-} // namespace
-
-std::string ExplainInWindowWords(const ECalcError &error)
-{
-    return ExplainCalcError(error, WindowCaption);
-}
-
-std::string ExplainInWindowWords(const ECalcError &error, const TRafterInput &input,
-                                 char decimalSeparator)
-{
-    return ExplainRunError(error, input, decimalSeparator, WindowCaption);
 }

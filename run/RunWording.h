@@ -22,16 +22,6 @@ struct TFieldCaption {
 // The captions of field.
 const TFieldCaption &FieldCaption(TInputField field);
 
-// The explanation shown under a calculation error's message (see ExplainCalcError), naming its
-// fields by their window captions: the window's error display and morvalet-check say the same.
-std::string ExplainInWindowWords(const ECalcError &error);
-
-// The same for the error the run of input with decimalSeparator ended in, blaming the fields to fix
-// where the cause names none (ExplainRunError): for the one error a user is shown after a run,
-// never for runs in bulk, as each blame costs up to a dozen runs.
-std::string ExplainInWindowWords(const ECalcError &error, const TRafterInput &input,
-                                 char decimalSeparator);
-
 // The two spans as the window's captions name them, "Пролет А" and "Пролет В" (both letters
 // Cyrillic), by their order: 0 is span A, 1 span B.
 inline constexpr const char *kSpanNames[] = { "Пролет А", "Пролет В" };

@@ -1,16 +1,5 @@
 #include "run/SafeRangeWording.h"
 
-#include "calc/NumberFormat.h"
-
-namespace {
-
-// Span A's grid goes by hundredths of a metre and is shown to them; the spacing's by 10 mm.
-constexpr Extended kSpanStepsPerMetre = 100;
-constexpr int kSpanDigits = 2;
-constexpr Extended kSpacingStepMm = 10;
-
-} // namespace
-
 std::string RangeLimitWords(TRangeLimit limit)
 {
     switch (limit) {
@@ -32,19 +21,12 @@ std::string RangeLimitWords(TRangeLimit limit)
     return "ошибка расчета";
 }
 
-std::string GridValueText(TRangeQuantity quantity, int index, char decimalSeparator)
-{
-    if (quantity == TRangeQuantity::SpanA)
-        return ShownNumber(index / kSpanStepsPerMetre, kSpanDigits, decimalSeparator);
-    return ShownNumber(index * kSpacingStepMm, 0, decimalSeparator);
-}
-
 std::string SafeRangeText(const TSafeRange &range, TRangeQuantity quantity, char decimalSeparator)
 {
     if (!HasSafeRange(range))
         return RangeLimitWords(range.LimitedBy);
-    const std::string to = GridValueText(quantity, range.To, decimalSeparator);
+    const std::string to = GridText(quantity, range.To, decimalSeparator);
     if (range.From == 1)
         return "до " + to;
-    return GridValueText(quantity, range.From, decimalSeparator) + "…" + to;
+    return GridText(quantity, range.From, decimalSeparator) + "…" + to;
 }

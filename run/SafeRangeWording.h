@@ -15,7 +15,3 @@ std::string RangeLimitWords(TRangeLimit limit);
 // value, «0,05…2,35» otherwise (span A in m with two decimals, the spacing in whole mm); «нет»
 // without a range, «не применяется» where it does not apply.
 std::string SafeRangeText(const TSafeRange &range, TRangeQuantity quantity, char decimalSeparator);
-
-// The value of grid index as the program shows it: "2,62" (m) for span A, "960" (mm) for the
-// spacing.
-std::string GridValueText(TRangeQuantity quantity, int index, char decimalSeparator);

@@ -1,4 +1,5 @@
-# Fails when an include points upwards, across the tree's libraries or among the modules of ui/.
+# Fails when an include points upwards, across the tree's libraries or among the modules of ui/, or
+# when files include each other in a cycle.
 #
 # LIBRARIES names the tree's library folders from the bottom up (separated by "|"); a file of one
 # may include its own folder's headers and those of the folders before it, never one after it.
@@ -7,6 +8,10 @@
 # does not exist yet is passed over. APART names what a library must not include although it lies
 # below ("check:document,drawing,ui" — the command draws nothing itself). PLAIN names the libraries
 # that are plain C++: none of their files may include a Qt header.
+#
+# The files of the libraries, a header and its source taken together as one module (run/RunWording
+# for RunWording.h and RunWording.cpp), must not include each other in a cycle either, within a
+# folder or across folders: such modules are one piece that cannot be read, tested or moved apart.
 #
 # UI and LAYERS check the modules of the interface: LAYERS names them from the top down; each file
 # of the UI folder may include its own header and the headers of the modules after its own. A file
@@ -50,6 +55,8 @@ if(DEFINED LIBRARIES)
     file(GLOB_RECURSE files "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.h")
     foreach(file IN LISTS files)
       file(RELATIVE_PATH shown "${ROOT}" "${file}")
+      string(REGEX REPLACE "\\.[^./]*$" "" module "${shown}")
+      list(APPEND modules "${module}")
       file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
       foreach(line IN LISTS lines)
         if(line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z0-9_]*)(/|>)")
@@ -63,6 +70,12 @@ if(DEFINED LIBRARIES)
         endif()
         set(included "${CMAKE_MATCH_1}")
         math(EXPR includes "${includes} + 1")
+        if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"" AND EXISTS "${ROOT}/${CMAKE_MATCH_1}")
+          string(REGEX REPLACE "\\.[^./]*$" "" includedModule "${CMAKE_MATCH_1}")
+          if(NOT includedModule STREQUAL module)
+            list(APPEND uses_${module} "${includedModule}")
+          endif()
+        endif()
         list(FIND libraries "${included}" includedLevel)
         list(FIND barred "${included}" isBarred)
         if(includedLevel EQUAL -1)
@@ -75,6 +88,52 @@ if(DEFINED LIBRARIES)
       endforeach()
     endforeach()
   endforeach()
+
+  # Modules that use no module left are taken away until none is left; what stays uses itself
+  # through others. One cycle is named, followed from the first module that stays.
+  list(REMOVE_DUPLICATES modules)
+  set(left ${modules})
+  set(taken 1)
+  while(taken)
+    set(taken 0)
+    foreach(module IN LISTS left)
+      set(usesLeft 0)
+      foreach(used IN LISTS uses_${module})
+        list(FIND left "${used}" isLeft)
+        if(NOT isLeft EQUAL -1)
+          set(usesLeft 1)
+          break()
+        endif()
+      endforeach()
+      if(NOT usesLeft)
+        list(REMOVE_ITEM left "${module}")
+        set(taken 1)
+      endif()
+    endforeach()
+  endwhile()
+  if(left)
+    list(GET left 0 module)
+    set(path)
+    while(1)
+      list(FIND path "${module}" seen)
+      if(NOT seen EQUAL -1)
+        list(SUBLIST path ${seen} -1 cycle)
+        break()
+      endif()
+      list(APPEND path "${module}")
+      foreach(used IN LISTS uses_${module})
+        list(FIND left "${used}" isLeft)
+        if(NOT isLeft EQUAL -1)
+          set(module "${used}")
+          break()
+        endif()
+      endforeach()
+    endwhile()
+    list(GET cycle 0 first)
+    list(APPEND cycle "${first}")
+    list(JOIN cycle " -> " shown)
+    list(APPEND faults "files that include each other in a cycle: ${shown}")
+  endif()
 endif()
 
 if(DEFINED UI)
@@ -109,6 +168,6 @@ if(includes EQUAL 0)
 endif()
 if(faults)
   list(JOIN faults "\n  " shown)
-  message(FATAL_ERROR "Includes that do not point downwards:\n  ${shown}")
+  message(FATAL_ERROR "Includes that do not point downwards or that close a cycle:\n  ${shown}")
 endif()
 message(STATUS "${includes} includes of the project's own headers, each pointing downwards")

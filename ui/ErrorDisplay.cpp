@@ -3,7 +3,7 @@
 #include "ui/WindowStyle.h"
 
 #include "calc/Numbers.h"
-#include "run/RunWording.h"
+#include "run/ErrorBlame.h"
 
 #include <QApplication>
 #include <QLabel>

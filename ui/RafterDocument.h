@@ -27,11 +27,6 @@ class QWidget;
 // How many recently used files the "Файл" menu lists.
 inline constexpr int kRecentFileCount = 5;
 
-// The longest text a file may give an edit: the length, in UTF-16 units, QLineEdit keeps by
-// default and the main window's edits keep. The file's reader refuses a longer text, which would
-// be cut short without a word.
-inline constexpr int kLongestFieldText = static_cast<int>(kMaxRafterTextLength);
-
 // The settings that keep the list of recently used files: the organisation and application names
 // of QSettings (a file morvalet/morvalet.conf in the user's configuration folder), and the key.
 inline constexpr const char *kSettingsOrganisation = "morvalet";
@@ -76,7 +71,7 @@ public:
     // Opens the rafter file at path: asks about unsaved changes first (AskAboutUnsavedChanges),
     // then reads the file, rewrites its numeric texts to the user's decimal separator where the
     // file was saved with another, and shows its input. A file that cannot be read or is refused
-    // (anything but a regular file, a text longer than kLongestFieldText, ...) is named in a
+    // (anything but a regular file, a text longer than kMaxRafterTextLength, ...) is named in a
     // warning with the reason, and the window stays as it was. Returns whether the file was opened.
     bool Open(const QString &path);
     // The same for a path given as the system's bytes (from the command line): a name that is not

@@ -605,10 +605,10 @@ void TFMorvalet::Button1Click()
 bool TFMorvalet::RecalculateAndShow()
 {
     // The rafter file module names files in the system's bytes.
-    TRunOutcome outcome = CalculateRun(
-            TRunRequest{ CurrentInput(), UserDecimalSeparator(),
-                         std::filesystem::path(RafterFile->SystemFilePath().toStdString()),
-                         RafterFile->Project() });
+    TRunOutcome outcome = CalculateRun(TRunRequest{
+            CurrentInput(), UserDecimalSeparator(),
+            std::filesystem::path(RafterFile->SystemFilePath().toStdString()),
+            RafterFile->Project(), TRecordDiagrams::Computed, TRecordRanges::Computed });
     if (const auto *missing = std::get_if<TMissingField>(&outcome)) {
         ShowMissingText(missing->Message, missing->Field);
         return false;

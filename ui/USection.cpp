@@ -1,11 +1,12 @@
 #include "ui/USection.h"
 
 #include "ui/ErrorDisplay.h"
+#include "ui/SectionRangesWorker.h"
+#include "ui/SelectionColours.h"
 #include "ui/WindowStyle.h"
 
 #include "calc/NumberFormat.h"
 #include "calc/Numbers.h"
-#include "run/CalculateRun.h"
 #include "run/RunWording.h"
 #include "run/SafeRangeWording.h"
 
@@ -16,14 +17,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMetaObject>
-#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
-#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,7 +29,6 @@
 #include <iterator>
 #include <tuple>
 #include <utility>
-#include <variant>
 
 namespace {
 
@@ -131,9 +128,8 @@ QString RangeToolTip(const TQuantityWords &words, const TSafeRange &range, char 
         return QStringLiteral("При заданных нагрузках шаг стропил на расчет не влияет");
     if (range.LimitedBy == TRangeLimit::NoRange)
         return QStringLiteral("Ни один %1 от %2 до %3 %4 не проходит по прочности и по прогибу")
-                .arg(Utf8(words.Name), Utf8(GridValueText(words.Quantity, 1, decimalSeparator)),
-                     Utf8(GridValueText(words.Quantity, GridSize(words.Quantity),
-                                        decimalSeparator)),
+                .arg(Utf8(words.Name), Utf8(GridText(words.Quantity, 1, decimalSeparator)),
+                     Utf8(GridText(words.Quantity, GridSize(words.Quantity), decimalSeparator)),
                      Utf8(words.Unit));
     return QStringLiteral("%1 %2 %3; дальше — %4")
             .arg(Capitalised(Utf8(words.Name)),
@@ -246,27 +242,6 @@ QAccessibleInterface *ThicknessChoiceAccessibility(const QString &className, QOb
     return nullptr;
 }
 
-// The list's palette with a selection whose text stays readable: white on the style's own
-// highlight, darkened step by step until the pair reaches the least contrast. Fusion's light
-// blue carries white text at about 3.7:1 only. Black is the last step, so the loop ends.
-QPalette WithReadableSelection(QPalette palette)
-{
-    constexpr int kDarkerStep = 115; // per cent, QColor::darker's unit
-    constexpr int kMostSteps = 32;
-    const QColor text(Qt::white);
-    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
-        QColor highlight = palette.color(group, QPalette::Highlight);
-        for (int step = 0; step < kMostSteps && ContrastRatio(text, highlight) < kReadableContrast;
-             ++step)
-            highlight = highlight.darker(kDarkerStep);
-        if (ContrastRatio(text, highlight) < kReadableContrast)
-            highlight = Qt::black;
-        palette.setColor(group, QPalette::Highlight, highlight);
-        palette.setColor(group, QPalette::HighlightedText, text);
-    }
-    return palette;
-}
-
 } // namespace
 
 TFSection::TFSection(const TSectionSelection &selection, const TRafterInput &input,
@@ -275,8 +250,7 @@ TFSection::TFSection(const TSectionSelection &selection, const TRafterInput &inp
       filter_(FilterByThickness(selection, TThicknessRule::Any, 0)),
       admitted_(selection.Candidates.size(), true), separator_(decimalSeparator),
       typedSize_(QStringLiteral("%1 × %2").arg(Utf8(input.TextRafterWidth),
-                                               Utf8(input.TextRafterHeight))),
-      ranges_(std::make_shared<TRangesState>())
+                                               Utf8(input.TextRafterHeight)))
 {
     CreateWindowFrame();
     CreateSummary();
@@ -413,8 +387,8 @@ void TFSection::CreateList(char decimalSeparator)
         ListSections->headerItem()->setToolTip(
                 column,
                 Utf8(kHeaders[column].ToolTip)
-                        .arg(Utf8(GridValueText(quantity, 1, decimalSeparator)),
-                             Utf8(GridValueText(quantity, GridSize(quantity), decimalSeparator))));
+                        .arg(Utf8(GridText(quantity, 1, decimalSeparator)),
+                             Utf8(GridText(quantity, GridSize(quantity), decimalSeparator))));
     ListSections->header()->setSectionsMovable(false);
     // A flat list of whole rows, in the selection's order, read-only; alternate shading keeps a
     // row's numbers together across a wide window.
@@ -767,12 +741,12 @@ void TFSection::ButtonCancelClick()
 
 bool TFSection::RangesWorkerFinished() const
 {
-    return !rangesWorker_ || rangesWorker_->isFinished();
+    return !rangesWorker_ || rangesWorker_->Finished();
 }
 
 int TFSection::RangesCalculated() const
 {
-    return ranges_->Calculated.load();
+    return rangesWorker_ ? rangesWorker_->Calculated() : 0;
 }
 
 void TFSection::done(int result)
@@ -793,80 +767,22 @@ void TFSection::StartRanges(const TRafterInput &input)
     sizes.reserve(selection_.Candidates.size());
     for (const TSectionCandidate &candidate : selection_.Candidates)
         sizes.push_back(candidate.Size);
-    // The worker owns copies of everything it reads, and the flag; the window, which it posts
-    // to, outlives it, since the destructor waits for it. Each result is posted as it is ready,
-    // so that the rows fill in one by one and the window's thread never waits for the
-    // calculation.
-    rangesWorker_.reset(QThread::create([this, input, separator = separator_,
-                                         sizes = std::move(sizes), state = ranges_] {
-        bool completed = false;
-        try {
-            if (state->Stopped.load())
-                return;
-            // The typed section's run, as "Расчет" makes it: its record holds the ranges. A run
-            // that stops short of one still has them from the grid's own runs; one refused has
-            // none, and the line says why.
-            const TRunOutcome run = CalculateRun(TRunRequest{
-                    input, separator, {}, {}, TRecordDiagrams::Skipped, TRecordRanges::Computed });
-            std::optional<TSafeRanges> typed;
-            QString refusal;
-            if (const auto *record = std::get_if<TRunRecord>(&run))
-                typed = *record->SafeRanges;
-            else if (const auto *refused = std::get_if<TRunRefusal>(&run))
-                refusal = Utf8(refused->Message);
-            else
-                typed = FindSafeRanges(input, separator);
-            ++state->Calculated;
-            if (state->Stopped.load())
-                return;
-            QMetaObject::invokeMethod(
-                    this,
-                    [this, typed, refusal] {
-                        RunGuarded([&] {
-                            if (typed)
-                                ShowTypedRanges(*typed);
-                            else
-                                ShowTypedRefusal(refusal);
-                        });
+    // The destructor waits for the worker, so the window it posts to outlives it.
+    rangesWorker_ = std::make_unique<TSectionRangesWorker>(
+            this, input, separator_, std::move(sizes),
+            TSectionRangesWorker::THandlers{
+                    [this](const TSafeRanges &ranges) { ShowTypedRanges(ranges); },
+                    [this](const QString &message) { ShowTypedRefusal(message); },
+                    [this](std::size_t index, const TSafeRanges &ranges) {
+                        ShowSectionRanges(index, ranges);
                     },
-                    Qt::QueuedConnection);
-            for (std::size_t index = 0; index < sizes.size(); ++index) {
-                if (state->Stopped.load())
-                    return;
-                const TSectionSafeRanges row = FindSectionSafeRanges(input, separator,
-                                                                     sizes[index]);
-                ++state->Calculated;
-                if (state->Stopped.load())
-                    return;
-                QMetaObject::invokeMethod(
-                        this,
-                        [this, index, ranges = row.Ranges] {
-                            RunGuarded([&] { ShowSectionRanges(index, ranges); });
-                        },
-                        Qt::QueuedConnection);
-            }
-            completed = true;
-        } catch (...) {
-            // Only memory can run out here, a run's own errors marking grid values as failing;
-            // nothing may leave the thread. The rows done stay.
-        }
-        try {
-            QMetaObject::invokeMethod(
-                    this, [this, completed] { RunGuarded([&] { RangesFinished(completed); }); },
-                    Qt::QueuedConnection);
-        } catch (...) {
-            // Out of memory for the last message: the progress bar stays, nothing more.
-        }
-    }));
-    rangesWorker_->setObjectName(QStringLiteral("SafeRanges"));
-    rangesWorker_->start(QThread::LowPriority);
+                    [this](bool completed) { RangesFinished(completed); } });
 }
 
 void TFSection::StopRanges(bool wait)
 {
-    ranges_->Stopped.store(true);
-    if (wait && rangesWorker_)
-        rangesWorker_->wait();
+    if (rangesWorker_)
+        rangesWorker_->Stop(wait);
 }
 
 void TFSection::AdvanceRangesProgress()
@@ -876,8 +792,6 @@ void TFSection::AdvanceRangesProgress()
 
 void TFSection::ShowTypedRanges(const TSafeRanges &ranges)
 {
-    if (ranges_->Stopped.load())
-        return;
     const QString text = QStringLiteral("Для сечения %1: %2, %3.")
                                  .arg(typedSize_,
                                       RangePhrase(kSpanAWords, ranges.SpanA, separator_),
@@ -890,8 +804,6 @@ void TFSection::ShowTypedRanges(const TSafeRanges &ranges)
 
 void TFSection::ShowTypedRefusal(const QString &message)
 {
-    if (ranges_->Stopped.load())
-        return;
     const QString text = QStringLiteral("Для сечения %1: пролет А и шаг стропил не рассчитаны. %2")
                                  .arg(typedSize_, message);
     LabelRanges->setText(text);
@@ -902,8 +814,6 @@ void TFSection::ShowTypedRefusal(const QString &message)
 
 void TFSection::ShowSectionRanges(std::size_t index, const TSafeRanges &ranges)
 {
-    if (ranges_->Stopped.load())
-        return;
     QTreeWidgetItem *item = ListSections->topLevelItem(static_cast<int>(index));
     if (!item)
         return;
@@ -918,8 +828,6 @@ void TFSection::ShowSectionRanges(std::size_t index, const TSafeRanges &ranges)
 
 void TFSection::RangesFinished(bool completed)
 {
-    if (ranges_->Stopped.load())
-        return;
     ProgressRanges->hide();
     if (completed)
         return;

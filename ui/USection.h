@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,9 +19,9 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QThread;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TSectionRangesWorker;
 
 // The section window "Подбор сечения": the standard sections of one selection, lightest first.
 // It lists those that pass both checks, the lightest marked, and on request those that do not,
@@ -129,7 +128,7 @@ private:
     void LayOut();
     void StartRanges(const TRafterInput &input);
 
-    // What the worker posts back, on the window's thread; nothing once the worker is stopped.
+    // What the worker tells, on the window's thread; nothing once the worker is stopped.
     void ShowTypedRanges(const TSafeRanges &ranges);
     // The typed section's run refused (a width or height no board has): message says why.
     void ShowTypedRefusal(const QString &message);
@@ -163,11 +162,5 @@ private:
     std::optional<TSectionSize> chosen_;
     char separator_;
     QString typedSize_; // the typed section as the ranges' line names it, "50 × 150"
-    // Shared with the worker, which reads Stopped before each section and before posting one.
-    struct TRangesState {
-        std::atomic<bool> Stopped = false;
-        std::atomic<int> Calculated = 0;
-    };
-    std::shared_ptr<TRangesState> ranges_;
-    std::unique_ptr<QThread> rangesWorker_;
+    std::unique_ptr<TSectionRangesWorker> rangesWorker_;
 };

@@ -434,48 +434,29 @@ TEST(FindSafeRangeTable, EachRowIsItsSectionsOwnRangesInTheOrderGiven)
 {
     const TRafterInput input = DefaultInput();
     const std::vector<TSectionSize> sections = { { 50, 150 }, { 40, 75 }, { 100, 200 } };
-    std::vector<std::size_t> told;
-    const TSafeRangeTable table = FindSafeRangeTable(input, ',', sections,
-                                                     [&](std::size_t done, std::size_t total) {
-                                                         EXPECT_EQ(total, sections.size());
-                                                         told.push_back(done);
-                                                         return true;
-                                                     });
-    EXPECT_TRUE(table.Completed);
-    EXPECT_EQ(told, (std::vector<std::size_t>{ 1, 2, 3 }));
-    ASSERT_EQ(table.Rows.size(), sections.size());
+    const std::vector<TSectionSafeRanges> table = FindSafeRangeTable(input, ',', sections);
+    ASSERT_EQ(table.size(), sections.size());
     for (std::size_t i = 0; i < sections.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(table.Rows[i].Size.WidthMm, sections[i].WidthMm);
-        EXPECT_EQ(table.Rows[i].Size.HeightMm, sections[i].HeightMm);
+        EXPECT_EQ(table[i].Size.WidthMm, sections[i].WidthMm);
+        EXPECT_EQ(table[i].Size.HeightMm, sections[i].HeightMm);
         const TSafeRanges alone = FindSafeRanges(WithSection(input, sections[i]), ',');
-        EXPECT_EQ(table.Rows[i].Ranges.SpanA.From, alone.SpanA.From);
-        EXPECT_EQ(table.Rows[i].Ranges.SpanA.To, alone.SpanA.To);
-        EXPECT_EQ(table.Rows[i].Ranges.SpanA.LimitedBy, alone.SpanA.LimitedBy);
-        EXPECT_EQ(table.Rows[i].Ranges.RafterSpacing.From, alone.RafterSpacing.From);
-        EXPECT_EQ(table.Rows[i].Ranges.RafterSpacing.To, alone.RafterSpacing.To);
-        EXPECT_EQ(table.Rows[i].Ranges.RafterSpacing.LimitedBy, alone.RafterSpacing.LimitedBy);
+        EXPECT_EQ(table[i].Ranges.SpanA.From, alone.SpanA.From);
+        EXPECT_EQ(table[i].Ranges.SpanA.To, alone.SpanA.To);
+        EXPECT_EQ(table[i].Ranges.SpanA.LimitedBy, alone.SpanA.LimitedBy);
+        EXPECT_EQ(table[i].Ranges.RafterSpacing.From, alone.RafterSpacing.From);
+        EXPECT_EQ(table[i].Ranges.RafterSpacing.To, alone.RafterSpacing.To);
+        EXPECT_EQ(table[i].Ranges.RafterSpacing.LimitedBy, alone.RafterSpacing.LimitedBy);
     }
     // The typed section's row is the typed input's ranges.
-    EXPECT_EQ(table.Rows[0].Ranges.SpanA.To, 262);
-    EXPECT_EQ(table.Rows[1].Ranges.SpanA.LimitedBy, TRangeLimit::NoRange);
-    EXPECT_EQ(table.Rows[1].Ranges.RafterSpacing.To, 13);
-}
-
-TEST(FindSafeRangeTable, ProgressReturningFalseStopsAfterThatSection)
-{
-    const TSafeRangeTable table = FindSafeRangeTable(
-            DefaultInput(), ',', StandardSawnSections(),
-            [](std::size_t done, std::size_t) { return done < 2; });
-    EXPECT_FALSE(table.Completed);
-    EXPECT_EQ(table.Rows.size(), 2u);
+    EXPECT_EQ(table[0].Ranges.SpanA.To, 262);
+    EXPECT_EQ(table[1].Ranges.SpanA.LimitedBy, TRangeLimit::NoRange);
+    EXPECT_EQ(table[1].Ranges.RafterSpacing.To, 13);
 }
 
 TEST(FindSafeRangeTable, TheStandardSectionsGiveSeventyTwoRows)
 {
-    const TSafeRangeTable table = FindSafeRangeTable(DefaultInput(), ',', StandardSawnSections());
-    EXPECT_TRUE(table.Completed);
-    EXPECT_EQ(table.Rows.size(), 72u);
+    EXPECT_EQ(FindSafeRangeTable(DefaultInput(), ',', StandardSawnSections()).size(), 72u);
 }
 
 } // namespace

@@ -60,7 +60,8 @@ TRunRecord SourceOf(const TRafterInput &input, char separator = ',',
     TCalculationOutcome outcome = RunCalculation(input, separator);
     if (!outcome.Completed)
         qFatal("the fixture's input does not calculate: %s", outcome.FieldMessage.c_str());
-    return MakeRunRecord(input, separator, std::move(outcome), std::filesystem::path(fileName));
+    return MakeRunRecord(input, separator, std::move(outcome), std::filesystem::path(fileName),
+                         TRecordDiagrams::Computed, TRecordRanges::Computed);
 }
 
 QString Q(const std::string &utf8)

@@ -23,7 +23,8 @@ TBeamDiagrams DiagramsOf(const TRafterInput &input, char separator)
 {
     TCalculationOutcome outcome = RunCalculation(input, separator);
     EXPECT_TRUE(outcome.Completed) << outcome.FieldMessage;
-    const TRunRecord record = MakeRunRecord(input, separator, std::move(outcome), {});
+    const TRunRecord record = MakeRunRecord(input, separator, std::move(outcome), {},
+                                            TRecordDiagrams::Computed, TRecordRanges::Computed);
     EXPECT_TRUE(record.Diagrams) << record.DiagramsFailure;
     return record.Diagrams ? *record.Diagrams : TBeamDiagrams{};
 }

@@ -2,6 +2,7 @@
 
 #include "calc/Calculation.h"
 #include "calc/SectionSelection.h"
+#include "run/ErrorBlame.h"
 #include "run/RunWording.h"
 #include "tests/calc/DefaultInput.h"
 #include "tests/run/DomainCases.h"

@@ -21,7 +21,8 @@ TRunRecord RecordOf(const TRafterInput &input, char separator)
 {
     TCalculationOutcome outcome = RunCalculation(input, separator);
     EXPECT_TRUE(outcome.Completed) << outcome.FieldMessage;
-    return MakeRunRecord(input, separator, std::move(outcome), {}, TRecordDiagrams::Skipped);
+    return MakeRunRecord(input, separator, std::move(outcome), {}, TRecordDiagrams::Skipped,
+                         TRecordRanges::Skipped);
 }
 
 // The step whose formula starts with the given symbol and "=", e.g. "Mр = ".

@@ -16,7 +16,8 @@ TRunRecord RecordOf(const TRafterInput &input, char separator,
 {
     TCalculationOutcome outcome = RunCalculation(input, separator);
     EXPECT_TRUE(outcome.Completed) << outcome.FieldMessage;
-    return MakeRunRecord(input, separator, std::move(outcome), file);
+    return MakeRunRecord(input, separator, std::move(outcome), file, TRecordDiagrams::Computed,
+                         TRecordRanges::Computed);
 }
 
 // Given loads of 10^37 kg/m on spans of 1 m and 1 mm: the run completes, its diagrams leave the
@@ -70,7 +71,7 @@ TEST(MakeRunRecord, SkipsTheDiagramsWhenNoViewShowsThem)
 {
     const TRafterInput input = DefaultInput();
     const TRunRecord record = MakeRunRecord(input, ',', RunCalculation(input, ','), {},
-                                            TRecordDiagrams::Skipped);
+                                            TRecordDiagrams::Skipped, TRecordRanges::Skipped);
     EXPECT_FALSE(record.Diagrams);
     EXPECT_TRUE(record.DiagramsFailure.empty());
     EXPECT_EQ(record.ReportLines.size(), 10u);

@@ -65,14 +65,13 @@ TRunRecord RecordOf(const TRafterInput &input, TRecordDiagrams diagrams, TRecord
     return MakeRunRecord(input, ',', std::move(outcome), {}, diagrams, ranges);
 }
 
-TEST(MakeRunRecord, HoldsTheSafeRangesWhenTheyOrTheDiagramsAreAskedFor)
+TEST(MakeRunRecord, HoldsTheSafeRangesExactlyWhenAskedFor)
 {
     const TRafterInput input = DefaultInput();
-    const TRunRecord full = RecordOf(input, TRecordDiagrams::Computed, TRecordRanges::LikeDiagrams);
+    const TRunRecord full = RecordOf(input, TRecordDiagrams::Computed, TRecordRanges::Computed);
     ASSERT_TRUE(full.SafeRanges);
     EXPECT_EQ(full.SafeRanges->SpanA.To, 262);
     EXPECT_EQ(full.SafeRanges->RafterSpacing.To, 96);
-    EXPECT_FALSE(RecordOf(input, TRecordDiagrams::Skipped, TRecordRanges::LikeDiagrams).SafeRanges);
     EXPECT_FALSE(RecordOf(input, TRecordDiagrams::Computed, TRecordRanges::Skipped).SafeRanges);
     const TRunRecord rangesOnly = RecordOf(input, TRecordDiagrams::Skipped,
                                            TRecordRanges::Computed);

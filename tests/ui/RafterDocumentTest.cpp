@@ -740,7 +740,7 @@ void TestRafterDocument::refusedFileLeavesEverythingAsItWas_data()
     newer.replace("\"version\": 1", "\"version\": 2");
     QByteArray tooLong = RafterFileContent(kCommaRoof, ',');
     tooLong.replace("\"rafterHeight\": \"180\"",
-                    "\"rafterHeight\": \"" + QByteArray(kLongestFieldText + 1, '1') + '"');
+                    "\"rafterHeight\": \"" + QByteArray(kMaxRafterTextLength + 1, '1') + '"');
     QTest::newRow("not JSON") << true << "roof.morvalet" << QByteArray("{\n  x")
                               << "Файл не является документом JSON: неожиданный символ «x» "
                                  "(строка 2, столбец 3).";

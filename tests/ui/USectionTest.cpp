@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "ui/LabeledEdit.h"
+#include "ui/SelectionColours.h"
 #include "ui/UMain.h"
 #include "ui/USection.h"
 #include "ui/WindowStyle.h"
@@ -13,10 +14,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -26,10 +29,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 // The section window "Подбор сечения", opened from the main window with real keys, and what
 // choosing in it, or not, does to the main window. The lists and reports expected below were
@@ -265,8 +270,8 @@ TExpectedRangeCells ExpectedRangeCells(const TRafterInput &input, char separator
                                      TRangeQuantity quantity) {
         if (range.LimitedBy == TRangeLimit::NoRange)
             return "Ни один " + name + " от "
-                    + QString::fromStdString(GridValueText(quantity, 1, separator)) + " до "
-                    + QString::fromStdString(GridValueText(quantity, GridSize(quantity), separator))
+                    + QString::fromStdString(GridText(quantity, 1, separator)) + " до "
+                    + QString::fromStdString(GridText(quantity, GridSize(quantity), separator))
                     + ' ' + QString::fromUtf8(unit) + " не проходит по прочности и по прогибу";
         return name.left(1).toUpper() + name.mid(1) + ' '
                 + QString::fromStdString(SafeRangeText(range, quantity, separator)) + ' '
@@ -316,6 +321,8 @@ private Q_SLOTS:
     void givenLoadsLeaveTheSpacingOut();
     void closingWhileTheRangesAreCalculatedStopsThemWithNoLateRow_data();
     void closingWhileTheRangesAreCalculatedStopsThemWithNoLateRow();
+    void selectionColoursDarkenOnlyAHighlightTooLightForWhite_data();
+    void selectionColoursDarkenOnlyAHighlightTooLightForWhite();
 };
 
 void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers_data()
@@ -1348,6 +1355,50 @@ void TestUSection::closingWhileTheRangesAreCalculatedStopsThemWithNoLateRow()
     QCOMPARE(RangeCells(*window), cellsAtClose);
     QCOMPARE(window->LabelRanges->text(), lineAtClose);
     QCOMPARE(window->ProgressRanges->value(), progressAtClose);
+}
+
+void TestUSection::selectionColoursDarkenOnlyAHighlightTooLightForWhite_data()
+{
+    QTest::addColumn<QColor>("active");
+    QTest::addColumn<QColor>("inactive");
+    QTest::addColumn<bool>("activeKept");
+    QTest::addColumn<bool>("inactiveKept");
+    // Fusion's light blue carries white at about 3.7:1; navy at well over 10:1.
+    const QColor fusionBlue(48, 140, 198);
+    const QColor navy(0, 0, 128);
+    QTest::newRow("light blue, navy") << fusionBlue << navy << false << true;
+    QTest::newRow("navy, light blue") << navy << fusionBlue << true << false;
+    QTest::newRow("white, yellow") << QColor(Qt::white) << QColor(Qt::yellow) << false << false;
+    QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::black) << true << true;
+}
+
+void TestUSection::selectionColoursDarkenOnlyAHighlightTooLightForWhite()
+{
+    QFETCH(QColor, active);
+    QFETCH(QColor, inactive);
+    QFETCH(bool, activeKept);
+    QFETCH(bool, inactiveKept);
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Highlight, active);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, inactive);
+    palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    const QPalette readable = WithReadableSelection(palette);
+    for (const auto &[group, original, kept] :
+         { std::tuple{ QPalette::Active, active, activeKept },
+           std::tuple{ QPalette::Inactive, inactive, inactiveKept } }) {
+        const QColor highlight = readable.color(group, QPalette::Highlight);
+        QCOMPARE(readable.color(group, QPalette::HighlightedText), QColor(Qt::white));
+        QCOMPARE_GE(ContrastRatio(Qt::white, highlight), kReadableContrast);
+        QCOMPARE(highlight == original, kept);
+        // Darker, never another colour: the hue of a coloured highlight stays.
+        QCOMPARE_LE(highlight.valueF(), original.valueF());
+        if (original.hsvHue() >= 0 && highlight != QColor(Qt::black))
+            QCOMPARE_LE(std::abs(highlight.hsvHue() - original.hsvHue()), 2);
+    }
+    // What the window is not asked about stays as it was.
+    QCOMPARE(readable.color(QPalette::Active, QPalette::Base),
+             palette.color(QPalette::Active, QPalette::Base));
 }
 
 QTEST_MAIN(TestUSection)
