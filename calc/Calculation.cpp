@@ -202,33 +202,128 @@ void JudgeFields(ECalcError &error, const TRunSoFar &run)
 
 } // namespace
 
+TStagedCalculation::TStagedCalculation(const TRafterInput &input, char decimalSeparator,
+                                       TCalculationResults &results)
+    : input_(input), separator_(decimalSeparator), results_(results)
+{ }
+
+void TStagedCalculation::Run(TCalcStage stage)
+{
+    switch (stage) {
+    case TCalcStage::Read:
+        results_.Parameters = ParseInput(input_, separator_);
+        break;
+    case TCalcStage::Loads:
+        results_.Loads = CollectLoads(results_.Parameters);
+        break;
+    case TCalcStage::Strength:
+        strength_ = AnalyseBeamStrength(results_.Parameters, results_.Loads);
+        break;
+    case TCalcStage::Size:
+        size_ = ReadSectionSize(input_.TextRafterWidth, input_.TextRafterHeight);
+        break;
+    case TCalcStage::Deflection:
+        results_.Beam = AnalyseBeamDeflection(strength_);
+        break;
+    case TCalcStage::Check:
+        results_.Check = CheckSection(size_, input_.GradeText, results_.Beam);
+        break;
+    }
+}
+
+bool TStagedCalculation::RunIf(TCalcStage stage)
+{
+    bool &done = done_[static_cast<int>(stage)];
+    if (done)
+        return true;
+    if (stage == TCalcStage::Read && (missing_ = ValidateInput(input_)))
+        return false;
+    Run(stage);
+    done = true;
+    return true;
+}
+
+bool TStagedCalculation::ReadsNumber(TCalcStage stage, TInputField field)
+{
+    switch (stage) {
+    case TCalcStage::Read: // reads the texts; Reread converts one of them again
+    case TCalcStage::Size: // reads the section's texts
+        return false;
+    case TCalcStage::Loads: // every number but the spans
+        return field != ifA && field != ifB;
+    case TCalcStage::Strength: // the spans, and the rest through the loads
+    case TCalcStage::Deflection:
+    case TCalcStage::Check:
+        return true;
+    }
+    return true;
+}
+
+bool TStagedCalculation::RunThrough(TCalcStage last)
+{
+    for (int stage = 0; stage <= static_cast<int>(last); ++stage) {
+        if (!RunIf(static_cast<TCalcStage>(stage)))
+            return false;
+    }
+    return true;
+}
+
+bool TStagedCalculation::RunStagesNotReading(TInputField field)
+{
+    for (int stage = 0; stage < kStageCount; ++stage) {
+        if (!ReadsNumber(static_cast<TCalcStage>(stage), field)
+            && !RunIf(static_cast<TCalcStage>(stage)))
+            return false;
+    }
+    return true;
+}
+
+bool TStagedCalculation::BothChecksPass()
+{
+    if (!done_[static_cast<int>(TCalcStage::Check)]) {
+        if (!RunThrough(TCalcStage::Size))
+            return false;
+        // The strength verdict needs only the support moment of the first beam stage; CheckSection
+        // forms it the same way.
+        if (!CheckStrength(size_, input_.GradeText, strength_.DesignSupportMoment).StrengthOk)
+            return false;
+        if (!RunThrough(TCalcStage::Check))
+            return false;
+    }
+    return SectionPasses(results_.Check);
+}
+
+void TStagedCalculation::Reread(TInputField field, const std::string &text)
+{
+    if (IsFieldRead(field, results_.Parameters.UseGivenLoads))
+        results_.Parameters.*InputFieldRow(field).Value = ReadFieldNumber(field, text, separator_);
+    for (int stage = 0; stage < kStageCount; ++stage) {
+        if (ReadsNumber(static_cast<TCalcStage>(stage), field))
+            done_[stage] = false;
+    }
+}
+
 TCalculationOutcome RunCalculation(const TRafterInput &input, char decimalSeparator)
 {
     TCalculationOutcome outcome;
-    if (auto missing = ValidateInput(input)) {
-        outcome.FieldMessage = std::move(missing->Message);
-        outcome.FocusField = missing->Field;
-        return outcome;
-    }
-    TCalculationResults &results = outcome.Results;
-    TBeamResult strength;
-    TSectionCheck size;
+    TStagedCalculation run(input, decimalSeparator, outcome.Results);
     try {
-        results.Parameters = ParseInput(input, decimalSeparator);
-        results.Loads = CollectLoads(results.Parameters);
-        strength = AnalyseBeamStrength(results.Parameters, results.Loads);
-        // The section size is read between the two beam stages: a width that is not a whole
-        // number is reported before a zero span or a zero load is met.
-        size = ReadSectionSize(input.TextRafterWidth, input.TextRafterHeight);
-        results.Beam = AnalyseBeamDeflection(strength);
-        results.Check = CheckSection(size, input.GradeText, results.Beam);
+        if (!run.RunThrough(TCalcStage::Check)) {
+            outcome.FieldMessage = std::move(run.Missing()->Message);
+            outcome.FocusField = run.Missing()->Field;
+            return outcome;
+        }
     } catch (ECalcError &error) {
         // The failed step has marked itself; which inputs made it fail is judged here, where
         // the numbers it was fed and the fields they come from are both known.
-        JudgeFields(error, { results.Parameters, results.Loads, strength, size, results.Beam });
+        const TCalculationResults &results = run.Results();
+        JudgeFields(
+                error,
+                { results.Parameters, results.Loads, run.Strength(), run.Size(), results.Beam });
         throw;
     }
-    outcome.ReportLines = ComposeReport(results.Check, results.Beam, decimalSeparator);
+    outcome.ReportLines = ComposeReport(outcome.Results.Check, outcome.Results.Beam,
+                                        decimalSeparator);
     outcome.Completed = true;
     return outcome;
 }

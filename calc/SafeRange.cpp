@@ -33,7 +33,7 @@ TGridVerdict VerdictOf(const std::optional<TCalculationResults> &results)
     if (!results)
         return TGridVerdict::Error;
     const TSectionCheck &check = results->Check;
-    if (check.StrengthOk && check.DeflectionOk)
+    if (SectionPasses(check))
         return TGridVerdict::Passes;
     if (check.StrengthOk)
         return TGridVerdict::Deflection;
@@ -164,23 +164,16 @@ std::optional<int> RoundedDown(const std::string &text, char decimalSeparator,
 
 TGridCalculation::TGridCalculation(const TRafterInput &input, char decimalSeparator,
                                    TRangeQuantity quantity)
-    : quantity_(quantity), separator_(decimalSeparator), gradeText_(input.GradeText)
+    : quantity_(quantity), separator_(decimalSeparator), trial_(input),
+      stages_(trial_, decimalSeparator, results_)
 {
     // Any grid value's text stands in for the typed one, which need not even be a number.
-    TRafterInput trial = input;
-    QuantityText(trial, quantity) = GridText(quantity, 1, decimalSeparator);
-    if (ValidateInput(trial)) {
-        everyRunFails_ = true;
-        return;
-    }
+    QuantityText(trial_, quantity) = GridText(quantity, 1, decimalSeparator);
     try {
         // A grid text always converts: a conversion that fails is another text's, in every run.
-        parameters_ = ParseInput(trial, decimalSeparator);
-        if (quantity == TRangeQuantity::SpanA)
-            loads_ = CollectLoads(parameters_);
-        // Read after the strength stage in a run; failing here, it fails every run that gets
-        // that far, and the others fail before it.
-        size_ = ReadSectionSize(input.TextRafterWidth, input.TextRafterHeight);
+        // A stage done here that fails would fail every run that gets that far alike, its
+        // numbers being the same, and the others fail before it.
+        everyRunFails_ = !stages_.RunStagesNotReading(QuantityField(quantity));
     } catch (const ECalcError &) {
         everyRunFails_ = true;
     }
@@ -192,13 +185,9 @@ std::optional<TCalculationResults> TGridCalculation::At(int index)
         return std::nullopt;
     try {
         SetValue(index);
-        TCalculationResults results;
-        results.Parameters = parameters_;
-        results.Loads = quantity_ == TRangeQuantity::SpanA ? loads_ : CollectLoads(parameters_);
-        const TBeamResult strength = AnalyseBeamStrength(parameters_, results.Loads);
-        results.Beam = AnalyseBeamDeflection(strength);
-        results.Check = CheckSection(size_, gradeText_, results.Beam);
-        return results;
+        if (!stages_.RunThrough(TCalcStage::Check))
+            return std::nullopt;
+        return stages_.Results();
     } catch (const ECalcError &) {
         return std::nullopt;
     }
@@ -210,17 +199,9 @@ bool TGridCalculation::Passes(int index)
         return false;
     try {
         SetValue(index);
-        const TLoadSet loads = quantity_ == TRangeQuantity::SpanA ? loads_
-                                                                  : CollectLoads(parameters_);
-        const TBeamResult strength = AnalyseBeamStrength(parameters_, loads);
-        // The strength verdict needs only the support moment of the first stage. Where it fails,
-        // or its values cannot be formed (the full run would then fail there or earlier), the
-        // run does not pass.
-        if (!CheckStrength(size_, gradeText_, strength.DesignSupportMoment).StrengthOk)
-            return false;
-        const TSectionCheck check = CheckSection(size_, gradeText_,
-                                                 AnalyseBeamDeflection(strength));
-        return check.StrengthOk && check.DeflectionOk;
+        // Where the strength verdict fails, or its values cannot be formed (the full run would
+        // then fail there or earlier), the run does not pass.
+        return stages_.BothChecksPass();
     } catch (const ECalcError &) {
         return false;
     }
@@ -229,10 +210,7 @@ bool TGridCalculation::Passes(int index)
 void TGridCalculation::SetValue(int index)
 {
     // A text the mode does not read (the spacing with given loads) stays unconverted, 0.
-    const TInputField field = QuantityField(quantity_);
-    if (IsFieldRead(field, parameters_.UseGivenLoads))
-        parameters_.*InputFieldRow(field).Value = ReadFieldNumber(
-                field, GridText(quantity_, index, separator_), separator_);
+    stages_.Reread(QuantityField(quantity_), GridText(quantity_, index, separator_));
 }
 
 bool HasSafeRange(const TSafeRange &range)

@@ -35,17 +35,20 @@ enum class TRangeLimit {
     NotApplicable, // the spacing in given-loads mode, where the loads do not depend on it
 };
 
-// The calculate command on the grid of one quantity for one input, a grid value at a time. The
-// steps that do not read the quantity's text (the other texts' conversion, the section size and,
-// for span A, the loads) are done once, when it is made; each grid value runs only the steps that
-// read its number, the very functions RunCalculation calls in the same order, and skips the
-// report, which decides nothing. So a grid value's results are bit for bit those RunCalculation
-// gives for input with the grid value's text, and it fails exactly where that run fails: a step
-// done once that fails would fail every grid value's run alike, since its numbers are the same.
+// The calculate command on the grid of one quantity for one input, a grid value at a time, on the
+// stages RunCalculation runs (TStagedCalculation). The stages that do not read the quantity's
+// number (the conversion of the texts, the section size and, for span A, the loads) are done
+// once, when it is made; each grid value runs again only the stages that read its number, and
+// skips the report, which decides nothing. So a grid value's results are bit for bit those
+// RunCalculation gives for input with the grid value's text, and it fails exactly where that run
+// fails: a stage done once that fails would fail every grid value's run alike, since its numbers
+// are the same.
 class TGridCalculation
 {
 public:
     TGridCalculation(const TRafterInput &input, char decimalSeparator, TRangeQuantity quantity);
+    TGridCalculation(const TGridCalculation &) = delete;
+    TGridCalculation &operator=(const TGridCalculation &) = delete;
 
     // The run of grid index (1..GridSize): the records RunCalculation's outcome holds, or none
     // when that run ends in an error or without a report (a required text missing).
@@ -57,16 +60,15 @@ public:
     bool Passes(int index);
 
 private:
-    // Writes grid index's number into the parameters, as ParseInput would.
+    // Reads grid index's text in place of the quantity's number, as the read stage would.
     void SetValue(int index);
 
     TRangeQuantity quantity_;
     char separator_;
-    std::string gradeText_;
-    bool everyRunFails_ = false; // a step done once failed
-    TRafterParameters parameters_;
-    TLoadSet loads_; // span A only: the loads do not read it
-    TSectionCheck size_;
+    TRafterInput trial_;          // the input with the first grid value's text
+    TCalculationResults results_; // the stages' records, of the last grid value run
+    TStagedCalculation stages_;
+    bool everyRunFails_ = false; // a stage done once failed
 };
 
 // A maximal run of consecutive grid values whose runs complete with both checks passing.

@@ -63,6 +63,12 @@ float DeflectionToMm(float deflectionEI, float inertia);
 TSectionCheck CheckStrength(const TSectionCheck &size, const std::string &gradeText,
                             float designSupportMoment);
 
+// Whether the section passes: both checks of a completed check pass.
+inline bool SectionPasses(const TSectionCheck &check)
+{
+    return check.StrengthOk && check.DeflectionOk;
+}
+
 // Completes the check from the design support moment and the governing deflection of beam.
 // Throws ZeroDivide or InvalidOp for a zero Inertia, a zero SectionModulus or (when it passes) a
 // zero Stress, and Overflow when a stored value leaves the single range (a tiny Inertia or

@@ -1,6 +1,7 @@
 #include "calc/SectionSelection.h"
 
 #include "calc/Conversions.h"
+#include "calc/SectionCheck.h"
 
 #include <algorithm>
 #include <array>
@@ -96,7 +97,7 @@ void Complete(TSectionCandidate &candidate, TCalculationResults &&results)
     candidate.Completed = true;
     candidate.StrengthOk = check.StrengthOk;
     candidate.DeflectionOk = check.DeflectionOk;
-    candidate.Passes = check.StrengthOk && check.DeflectionOk;
+    candidate.Passes = SectionPasses(check);
     candidate.StrengthUtilisationPercent = Percentage(check.Stress, check.DesignResistance);
     candidate.DeflectionUtilisationPercent = Percentage(check.DeflectionMm,
                                                         check.AllowableDeflectionMm);

@@ -4,6 +4,7 @@
 #include "calc/Conversions.h"
 #include "calc/Numbers.h"
 #include "calc/SafeRange.h"
+#include "calc/SectionCheck.h"
 #include "calc/SectionSelection.h"
 #include "rafterfile/RafterStorage.h"
 #include "run/CalculateRun.h"
@@ -351,7 +352,7 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
             return written;
     }
     const TSectionCheck &check = record.Results.Check;
-    return check.StrengthOk && check.DeflectionOk ? ceAllPass : ceCheckFails;
+    return SectionPasses(check) ? ceAllPass : ceCheckFails;
 }
 
 void OutputFailed(std::FILE *err)
