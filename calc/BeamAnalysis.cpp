@@ -137,6 +137,7 @@ TBeamResult AnalyseBeamDeflection(const TBeamResult &strength)
     beam.GoverningSpanMm = AtStep(TCalcStep::GoverningSpanLength, [&] {
         return StoreSingle(kMillimetresPerMetre * governing.Length);
     });
+    beam.GoverningSpan = spanBGoverns ? TBeamSpan::B : TBeamSpan::A;
     beam.GoverningSpanLabel = spanBGoverns ? kSpanBLabel : kSpanALabel;
     return beam;
 }

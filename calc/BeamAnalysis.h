@@ -11,7 +11,7 @@
 // three-moment equation and, per span, the largest deflection where the curve has zero slope.
 // Forces are in kilograms-force (kg); deflections come out as E·I·y in kg·m³.
 
-// The governing span's label as TBeamResult gives it.
+// The governing span's label as TBeamResult gives it, for the report; compare GoverningSpan.
 inline constexpr const char *kSpanALabel = "(пролет А)";
 inline constexpr const char *kSpanBLabel = "(пролет Б)";
 
@@ -36,9 +36,10 @@ struct TBeamResult {
     float NormativeSupportMoment = 0; // kg·m
     TSpanCurve CurveA;
     TSpanCurve CurveB;
-    float GoverningDeflectionEI = 0; // kg·m³, of the governing span, signed
-    float GoverningSpanMm = 0;       // mm, inclined length of the governing span
-    std::string GoverningSpanLabel;  // "(пролет А)" or "(пролет Б)"
+    float GoverningDeflectionEI = 0;           // kg·m³, of the governing span, signed
+    float GoverningSpanMm = 0;                 // mm, inclined length of the governing span
+    TBeamSpan GoverningSpan = TBeamSpan::None; // A or B once the second stage has run
+    std::string GoverningSpanLabel; // "(пролет А)" or "(пролет Б)", the report's words for it
 };
 
 // The support moment (kg·m) of two spans of inclined lengths l1, l2 (m) under a uniform

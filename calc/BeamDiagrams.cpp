@@ -262,11 +262,9 @@ TBeamDiagrams DiagramsOf(const TCalculationResults &results)
 
     diagrams.SpanA = DiagramOf({ beam.CurveA, false, beam.LengthA, beam.LengthB }, beam, check);
     diagrams.SpanB = DiagramOf({ beam.CurveB, true, beam.LengthA, beam.LengthB }, beam, check);
-    // The analysis' rule for the governing span: B only when strictly larger.
-    const bool spanBGoverns = std::fabs(beam.CurveB.DeflectionEI)
-            > std::fabs(beam.CurveA.DeflectionEI);
-    diagrams.SpanA.Governs = !spanBGoverns;
-    diagrams.SpanB.Governs = spanBGoverns;
+    // The span the analysis found governing.
+    diagrams.SpanB.Governs = beam.GoverningSpan == TBeamSpan::B;
+    diagrams.SpanA.Governs = !diagrams.SpanB.Governs;
 
     diagrams.MomentExtent = LargestMagnitude(diagrams.SpanA.Moment, diagrams.SpanB.Moment);
     diagrams.DeflectionExtent = LargestMagnitude(diagrams.SpanA.Deflection,

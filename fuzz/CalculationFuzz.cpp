@@ -634,7 +634,7 @@ void CheckDiagrams(const TCase &c, const TAnswer &answer)
     const TBeamResult &beam = results.Beam;
     CHECK(c, d.SupportMoment.Value == -beam.DesignSupportMoment, "diagrams: the support moment");
     CHECK(c,
-          d.SpanB.Governs == (beam.GoverningSpanLabel == "(пролет Б)")
+          d.SpanB.Governs == (beam.GoverningSpan == TBeamSpan::B)
                   && d.SpanA.Governs != d.SpanB.Governs,
           "diagrams: another governing span than the report's");
     for (const TSpanDiagram *span : { &d.SpanA, &d.SpanB }) {

@@ -448,7 +448,7 @@ TWorkingSection DeflectionSection(const TRunRecord &record, const TWorkingWriter
 {
     const TBeamResult &beam = record.Results.Beam;
     const TSectionCheck &check = record.Results.Check;
-    const bool spanA = beam.GoverningSpanLabel == kSpanALabel;
+    const bool spanA = beam.GoverningSpan == TBeamSpan::A;
     const TSpanCurve &curve = spanA ? beam.CurveA : beam.CurveB;
     const std::string span = SpanName(beam.GoverningSpanLabel);
     const std::string length = spanA ? "LА" : "LВ";

@@ -86,6 +86,7 @@ TEST(AnalyseBeam, DefaultInputGivesTheWorkedNumbers)
     EXPECT_EQ(beam.GoverningDeflectionEI, -137.764359f); // -137.7644
     EXPECT_EQ(beam.GoverningSpanMm, 3464.10156f);        // 3464.102
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет А)");
+    EXPECT_EQ(beam.GoverningSpan, TBeamSpan::A);
 }
 
 TEST(AnalyseBeam, GivenLoadsScaleTheResultsButNotTheZeroSlopePoints)
@@ -102,6 +103,7 @@ TEST(AnalyseBeam, GivenLoadsScaleTheResultsButNotTheZeroSlopePoints)
     EXPECT_EQ(beam.CurveA.DeflectionEI, -98.9798508f);   // -98.97985
     EXPECT_EQ(beam.CurveB.DeflectionEI, 7.67721605f);    // 7.677216
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет А)");
+    EXPECT_EQ(beam.GoverningSpan, TBeamSpan::A);
 }
 
 TEST(AnalyseBeam, SwappedSpansLetSpanBGovern)
@@ -112,6 +114,7 @@ TEST(AnalyseBeam, SwappedSpansLetSpanBGovern)
     EXPECT_EQ(beam.GoverningDeflectionEI, -137.764359f); // -137.7644
     EXPECT_EQ(beam.GoverningSpanMm, 3464.10156f);        // 3464.102
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет Б)");
+    EXPECT_EQ(beam.GoverningSpan, TBeamSpan::B);
 }
 
 TEST(AnalyseBeam, EqualSpansRejectTheSupportAsARootAndTieToSpanA)
@@ -128,6 +131,7 @@ TEST(AnalyseBeam, EqualSpansRejectTheSupportAsARootAndTieToSpanA)
     }
     EXPECT_EQ(beam.CurveA.DeflectionEI, beam.CurveB.DeflectionEI);
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет А)");
+    EXPECT_EQ(beam.GoverningSpan, TBeamSpan::A);
 }
 
 TEST(AnalyseBeam, ShortSpanHasOneRealRoot)
@@ -143,6 +147,7 @@ TEST(AnalyseBeam, ShortSpanHasOneRealRoot)
     EXPECT_EQ(beam.CurveA.ZeroSlopeX, 1.55946958f);   // 1.559470
     EXPECT_EQ(beam.CurveA.DeflectionEI, -140.35968f); // -140.3597
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет А)");
+    EXPECT_EQ(beam.GoverningSpan, TBeamSpan::A);
 }
 
 TEST(AnalyseBeam, SpanShorterThanTheMarginHasNoZeroSlopePoint)
@@ -153,6 +158,7 @@ TEST(AnalyseBeam, SpanShorterThanTheMarginHasNoZeroSlopePoint)
     EXPECT_EQ(beam.GoverningDeflectionEI, -20.9134274f); // -20.91343
     EXPECT_EQ(beam.GoverningSpanMm, 2309.40112f);        // 2309.401
     EXPECT_EQ(beam.GoverningSpanLabel, "(пролет Б)");
+    EXPECT_EQ(beam.GoverningSpan, TBeamSpan::B);
 }
 
 TEST(AnalyseBeam, ZeroLengthsAndZeroLoadAreInvalidOperations)
@@ -177,6 +183,7 @@ TEST(AnalyseBeamStrength, StopsAtTheDesignMoment)
     EXPECT_EQ(strength.DesignSupportMoment, 241.654297f); // 241.6543
     EXPECT_EQ(strength.NormativeSupportMoment, 0.0f);
     EXPECT_EQ(strength.GoverningSpanLabel, "");
+    EXPECT_EQ(strength.GoverningSpan, TBeamSpan::None);
     // Both spans 0 fail here already; a zero normative load only in the second stage.
     TRafterParameters zeroLoad = parameters;
     zeroLoad.UseGivenLoads = true;

@@ -201,7 +201,7 @@ TEST_P(WorkedInput, GoverningSpanShowsTheReportsDeflectionBitForBit)
 {
     const TSpanDiagram &span = Governing();
     EXPECT_TRUE(span.Governs);
-    EXPECT_EQ(Diagrams().SpanA.Governs, Beam().GoverningSpanLabel == "(пролет А)");
+    EXPECT_EQ(Diagrams().SpanA.Governs, Beam().GoverningSpan == TBeamSpan::A);
     EXPECT_EQ(span.DeflectionExtreme.X, GoverningCurve().ZeroSlopeX);
     EXPECT_EQ(span.DeflectionExtreme.Magnitude, Check().DeflectionMm);
     EXPECT_EQ(std::signbit(span.DeflectionExtreme.Value),

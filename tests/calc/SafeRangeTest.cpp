@@ -123,6 +123,7 @@ void ExpectSameRun(const TCalculationResults &grid, const TCalculationResults &d
     EXPECT_EQ(grid.Beam.NormativeSupportMoment, direct.Beam.NormativeSupportMoment);
     EXPECT_EQ(grid.Beam.GoverningDeflectionEI, direct.Beam.GoverningDeflectionEI);
     EXPECT_EQ(grid.Beam.GoverningSpanMm, direct.Beam.GoverningSpanMm);
+    EXPECT_EQ(grid.Beam.GoverningSpan, direct.Beam.GoverningSpan);
     EXPECT_EQ(grid.Beam.GoverningSpanLabel, direct.Beam.GoverningSpanLabel);
     EXPECT_EQ(grid.Check.Inertia, direct.Check.Inertia);
     EXPECT_EQ(grid.Check.SectionModulus, direct.Check.SectionModulus);

@@ -102,6 +102,7 @@ void ExpectAgreesWithDirectRuns(const TSectionSelection &selection,
         EXPECT_EQ(check.DesignResistance, expected.DesignResistance);
         EXPECT_EQ(check.DeflectionMm, expected.DeflectionMm);
         EXPECT_EQ(check.AllowableDeflectionMm, expected.AllowableDeflectionMm);
+        EXPECT_EQ(candidate.Results.Beam.GoverningSpan, run.Outcome->Results.Beam.GoverningSpan);
         EXPECT_EQ(candidate.Results.Beam.GoverningSpanLabel,
                   run.Outcome->Results.Beam.GoverningSpanLabel);
         // The shares say the verdicts in numbers: below 100 % passes, 100 % and above fails.
