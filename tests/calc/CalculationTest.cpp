@@ -204,4 +204,98 @@ TEST(RunCalculation, NothingCarriesOverFromOneRunToTheNext)
     EXPECT_EQ(results.Check.DeflectionMm, expected.Check.DeflectionMm);
 }
 
+// The records two runs share bit for bit, stage by stage.
+void ExpectSameRecords(const TCalculationResults &results, const TCalculationResults &expected)
+{
+    EXPECT_EQ(results.Parameters.SpanA, expected.Parameters.SpanA);
+    EXPECT_EQ(results.Parameters.SpanB, expected.Parameters.SpanB);
+    EXPECT_EQ(results.Loads.CosSlope, expected.Loads.CosSlope);
+    EXPECT_EQ(results.Loads.NormativeLoad, expected.Loads.NormativeLoad);
+    EXPECT_EQ(results.Loads.DesignLoad, expected.Loads.DesignLoad);
+    EXPECT_EQ(results.Beam.DesignSupportMoment, expected.Beam.DesignSupportMoment);
+    EXPECT_EQ(results.Beam.NormativeSupportMoment, expected.Beam.NormativeSupportMoment);
+    ExpectSameCurve(results.Beam.CurveA, expected.Beam.CurveA);
+    ExpectSameCurve(results.Beam.CurveB, expected.Beam.CurveB);
+    EXPECT_EQ(results.Beam.GoverningSpan, expected.Beam.GoverningSpan);
+    EXPECT_EQ(results.Check.Stress, expected.Check.Stress);
+    EXPECT_EQ(results.Check.DeflectionMm, expected.Check.DeflectionMm);
+    EXPECT_EQ(results.Check.StrengthOk, expected.Check.StrengthOk);
+    EXPECT_EQ(results.Check.DeflectionOk, expected.Check.DeflectionOk);
+}
+
+// One staged run reading one text after another again: each time it runs again what reads the
+// changed number, whichever stage reads it first (the loads for the snow, the slope, the spacing;
+// the strength stage for a span), and its records are those of a whole run on the changed texts.
+TEST(StagedCalculation, ARereadNumberGivesTheRecordsOfAWholeRun)
+{
+    const TRafterInput input = DefaultInput();
+    TCalculationResults results;
+    TStagedCalculation staged(input, ',', results);
+    ASSERT_TRUE(staged.RunThrough(TCalcStage::Check));
+    const struct {
+        TInputField Field;
+        const char *Text;
+    } rereads[] = {
+        { ifA, "3,5" },    { ifB, "2" },
+        { ifSnow, "320" }, { ifRafterSpacing, "800" },
+        { ifSlope, "40" }, { ifSnowFactor, "1,4" },
+    };
+    TRafterInput changed = input;
+    for (const auto &reread : rereads) {
+        SCOPED_TRACE(InputFieldRow(reread.Field).Key);
+        staged.Reread(reread.Field, reread.Text);
+        FieldText(changed, reread.Field) = reread.Text;
+        ASSERT_TRUE(staged.RunThrough(TCalcStage::Check));
+        const TCalculationOutcome whole = RunCalculation(changed, ',');
+        ASSERT_TRUE(whole.Completed);
+        ExpectSameRecords(results, whole.Results);
+    }
+}
+
+// Whether both checks pass: a failing strength verdict ends it before the deflection stages, which
+// then still give a whole run's records; a passing one goes on to the deflection.
+TEST(StagedCalculation, AFailingStrengthVerdictSkipsTheDeflection)
+{
+    TRafterInput strengthHolds = DefaultInput();
+    strengthHolds.TextA = "6";
+    strengthHolds.TextB = "1";
+    strengthHolds.TextRafterWidth = "150";
+    strengthHolds.TextRafterSpacing = "600";
+    strengthHolds.GradeText = "1";
+    const struct {
+        const char *Name;
+        TRafterInput Input;
+        bool DeflectionRun;
+    } cases[] = {
+        { "strength fails", DefaultInput(), false },
+        { "deflection fails", strengthHolds, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCalculationResults results;
+        TStagedCalculation staged(c.Input, ',', results);
+        EXPECT_FALSE(staged.BothChecksPass());
+        EXPECT_NE(staged.Strength().DesignSupportMoment, 0);
+        EXPECT_EQ(results.Beam.GoverningSpan != TBeamSpan::None, c.DeflectionRun);
+        ASSERT_TRUE(staged.RunThrough(TCalcStage::Check));
+        ExpectSameRecords(results, RunCalculation(c.Input, ',').Results);
+    }
+}
+
+// A missing text stops the staged run at the read stage, with RunCalculation's message and field.
+TEST(StagedCalculation, AMissingTextStopsAtTheReadStage)
+{
+    TRafterInput input = DefaultInput();
+    input.TextSnow = "";
+    TCalculationResults results;
+    TStagedCalculation staged(input, ',', results);
+    EXPECT_FALSE(staged.RunThrough(TCalcStage::Check));
+    EXPECT_FALSE(staged.BothChecksPass());
+    const TCalculationOutcome whole = RunCalculation(input, ',');
+    ASSERT_TRUE(staged.Missing());
+    EXPECT_EQ(staged.Missing()->Field, whole.FocusField);
+    EXPECT_EQ(staged.Missing()->Message, whole.FieldMessage);
+    EXPECT_EQ(results.Parameters.SpanA, 0);
+}
+
 } // namespace
