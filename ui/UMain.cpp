@@ -154,11 +154,10 @@ TEditMember EditOf(TInputField field)
 constexpr int kEditWidth = 41;
 constexpr int kEditHeight = 21;
 
-// The stale note's warning tint, its text and its edge: a dark amber on a light one, far above the
-// least readable contrast.
+// The stale note's warning tint and its text, which also draws its edge: a dark amber on a light
+// one, far above the least readable contrast.
 const QColor kStaleNoteTint(0xFF, 0xF0, 0xC0);
 const QColor kStaleNoteInk(0x5C, 0x40, 0x00);
-const QColor kStaleNoteEdge(0xD8, 0xA8, 0x20);
 
 // The grey a stale report is drawn in: the box's text colour mixed with its background, as light
 // as keeps the least readable contrast on that background.
@@ -396,10 +395,15 @@ void TFMorvalet::CreateReportBox()
     ReportState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Bold on a light warning tint, so that it stands out of the greyed report it stands over.
     ReportState->setFont(WindowFont(kWindowFontPixels, true));
-    ReportState->setStyleSheet(
-            QStringLiteral("QLabel#ReportState { background-color: %1; color: "
-                           "%2; border: 1px solid %3; padding: 0 2px; }")
-                    .arg(kStaleNoteTint.name(), kStaleNoteInk.name(), kStaleNoteEdge.name()));
+    // A palette and a plain frame, not a style sheet: a style sheet would bring Qt's style sheet
+    // machinery into every start-up for a note that is hidden then.
+    QPalette notePalette = ReportState->palette();
+    notePalette.setColor(QPalette::Window, kStaleNoteTint);
+    notePalette.setColor(QPalette::WindowText, kStaleNoteInk);
+    ReportState->setPalette(notePalette);
+    ReportState->setAutoFillBackground(true);
+    ReportState->setFrameStyle(QFrame::Box | QFrame::Plain);
+    ReportState->setIndent(2);
     // Selecting, scrolling and the context menu of the report work through the note.
     ReportState->setAttribute(Qt::WA_TransparentForMouseEvents);
     ReportState->setFocusPolicy(Qt::NoFocus);
