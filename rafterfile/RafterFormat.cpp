@@ -20,7 +20,7 @@ constexpr TInputField kLineEnds[] = { ifSlope, ifRafterSpacing, ifBattenSpacing,
 
 constexpr int kDetailCount = static_cast<int>(std::size(kProjectDetailRows));
 
-// A refusal found while judging the document; carried out of the nested checks at once.
+// A refusal found while judging the file; carried out of the nested checks at once.
 struct TRefusal {
     std::string Reason;
 };
@@ -36,7 +36,7 @@ std::string PlaceText(const TTextPlace &place)
             + ")";
 }
 
-// What the document gave for one key of the format: how often, and the last value.
+// What the file gave for one key of the format: how often, and the last value.
 struct TKeyValue {
     int Count = 0;
     TJsonKind Kind = TJsonKind::Null;
@@ -44,9 +44,9 @@ struct TKeyValue {
     bool Boolean = false;
 };
 
-// The document as the format sees it, gathered in one pass before anything is judged, so that a
-// fault of the JSON itself is told before any other; the texts go straight into the file.
-struct TDocument {
+// The file's keys as the format sees them, gathered in one pass before anything is judged, so that
+// a fault of the JSON itself is told before any other; the texts go straight into the file.
+struct TFileKeys {
     bool IsObject = false;
     TKeyValue Format;
     TKeyValue Version;
@@ -62,19 +62,19 @@ struct TDocument {
     TRafterFile File;
 };
 
-// The keys of the document, in the order they are judged.
+// The keys of the file, in the order they are judged.
 struct TKeyRow {
     std::string_view Key;
-    TKeyValue TDocument::*Value;
+    TKeyValue TFileKeys::*Value;
 };
 const TKeyRow kKeys[] = {
-    { "format", &TDocument::Format },
-    { "version", &TDocument::Version },
-    { "decimalSeparator", &TDocument::Separator },
-    { "givenLoads", &TDocument::GivenLoads },
-    { "grade", &TDocument::Grade },
-    { "fields", &TDocument::Fields },
-    { "project", &TDocument::Project },
+    { "format", &TFileKeys::Format },
+    { "version", &TFileKeys::Version },
+    { "decimalSeparator", &TFileKeys::Separator },
+    { "givenLoads", &TFileKeys::GivenLoads },
+    { "grade", &TFileKeys::Grade },
+    { "fields", &TFileKeys::Fields },
+    { "project", &TFileKeys::Project },
 };
 
 void ReadValue(TJsonReader &reader, TKeyValue &value)
@@ -109,7 +109,7 @@ struct TFieldKeys {
     }
 };
 
-void ReadTexts(TJsonReader &reader, TDocument &document)
+void ReadTexts(TJsonReader &reader, TFileKeys &keys)
 {
     static const TFieldKeys fieldKeys;
     std::string_view key;
@@ -122,17 +122,17 @@ void ReadTexts(TJsonReader &reader, TDocument &document)
             reader.SkipValue(); // unknown: ignored
             continue;
         }
-        ++document.TextCount[field];
+        ++keys.TextCount[field];
         if (reader.NextKind() == TJsonKind::String) {
-            reader.ReadString(FieldText(document.File.Input, TInputField(field)));
+            reader.ReadString(FieldText(keys.File.Input, TInputField(field)));
         } else {
-            document.TextNotString[field] = true;
+            keys.TextNotString[field] = true;
             reader.SkipValue();
         }
     }
 }
 
-void ReadDetails(TJsonReader &reader, TDocument &document)
+void ReadDetails(TJsonReader &reader, TFileKeys &keys)
 {
     std::string_view key;
     reader.BeginObject();
@@ -144,18 +144,18 @@ void ReadDetails(TJsonReader &reader, TDocument &document)
             reader.SkipValue(); // unknown: ignored
             continue;
         }
-        ++document.DetailCount[detail];
+        ++keys.DetailCount[detail];
         if (reader.NextKind() == TJsonKind::String) {
-            reader.ReadString(document.File.Project.*kProjectDetailRows[detail].Text);
+            reader.ReadString(keys.File.Project.*kProjectDetailRows[detail].Text);
         } else {
-            document.DetailNotString[detail] = true;
+            keys.DetailNotString[detail] = true;
             reader.SkipValue();
         }
     }
 }
 
-// Reads the whole document; throws EJsonSyntax at its first fault.
-void ReadJson(std::string_view content, TDocument &document)
+// Reads the whole file; throws EJsonSyntax at its first fault.
+void ReadJson(std::string_view content, TFileKeys &keys)
 {
     TJsonReader reader(content);
     std::string_view key;
@@ -164,7 +164,7 @@ void ReadJson(std::string_view content, TDocument &document)
         reader.End();
         return;
     }
-    document.IsObject = true;
+    keys.IsObject = true;
     reader.BeginObject();
     while (reader.NextKey(key)) {
         const TKeyRow *row = std::begin(kKeys);
@@ -172,16 +172,16 @@ void ReadJson(std::string_view content, TDocument &document)
             ++row;
         if (row == std::end(kKeys)) {
             reader.SkipValue(); // unknown: ignored
-        } else if (row->Value == &TDocument::Fields && reader.NextKind() == TJsonKind::Object) {
-            ++document.Fields.Count;
-            document.Fields.Kind = TJsonKind::Object;
-            ReadTexts(reader, document);
-        } else if (row->Value == &TDocument::Project && reader.NextKind() == TJsonKind::Object) {
-            ++document.Project.Count;
-            document.Project.Kind = TJsonKind::Object;
-            ReadDetails(reader, document);
+        } else if (row->Value == &TFileKeys::Fields && reader.NextKind() == TJsonKind::Object) {
+            ++keys.Fields.Count;
+            keys.Fields.Kind = TJsonKind::Object;
+            ReadTexts(reader, keys);
+        } else if (row->Value == &TFileKeys::Project && reader.NextKind() == TJsonKind::Object) {
+            ++keys.Project.Count;
+            keys.Project.Kind = TJsonKind::Object;
+            ReadDetails(reader, keys);
         } else {
-            ReadValue(reader, document.*row->Value);
+            ReadValue(reader, keys.*row->Value);
         }
     }
     reader.End();
@@ -189,10 +189,10 @@ void ReadJson(std::string_view content, TDocument &document)
 
 // The top-level key's value; refused when it is given twice or missing (with missing, or a
 // message that names the key). The messages are made only for a refusal.
-const TKeyValue &RequiredKey(const TDocument &document, const TKeyRow &row,
+const TKeyValue &RequiredKey(const TFileKeys &keys, const TKeyRow &row,
                              const char *missing = nullptr)
 {
-    const TKeyValue &value = document.*row.Value;
+    const TKeyValue &value = keys.*row.Value;
     if (value.Count > 1)
         throw TRefusal{ "Ключ " + Quote(row.Key) + " встречается в файле несколько раз." };
     if (value.Count == 0)
@@ -200,9 +200,9 @@ const TKeyValue &RequiredKey(const TDocument &document, const TKeyRow &row,
     return value;
 }
 
-void CheckFormat(const TDocument &document)
+void CheckFormat(const TFileKeys &keys)
 {
-    const TKeyValue &format = RequiredKey(document, kKeys[0],
+    const TKeyValue &format = RequiredKey(keys, kKeys[0],
                                           "Это не файл Морвалет: в нём нет ключа «format».");
     if (format.Kind != TJsonKind::String || format.Text != kRafterFileFormat) {
         throw TRefusal{ "Это не файл Морвалет: значение «format» должно быть «"
@@ -210,9 +210,9 @@ void CheckFormat(const TDocument &document)
     }
 }
 
-void CheckVersion(const TDocument &document)
+void CheckVersion(const TFileKeys &keys)
 {
-    const TKeyValue &version = RequiredKey(document, kKeys[1]);
+    const TKeyValue &version = RequiredKey(keys, kKeys[1]);
     const auto invalid = [] {
         return TRefusal{ "Значение «version» должно быть целым числом не меньше 1." };
     };
@@ -240,9 +240,9 @@ void CheckVersion(const TDocument &document)
     }
 }
 
-char ReadSeparator(const TDocument &document)
+char ReadSeparator(const TFileKeys &keys)
 {
-    const TKeyValue &separator = RequiredKey(document, kKeys[2]);
+    const TKeyValue &separator = RequiredKey(keys, kKeys[2]);
     if (separator.Kind != TJsonKind::String || separator.Text.size() != 1
         || !IsUsableDecimalSeparator(static_cast<unsigned char>(separator.Text[0]))) {
         throw TRefusal{ "Значение «decimalSeparator» должно быть одним символом — разделителем "
@@ -251,9 +251,9 @@ char ReadSeparator(const TDocument &document)
     return separator.Text[0];
 }
 
-bool ReadGivenLoads(const TDocument &document)
+bool ReadGivenLoads(const TFileKeys &keys)
 {
-    const TKeyValue &givenLoads = RequiredKey(document, kKeys[3]);
+    const TKeyValue &givenLoads = RequiredKey(keys, kKeys[3]);
     if (givenLoads.Kind != TJsonKind::Boolean)
         throw TRefusal{ "Значение «givenLoads» должно быть true или false." };
     return givenLoads.Boolean;
@@ -264,9 +264,9 @@ bool IsGrade(const std::string &text)
     return text == "1" || text == "2" || text == "3";
 }
 
-std::string ReadGrade(const TDocument &document)
+std::string ReadGrade(const TFileKeys &keys)
 {
-    const TKeyValue &grade = RequiredKey(document, kKeys[4]);
+    const TKeyValue &grade = RequiredKey(keys, kKeys[4]);
     if (grade.Kind != TJsonKind::String || !IsGrade(grade.Text))
         throw TRefusal{ "Марка древесины «grade» должна быть «1», «2» или «3»." };
     return grade.Text;
@@ -309,29 +309,28 @@ std::string CheckDetailLength(std::string_view text, std::string_view key)
             + std::to_string(kMaxRafterTextLength) + " символов, столько поле окна не вмещает.";
 }
 
-void CheckTexts(const TDocument &document)
+void CheckTexts(const TFileKeys &keys)
 {
-    const TKeyValue &fields = RequiredKey(document, kKeys[5]);
+    const TKeyValue &fields = RequiredKey(keys, kKeys[5]);
     if (fields.Kind != TJsonKind::Object)
         throw TRefusal{ "Значение «fields» должно быть объектом JSON." };
     for (int i = 0; i < kInputFieldCount; ++i) {
         const TInputFieldRow &row = InputFieldRow(static_cast<TInputField>(i));
         const char *key = row.Key;
-        if (document.TextCount[i] > 1)
+        if (keys.TextCount[i] > 1)
             throw TRefusal{ "Поле " + Quote(key) + " встречается в «fields» несколько раз." };
-        if (document.TextNotString[i])
+        if (keys.TextNotString[i])
             throw TRefusal{ "Текст поля " + Quote(key) + " должен быть строкой JSON." };
         // A missing field stays an empty text.
-        if (std::string reason = CheckTextLength(document.File.Input.*row.Text, key);
-            !reason.empty())
+        if (std::string reason = CheckTextLength(keys.File.Input.*row.Text, key); !reason.empty())
             throw TRefusal{ std::move(reason) };
     }
 }
 
 // The details are optional as a whole and each of them: a missing one is an empty text.
-void CheckProjectDetailRows(const TDocument &document)
+void CheckProjectDetailRows(const TFileKeys &keys)
 {
-    const TKeyValue &project = document.Project;
+    const TKeyValue &project = keys.Project;
     if (project.Count > 1)
         throw TRefusal{ "Ключ «project» встречается в файле несколько раз." };
     if (project.Count == 0)
@@ -340,15 +339,15 @@ void CheckProjectDetailRows(const TDocument &document)
         throw TRefusal{ "Значение «project» должно быть объектом JSON." };
     for (int i = 0; i < kDetailCount; ++i) {
         const TProjectDetailRow &row = kProjectDetailRows[i];
-        if (document.DetailCount[i] > 1) {
+        if (keys.DetailCount[i] > 1) {
             throw TRefusal{ "Сведения об объекте: ключ " + Quote(row.Key)
                             + " встречается в «project» несколько раз." };
         }
-        if (document.DetailNotString[i]) {
+        if (keys.DetailNotString[i]) {
             throw TRefusal{ "Сведения об объекте: значение " + Quote(row.Key)
                             + " должно быть строкой JSON." };
         }
-        if (std::string reason = CheckDetailLength(document.File.Project.*row.Text, row.Key);
+        if (std::string reason = CheckDetailLength(keys.File.Project.*row.Text, row.Key);
             !reason.empty())
             throw TRefusal{ std::move(reason) };
     }
@@ -371,24 +370,24 @@ TRafterFile ReadDocument(std::string_view content)
         throw TRefusal{ "Файл не в кодировке UTF-8: неверный байт " + std::string(byte) + " "
                         + PlaceText(PlaceOf(content, invalid)) + "." };
     }
-    TDocument document;
+    TFileKeys keys;
     try {
-        ReadJson(content, document);
+        ReadJson(content, keys);
     } catch (const EJsonSyntax &fault) {
         throw TRefusal{ "Файл не является документом JSON: " + fault.What() + " "
                         + PlaceText(fault.Place()) + "." };
     }
-    if (!document.IsObject)
+    if (!keys.IsObject)
         throw TRefusal{ "Это не файл Морвалет: документ JSON не является объектом." };
 
-    CheckFormat(document);
-    CheckVersion(document);
-    TRafterFile &file = document.File;
-    file.DecimalSeparator = ReadSeparator(document);
-    file.Input.UseGivenLoads = ReadGivenLoads(document);
-    file.Input.GradeText = ReadGrade(document);
-    CheckTexts(document);
-    CheckProjectDetailRows(document);
+    CheckFormat(keys);
+    CheckVersion(keys);
+    TRafterFile &file = keys.File;
+    file.DecimalSeparator = ReadSeparator(keys);
+    file.Input.UseGivenLoads = ReadGivenLoads(keys);
+    file.Input.GradeText = ReadGrade(keys);
+    CheckTexts(keys);
+    CheckProjectDetailRows(keys);
     return std::move(file);
 }
 

@@ -1,8 +1,8 @@
 #include "ui/Application.h"
 
 #include "ui/ErrorDisplay.h"
+#include "ui/OpenRafterFile.h"
 #include "ui/QtTranslation.h"
-#include "ui/RafterDocument.h"
 #include "ui/UAbout.h"
 #include "ui/UMain.h"
 #include "ui/WindowStyle.h"
@@ -98,7 +98,7 @@ int RunApplication(const QByteArrayList &arguments)
         // Opened before the window is shown, so that it first shows the file, or the message
         // about it first.
         if (const QByteArray file = FileToOpen(arguments); !file.isEmpty())
-            FMorvalet->RafterFile->OpenSystemPath(file);
+            FMorvalet->OpenRafterFile->OpenSystemPath(file);
         new TIconAfterFirstPaint(*FMorvalet);
         FMorvalet->show();
         QApplication::exec();

@@ -4,8 +4,8 @@
 #include "ui/DecimalSeparator.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
+#include "ui/OpenRafterFile.h"
 #include "ui/PrintCommands.h"
-#include "ui/RafterDocument.h"
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
 #include "ui/UProject.h"
@@ -420,15 +420,15 @@ void TFMorvalet::CreateFileMenu()
     ButtonFile->setAutoDefault(true);
     ButtonFile->setDefault(false);
 
-    RafterFile = new TRafterDocument(
+    OpenRafterFile = new TOpenRafterFile(
             *this, [this] { return CurrentInput(); },
             [this](const TRafterInput &input) { ShowInput(input); });
 
     MenuFile = new QMenu(ButtonFile);
     MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    MenuFile->addAction(RafterFile->ActionOpen);
-    MenuFile->addAction(RafterFile->ActionSave);
-    MenuFile->addAction(RafterFile->ActionSaveAs);
+    MenuFile->addAction(OpenRafterFile->ActionOpen);
+    MenuFile->addAction(OpenRafterFile->ActionSave);
+    MenuFile->addAction(OpenRafterFile->ActionSaveAs);
     ActionProject = new QAction(QStringLiteral("Сведения об объекте…"), this);
     ActionProject->setObjectName(QStringLiteral("ActionProject"));
     MenuFile->addAction(ActionProject);
@@ -439,7 +439,7 @@ void TFMorvalet::CreateFileMenu()
     MenuFile->addSeparator();
     MenuFile->addAction(PrintCommands->ActionPrint);
     MenuFile->addAction(PrintCommands->ActionExportPdf);
-    RafterFile->AddRecentFiles(*MenuFile);
+    OpenRafterFile->AddRecentFiles(*MenuFile);
     ButtonFile->setMenu(MenuFile);
     // The menu's shortcuts work wherever the focus is in the window, whoever owns the menu.
     addActions(MenuFile->actions());
@@ -503,7 +503,7 @@ void TFMorvalet::ConnectHandlers()
                 Guarded(this, &TFMorvalet::InputChange));
     connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::InputChange));
     connect(CBSort, &QComboBox::currentIndexChanged, this, Guarded(this, &TFMorvalet::InputChange));
-    RafterFile->AcceptFileDrops(*this);
+    OpenRafterFile->AcceptFileDrops(*this);
     connect(ActionProject, &QAction::triggered, this,
             Guarded(this, &TFMorvalet::ActionProjectExecute));
     connect(ButtonSection, &QPushButton::clicked, this,
@@ -611,8 +611,8 @@ bool TFMorvalet::RecalculateAndShow()
     // The rafter file module names files in the system's bytes.
     TRunOutcome outcome = CalculateRun(TRunRequest{
             CurrentInput(), UserDecimalSeparator(),
-            std::filesystem::path(RafterFile->SystemFilePath().toStdString()),
-            RafterFile->Project(), TRecordDiagrams::Computed, TRecordRanges::Computed });
+            std::filesystem::path(OpenRafterFile->SystemFilePath().toStdString()),
+            OpenRafterFile->Project(), TRecordDiagrams::Computed, TRecordRanges::Computed });
     if (const auto *missing = std::get_if<TMissingField>(&outcome)) {
         ShowMissingText(missing->Message, missing->Field);
         return false;
@@ -667,19 +667,19 @@ void TFMorvalet::KeepCompletedRun(TRunRecord record)
 
 void TFMorvalet::InputChange()
 {
-    RafterFile->InputChanged();
+    OpenRafterFile->InputChanged();
     UpdateReportState();
 }
 
 void TFMorvalet::ActionProjectExecute()
 {
-    TFProject window(RafterFile->Project(), this);
+    TFProject window(OpenRafterFile->Project(), this);
     const bool accepted = window.exec() == QDialog::Accepted;
     // The keyboard comes back to this window, as after the About window.
     activateWindow();
-    if (!accepted || window.Details() == RafterFile->Project())
+    if (!accepted || window.Details() == OpenRafterFile->Project())
         return;
-    RafterFile->SetProject(window.Details());
+    OpenRafterFile->SetProject(window.Details());
     UpdateReportState();
 }
 
@@ -693,7 +693,7 @@ bool TFMorvalet::ShownRunIsStale() const
 {
     const bool shown = reportShowsLastRun_ && lastRun_ && !Report->document()->isEmpty();
     // The printed document shows the details the run kept, so new ones want a new run.
-    return ShownInputChanged() || (shown && RafterFile->Project() != lastRun_->Project);
+    return ShownInputChanged() || (shown && OpenRafterFile->Project() != lastRun_->Project);
 }
 
 bool TFMorvalet::ConfirmPrintedRun()
@@ -738,7 +738,7 @@ void TFMorvalet::DrawReportGrey(bool grey)
 
 void TFMorvalet::FormCloseQuery(bool &canClose)
 {
-    canClose = RafterFile->AskAboutUnsavedChanges();
+    canClose = OpenRafterFile->AskAboutUnsavedChanges();
 }
 
 void TFMorvalet::ShowInput(const TRafterInput &input)

@@ -23,7 +23,7 @@ class QTextEdit;
 class TFDiagrams;
 class TLabeledEdit;
 class TPrintCommands;
-class TRafterDocument;
+class TOpenRafterFile;
 
 // The main window: the fourteen input fields, the load mode switch, the timber grade, the scheme
 // picture, the report box and the commands: "Расчет", "О программе", the "Файл" menu, "Эпюры",
@@ -62,7 +62,7 @@ public:
     QAction *ActionProject;
 
     // The rafter file the window's input is kept in; it sets the window's title.
-    TRafterDocument *RafterFile;
+    TOpenRafterFile *OpenRafterFile;
     // "Печать…" and "Экспорт в PDF…" of the last completed run's document; enabled only while the
     // report box shows that run's report. While ReportState shows, they first ask whether to
     // calculate again (ConfirmPrintedRun).

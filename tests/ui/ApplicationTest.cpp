@@ -3,8 +3,8 @@
 #include "ui/Application.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/LabeledEdit.h"
+#include "ui/OpenRafterFile.h"
 #include "ui/PrintCommands.h"
-#include "ui/RafterDocument.h"
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
 #include "ui/UMain.h"
@@ -299,7 +299,7 @@ void TestApplication::startUpOpensTheFileNamedOnTheCommandLine()
         report = FMorvalet->Report->toPlainText();
         if (refusal.isNull()) {
             FMorvalet->LEA->setText(QStringLiteral("5"));
-            FMorvalet->RafterFile->ActionSave->trigger();
+            FMorvalet->OpenRafterFile->ActionSave->trigger();
         }
         FMorvalet->close();
     });
@@ -408,7 +408,7 @@ void TestApplication::fileSizeLimitIsAWriteErrorAndTheWindowStays()
         const auto answer = [](const QString &name) {
             return [name](QWidget &, TFileDialogKind, const QString &) { return name; };
         };
-        FMorvalet->RafterFile->SetFileNameChooser(answer(rafterFile));
+        FMorvalet->OpenRafterFile->SetFileNameChooser(answer(rafterFile));
         FMorvalet->PrintCommands->SetFileNameChooser(answer(pdf));
         struct rlimit limit = before;
         limit.rlim_cur = 4096;
@@ -417,7 +417,7 @@ void TestApplication::fileSizeLimitIsAWriteErrorAndTheWindowStays()
         for (int i = 0; i < 2; ++i) {
             watcher.ExpectMessageBox();
             if (i == 0) {
-                FMorvalet->RafterFile->SaveAs();
+                FMorvalet->OpenRafterFile->SaveAs();
                 stayed = FMorvalet->LEA->text() == typed;
                 // The calculated text back, so that the export of a current run asks nothing.
                 FMorvalet->LEA->setText(calculated);

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "ui/LabeledEdit.h"
+#include "ui/OpenRafterFile.h"
 #include "ui/PrintCommands.h"
-#include "ui/RafterDocument.h"
 #include "ui/UMain.h"
 
 #include "rafterfile/RafterFormat.h"
@@ -43,7 +43,7 @@
 namespace {
 
 // A rafter file of the window's initial input with span A as given, saved under a decimal comma.
-QByteArray RafterFile(const char *spanA)
+QByteArray OpenRafterFile(const char *spanA)
 {
     TRafterInput input = DefaultInput(',');
     input.TextA = spanA;
@@ -222,8 +222,8 @@ void TestPrintCommands::commandsWaitForACompletedCalculation()
     QCOMPARE(enabled(), (QList<bool>{ true, true }));
 
     // A file's input empties the report, and the run is no longer printed either.
-    WriteFile(Path("roof.morvalet"), RafterFile("3"));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
+    WriteFile(Path("roof.morvalet"), OpenRafterFile("3"));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
     QCOMPARE(enabled(), (QList<bool>{ false, false }));
     exportPdf->trigger();
     QCOMPARE(chooser.Proposals.size(), 0);
@@ -288,9 +288,9 @@ void TestPrintCommands::exportAfterAChangeIsOfTheNewRunInItsFile()
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     TFakeChooser chooser;
-    WriteFile(Path("крыша первая.morvalet"), RafterFile("3,25"));
-    WriteFile(Path("крыша вторая.morvalet"), RafterFile("2,75"));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("крыша первая.morvalet")));
+    WriteFile(Path("крыша первая.morvalet"), OpenRafterFile("3,25"));
+    WriteFile(Path("крыша вторая.morvalet"), OpenRafterFile("2,75"));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("крыша первая.morvalet")));
     Calculate();
     const QStringList before = ReportTexts();
 
@@ -310,7 +310,7 @@ void TestPrintCommands::exportAfterAChangeIsOfTheNewRunInItsFile()
     // Once another file's input replaces the report, its run is exported no more.
     TBoxRecord unsaved;
     ExpectAnswer(watcher, unsaved, "Не сохранять");
-    QVERIFY(FMorvalet->RafterFile->Open(Path("крыша вторая.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("крыша вторая.morvalet")));
     QVERIFY(!FMorvalet->PrintCommands->ActionExportPdf->isEnabled());
     FMorvalet->PrintCommands->ActionExportPdf->trigger();
 
@@ -558,8 +558,8 @@ void TestPrintCommands::failedExportIsNamedWithTheReasonAndLeavesNothing()
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     TFakeChooser chooser;
-    WriteFile(Path("roof.morvalet"), RafterFile("3"));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
+    WriteFile(Path("roof.morvalet"), OpenRafterFile("3"));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
     Calculate();
     const QString report = FMorvalet->Report->toHtml();
     const QString title = FMorvalet->windowTitle();
@@ -580,10 +580,10 @@ void TestPrintCommands::failedExportIsNamedWithTheReasonAndLeavesNothing()
     QCOMPARE(box.Buttons, QStringList{ "OK" });
     QCOMPARE(box.TextFormat, Qt::PlainText);
     QCOMPARE(Files(), QStringList{ "roof.morvalet" });
-    QCOMPARE(ReadFile(Path("roof.morvalet")), RafterFile("3"));
+    QCOMPARE(ReadFile(Path("roof.morvalet")), OpenRafterFile("3"));
     QCOMPARE(FMorvalet->Report->toHtml(), report);
     QCOMPARE(FMorvalet->windowTitle(), title);
-    QCOMPARE(FMorvalet->RafterFile->FilePath(), Path("roof.morvalet"));
+    QCOMPARE(FMorvalet->OpenRafterFile->FilePath(), Path("roof.morvalet"));
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
@@ -614,8 +614,8 @@ void TestPrintCommands::standardDialogIsFilteredToPdfFiles()
 {
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
-    WriteFile(Path("roof.morvalet"), RafterFile("3"));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
+    WriteFile(Path("roof.morvalet"), OpenRafterFile("3"));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
     Calculate();
 
     QString title;
@@ -672,7 +672,7 @@ void TestPrintCommands::proposedNameKeepsTheBytesOfANameThatIsNotUtf8()
     const QByteArray rafterFile = folder + "/крыша-\xff\xfe.morvalet";
     std::ofstream(rafterFile.toStdString(), std::ios::binary)
             << FormatRafterFile(TRafterFile{ DefaultInput(','), ',' });
-    FMorvalet->RafterFile->OpenSystemPath(rafterFile);
+    FMorvalet->OpenRafterFile->OpenSystemPath(rafterFile);
     Calculate();
     FMorvalet->PrintCommands->SetFileNameChooser(
             [&chooser](QWidget &, TFileDialogKind, const QString &proposal) {

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "ui/LabeledEdit.h"
+#include "ui/OpenRafterFile.h"
 #include "ui/PrintCommands.h"
-#include "ui/RafterDocument.h"
 #include "ui/UDiagrams.h"
 #include "ui/UMain.h"
 #include "ui/WindowStyle.h"
@@ -733,7 +733,7 @@ void TestUDiagrams::openingAnotherFileEmptiesThemAsItEmptiesTheReport()
     QCOMPARE(ShownValues(), kDefaultValues);
 
     // The open window follows the report: no picture of the roof that is no longer shown.
-    QVERIFY(FMorvalet->RafterFile->Open(path));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(path));
     QVERIFY(ShownReport().isEmpty());
     QVERIFY(Window()->isVisible());
     QVERIFY(!Window()->Picture->HasDiagrams());

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "ui/LabeledEdit.h"
-#include "ui/RafterDocument.h"
+#include "ui/OpenRafterFile.h"
 #include "ui/UMain.h"
 #include "ui/WindowStyle.h"
 
@@ -1067,7 +1067,7 @@ void TestUMain::staleNoteIsNotShownWithAnEmptyReport()
     Calculate();
     Retype(FMorvalet->LEA, "5");
     QVERIFY(note->isVisible());
-    QVERIFY(FMorvalet->RafterFile->Open(path));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(path));
     QVERIFY(FMorvalet->Report->document()->isEmpty());
     QVERIFY(!note->isVisible());
     Retype(FMorvalet->LEA, "4");

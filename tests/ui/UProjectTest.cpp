@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "ui/RafterDocument.h"
+#include "ui/OpenRafterFile.h"
 #include "ui/UDiagrams.h"
 #include "ui/UMain.h"
 #include "ui/UProject.h"
@@ -168,7 +168,7 @@ void TestUProject::menuOpensTheDetailsAndOkTakesWhatWasTyped()
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     WriteFile(Path("roof.morvalet"), RafterFileContent(kRoofDetails));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
     QCOMPARE(ShownTitle(), "roof.morvalet — Морвалет 1.1");
 
     // Space on "Файл", then down past the three file commands to the fourth.
@@ -205,11 +205,11 @@ void TestUProject::menuOpensTheDetailsAndOkTakesWhatWasTyped()
     QCOMPARE(shown.Title, "Сведения об объекте");
     QCOMPARE(shown.Focus, "EditObject");
     QCOMPARE(shown.Texts, (QStringList{ "Жилой дом", "", "ООО \"Кровля\"", "" }));
-    QCOMPARE(FMorvalet->RafterFile->Project(),
+    QCOMPARE(FMorvalet->OpenRafterFile->Project(),
              (TProjectDetails{ "Жилой дом на Лесной", "ул. Лесная, 5", "ООО \"Кровля\"",
                                "Иванов И. И." }));
     // A change of the details is a change of the file, as a changed text is.
-    QVERIFY(FMorvalet->RafterFile->IsModified());
+    QVERIFY(FMorvalet->OpenRafterFile->IsModified());
     QCOMPARE(ShownTitle(), "roof.morvalet* — Морвалет 1.1");
     QTRY_COMPARE_WITH_TIMEOUT(FocusName(), "ButtonFile", 2000);
     QCOMPARE(watcher.Pending(), 0);
@@ -243,7 +243,7 @@ void TestUProject::cancelEscapeOrNoChangeLeaveEverything()
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     WriteFile(Path("roof.morvalet"), RafterFileContent(kRoofDetails));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
     Calculate();
     QVERIFY(FMorvalet->LastRun());
 
@@ -259,8 +259,8 @@ void TestUProject::cancelEscapeOrNoChangeLeaveEverything()
 
     QVERIFY(shown.Opened);
     QCOMPARE(focusBeforeLastKey, lastKeyOn);
-    QCOMPARE(FMorvalet->RafterFile->Project(), kRoofDetails);
-    QVERIFY(!FMorvalet->RafterFile->IsModified());
+    QCOMPARE(FMorvalet->OpenRafterFile->Project(), kRoofDetails);
+    QVERIFY(!FMorvalet->OpenRafterFile->IsModified());
     QCOMPARE(ShownTitle(), "roof.morvalet — Морвалет 1.1");
     QCOMPARE(FMorvalet->LastRun()->Project, kRoofDetails);
     QVERIFY(FMorvalet->ReportState->isHidden());
@@ -272,7 +272,7 @@ void TestUProject::detailsAreSavedReopenedAndAskedAbout()
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     QStringList answers{ Path("roof.morvalet") };
-    FMorvalet->RafterFile->SetFileNameChooser(
+    FMorvalet->OpenRafterFile->SetFileNameChooser(
             [&answers](QWidget &, TFileDialogKind, const QString &) {
                 return answers.isEmpty() ? QString() : answers.takeFirst();
             });
@@ -282,7 +282,7 @@ void TestUProject::detailsAreSavedReopenedAndAskedAbout()
 
     // Without an open file the details wait for the first save.
     TypeDetails(watcher, typed);
-    QCOMPARE(FMorvalet->RafterFile->Project(), typed);
+    QCOMPARE(FMorvalet->OpenRafterFile->Project(), typed);
     QCOMPARE(ShownTitle(), "Морвалет 1.1");
     FMorvalet->Report->setFocus();
     Press(Qt::Key_S, Qt::ControlModifier);
@@ -294,10 +294,10 @@ void TestUProject::detailsAreSavedReopenedAndAskedAbout()
     // Another file without details clears them; the first brings them back and the window shows
     // them.
     WriteFile(Path("plain.morvalet"), RafterFileContent({}));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("plain.morvalet")));
-    QCOMPARE(FMorvalet->RafterFile->Project(), TProjectDetails{});
-    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
-    QCOMPARE(FMorvalet->RafterFile->Project(), typed);
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("plain.morvalet")));
+    QCOMPARE(FMorvalet->OpenRafterFile->Project(), TProjectDetails{});
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
+    QCOMPARE(FMorvalet->OpenRafterFile->Project(), typed);
     const TShownWindow shown = InProjectWindow(watcher, [] { Press(Qt::Key_Escape); });
     QCOMPARE(shown.Texts,
              (QStringList{ "Дом \"У\\озера\"", "д. Сосны, ул. Лесная, 5", "",
@@ -306,14 +306,14 @@ void TestUProject::detailsAreSavedReopenedAndAskedAbout()
     // Changed details are unsaved changes: opening another file asks first, and "Не сохранять"
     // leaves the file as it was.
     TypeDetails(watcher, { "", "", "ЧУП «Стропила»", "" });
-    QCOMPARE(FMorvalet->RafterFile->Project(),
+    QCOMPARE(FMorvalet->OpenRafterFile->Project(),
              (TProjectDetails{ typed.Object, typed.Address, "ЧУП «Стропила»", typed.Author }));
     QCOMPARE(ShownTitle(), "roof.morvalet* — Морвалет 1.1");
     TBoxRecord question;
     ExpectAnswer(watcher, question, "Не сохранять");
-    QVERIFY(FMorvalet->RafterFile->Open(Path("plain.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("plain.morvalet")));
     QCOMPARE(question.Text, "Сохранить изменения в файле «roof.morvalet»?");
-    QCOMPARE(FMorvalet->RafterFile->Project(), TProjectDetails{});
+    QCOMPARE(FMorvalet->OpenRafterFile->Project(), TProjectDetails{});
     QCOMPARE(ParseRafterFile(ReadFile(Path("roof.morvalet")).toStdString()).File.Project, typed);
 
     // Saved under another name, they are in the new file; the file without details stays so.
@@ -350,7 +350,7 @@ void TestUProject::runKeepsTheDetailsAsTheyStood()
         Type("ул. Лесная, 5");
         Press(Qt::Key_Return);
     });
-    QCOMPARE(FMorvalet->RafterFile->Project(), later);
+    QCOMPARE(FMorvalet->OpenRafterFile->Project(), later);
     QCOMPARE(FMorvalet->LastRun()->Project, kRoofDetails);
     QVERIFY(FMorvalet->ReportState->isVisible());
     QVERIFY(FMorvalet->DiagramsWindow()->StaleNote->isHidden());

@@ -1,4 +1,4 @@
-#include "ui/RafterDocument.h"
+#include "ui/OpenRafterFile.h"
 
 #include "ui/DecimalSeparator.h"
 #include "ui/ErrorDisplay.h"
@@ -129,7 +129,7 @@ QAction *NewAction(QObject &owner, const char *name, const QString &text,
 
 } // namespace
 
-TRafterDocument::TRafterDocument(QWidget &window, TInputReader readInput, TInputWriter showInput)
+TOpenRafterFile::TOpenRafterFile(QWidget &window, TInputReader readInput, TInputWriter showInput)
     : QObject(&window), window_(window), readInput_(std::move(readInput)),
       showInput_(std::move(showInput))
 {
@@ -140,15 +140,15 @@ TRafterDocument::TRafterDocument(QWidget &window, TInputReader readInput, TInput
     ActionSaveAs = NewAction(*this, "ActionSaveAs", QStringLiteral("Сохранить как…"),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(ActionOpen, &QAction::triggered, this,
-            Guarded(this, &TRafterDocument::ActionOpenExecute));
+            Guarded(this, &TOpenRafterFile::ActionOpenExecute));
     connect(ActionSave, &QAction::triggered, this,
-            Guarded(this, &TRafterDocument::ActionSaveExecute));
+            Guarded(this, &TOpenRafterFile::ActionSaveExecute));
     connect(ActionSaveAs, &QAction::triggered, this,
-            Guarded(this, &TRafterDocument::ActionSaveAsExecute));
+            Guarded(this, &TOpenRafterFile::ActionSaveAsExecute));
     ShowTitle();
 }
 
-void TRafterDocument::AddRecentFiles(QMenu &menu)
+void TOpenRafterFile::AddRecentFiles(QMenu &menu)
 {
     recentSeparator_ = menu.addSeparator();
     for (QAction *&action : recentActions_) {
@@ -157,11 +157,11 @@ void TRafterDocument::AddRecentFiles(QMenu &menu)
                 [this, action] { RunGuarded([&] { Open(action->data().toString()); }); });
     }
     menu.setToolTipsVisible(true);
-    connect(&menu, &QMenu::aboutToShow, this, Guarded(this, &TRafterDocument::ShowRecentFiles));
+    connect(&menu, &QMenu::aboutToShow, this, Guarded(this, &TOpenRafterFile::ShowRecentFiles));
     ShowRecentFiles();
 }
 
-void TRafterDocument::AcceptFileDrops(QWidget &area)
+void TOpenRafterFile::AcceptFileDrops(QWidget &area)
 {
     area.setAcceptDrops(true);
     area.installEventFilter(this);
@@ -172,17 +172,17 @@ void TRafterDocument::AcceptFileDrops(QWidget &area)
             widget->installEventFilter(this);
 }
 
-bool TRafterDocument::Open(const QString &path)
+bool TOpenRafterFile::Open(const QString &path)
 {
     return OpenSystemPath(QFile::encodeName(path));
 }
 
-bool TRafterDocument::OpenSystemPath(const QByteArray &path)
+bool TOpenRafterFile::OpenSystemPath(const QByteArray &path)
 {
     return AskAboutUnsavedChanges() && OpenFile(path);
 }
 
-bool TRafterDocument::OpenFile(const QByteArray &path)
+bool TOpenRafterFile::OpenFile(const QByteArray &path)
 {
     // The reader refuses a text longer than an edit holds, so none is cut short here.
     const TRafterFileReading reading = LoadRafterFile(SystemPath(path));
@@ -209,7 +209,7 @@ bool TRafterDocument::OpenFile(const QByteArray &path)
     return true;
 }
 
-bool TRafterDocument::AskAboutUnsavedChanges()
+bool TOpenRafterFile::AskAboutUnsavedChanges()
 {
     if (!IsModified())
         return true;
@@ -228,17 +228,17 @@ bool TRafterDocument::AskAboutUnsavedChanges()
     }
 }
 
-bool TRafterDocument::Save()
+bool TOpenRafterFile::Save()
 {
     return filePath_.isEmpty() ? SaveAs() : SaveTo(filePath_);
 }
 
-QString TRafterDocument::FilePath() const
+QString TOpenRafterFile::FilePath() const
 {
     return ShownPath(filePath_);
 }
 
-bool TRafterDocument::SaveAs()
+bool TOpenRafterFile::SaveAs()
 {
     QString proposal = FilePath();
     if (const QStringList recent = RecentFiles(); proposal.isEmpty() && !recent.isEmpty())
@@ -249,7 +249,7 @@ bool TRafterDocument::SaveAs()
     return !path.isEmpty() && SaveTo(QFile::encodeName(path));
 }
 
-bool TRafterDocument::SaveTo(const QByteArray &path)
+bool TOpenRafterFile::SaveTo(const QByteArray &path)
 {
     const TRafterInput input = readInput_();
     const std::string failure = SaveRafterFile(
@@ -266,7 +266,7 @@ bool TRafterDocument::SaveTo(const QByteArray &path)
     return true;
 }
 
-void TRafterDocument::ActionOpenExecute()
+void TOpenRafterFile::ActionOpenExecute()
 {
     if (!AskAboutUnsavedChanges())
         return;
@@ -278,34 +278,34 @@ void TRafterDocument::ActionOpenExecute()
         OpenFile(QFile::encodeName(path));
 }
 
-void TRafterDocument::ActionSaveExecute()
+void TOpenRafterFile::ActionSaveExecute()
 {
     Save();
 }
 
-void TRafterDocument::ActionSaveAsExecute()
+void TOpenRafterFile::ActionSaveAsExecute()
 {
     SaveAs();
 }
 
-void TRafterDocument::InputChanged()
+void TOpenRafterFile::InputChanged()
 {
     ShowTitle();
 }
 
-void TRafterDocument::SetProject(const TProjectDetails &details)
+void TOpenRafterFile::SetProject(const TProjectDetails &details)
 {
     project_ = details;
     ShowTitle();
 }
 
-bool TRafterDocument::IsModified() const
+bool TOpenRafterFile::IsModified() const
 {
     return !filePath_.isEmpty()
             && (project_ != savedProject_ || !SameInput(readInput_(), savedInput_));
 }
 
-QStringList TRafterDocument::RecentFiles() const
+QStringList TOpenRafterFile::RecentFiles() const
 {
     // The settings file may have been edited by hand: empty and repeated names are dropped.
     QStringList files;
@@ -316,7 +316,7 @@ QStringList TRafterDocument::RecentFiles() const
     return files;
 }
 
-void TRafterDocument::RememberRecentFile(const QByteArray &path)
+void TOpenRafterFile::RememberRecentFile(const QByteArray &path)
 {
     const std::optional<QString> name = RecentName(path);
     if (!name)
@@ -328,7 +328,7 @@ void TRafterDocument::RememberRecentFile(const QByteArray &path)
     ShowRecentFiles();
 }
 
-void TRafterDocument::ForgetRecentFile(const QByteArray &path)
+void TOpenRafterFile::ForgetRecentFile(const QByteArray &path)
 {
     const std::optional<QString> name = RecentName(path);
     QStringList files = RecentFiles();
@@ -338,7 +338,7 @@ void TRafterDocument::ForgetRecentFile(const QByteArray &path)
     ShowRecentFiles();
 }
 
-void TRafterDocument::ShowRecentFiles()
+void TOpenRafterFile::ShowRecentFiles()
 {
     if (!recentSeparator_)
         return;
@@ -355,7 +355,7 @@ void TRafterDocument::ShowRecentFiles()
     }
 }
 
-void TRafterDocument::ShowTitle()
+void TOpenRafterFile::ShowTitle()
 {
     if (filePath_.isEmpty()) {
         window_.setWindowModified(false);
@@ -370,7 +370,7 @@ void TRafterDocument::ShowTitle()
     window_.setWindowModified(IsModified());
 }
 
-std::optional<QString> TRafterDocument::DraggedRafterFile(const QMimeData &data)
+std::optional<QString> TOpenRafterFile::DraggedRafterFile(const QMimeData &data)
 {
     if (!data.hasUrls())
         return std::nullopt;
@@ -380,7 +380,7 @@ std::optional<QString> TRafterDocument::DraggedRafterFile(const QMimeData &data)
     return std::nullopt;
 }
 
-bool TRafterDocument::eventFilter(QObject *watched, QEvent *event)
+bool TOpenRafterFile::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)

@@ -39,7 +39,7 @@ inline constexpr const char *kRecentFilesKey = "recentFiles";
 // control of the window shows, are kept here: none at start, those of the file opened, written
 // with every save. Whatever a command shows goes in a
 // box with the application title; a failed command leaves the window's input as it was.
-class TRafterDocument : public QObject
+class TOpenRafterFile : public QObject
 {
     Q_OBJECT
 
@@ -47,9 +47,9 @@ public:
     using TInputReader = std::function<TRafterInput()>;
     using TInputWriter = std::function<void(const TRafterInput &)>;
 
-    // Starts with no file open; window's title becomes the application title. The document belongs
+    // Starts with no file open; window's title becomes the application title. The open file belongs
     // to window and must be created after the window's controls.
-    TRafterDocument(QWidget &window, TInputReader readInput, TInputWriter showInput);
+    TOpenRafterFile(QWidget &window, TInputReader readInput, TInputWriter showInput);
 
     // The file commands, each with its shortcut: "Открыть…" (Ctrl+O), "Сохранить" (Ctrl+S) and
     // "Сохранить как…" (Ctrl+Shift+S). They run in the error display's guard.

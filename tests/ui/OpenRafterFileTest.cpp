@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "ui/LabeledEdit.h"
-#include "ui/RafterDocument.h"
+#include "ui/OpenRafterFile.h"
 #include "ui/UMain.h"
 
 #include "rafterfile/RafterFormat.h"
@@ -172,7 +172,7 @@ class TFakeChooser
 public:
     TFakeChooser()
     {
-        FMorvalet->RafterFile->SetFileNameChooser(
+        FMorvalet->OpenRafterFile->SetFileNameChooser(
                 [this](QWidget &window, TFileDialogKind kind, const QString &proposal) {
                     Windows << &window;
                     Kinds << kind;
@@ -346,7 +346,7 @@ void TestRafterDocument::ctrlOOpensTheChosenFileWithoutCalculating()
     QCOMPARE(watcher.Unexpected(), 0);
     QCOMPARE(ShownTitle(), "roof.morvalet — Морвалет 1.1");
     QVERIFY(!FMorvalet->isWindowModified());
-    QCOMPARE(FMorvalet->RafterFile->FilePath(), Path("roof.morvalet"));
+    QCOMPARE(FMorvalet->OpenRafterFile->FilePath(), Path("roof.morvalet"));
     QCOMPARE(ReadFile(Path("roof.morvalet")), content); // opening writes nothing
 }
 
@@ -411,7 +411,7 @@ void TestRafterDocument::ctrlShiftSSavesUnderANewNameAndKeepsTheOldFile()
     TFakeChooser chooser;
     const QByteArray old = RafterFileContent(kCommaRoof, ',');
     WriteFile(Path("old.morvalet"), old);
-    QVERIFY(FMorvalet->RafterFile->Open(Path("old.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("old.morvalet")));
 
     Press(Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "9");
@@ -423,7 +423,7 @@ void TestRafterDocument::ctrlShiftSSavesUnderANewNameAndKeepsTheOldFile()
     QCOMPARE(ReadFile(Path("old.morvalet")), old);
     QCOMPARE(ReadSaved(Path("new.morvalet")).Input, Shown());
     QCOMPARE(ShownTitle(), "new.morvalet — Морвалет 1.1");
-    QCOMPARE(FMorvalet->RafterFile->FilePath(), Path("new.morvalet"));
+    QCOMPARE(FMorvalet->OpenRafterFile->FilePath(), Path("new.morvalet"));
     QVERIFY(!FMorvalet->isWindowModified());
     QCOMPARE(watcher.Unexpected(), 0);
 }
@@ -485,11 +485,11 @@ void TestRafterDocument::saveAsAddsTheExtensionAndAsksBeforeReplacing()
     if (saved.isEmpty()) {
         QCOMPARE(ReadFile(Path(existing)), before);
         QCOMPARE(ShownTitle(), "Морвалет 1.1");
-        QVERIFY(FMorvalet->RafterFile->FilePath().isEmpty());
+        QVERIFY(FMorvalet->OpenRafterFile->FilePath().isEmpty());
     } else {
         QCOMPARE(ReadSaved(Path(saved)).Input, InitialTexts(','));
         QCOMPARE(ShownTitle(), saved + " — Морвалет 1.1");
-        QCOMPARE(FMorvalet->RafterFile->FilePath(), Path(saved));
+        QCOMPARE(FMorvalet->OpenRafterFile->FilePath(), Path(saved));
     }
     QStringList expectedFiles{ saved.isEmpty() ? existing : saved };
     if (!existing.isEmpty() && !saved.isEmpty() && existing != saved)
@@ -519,7 +519,7 @@ void TestRafterDocument::cancelledDialogsChangeNothing()
     QCOMPARE(Shown(), InitialTexts(','));
     QCOMPARE(FMorvalet->Report->toHtml(), report);
     QCOMPARE(FMorvalet->windowTitle(), "Морвалет 1.1");
-    QVERIFY(FMorvalet->RafterFile->RecentFiles().isEmpty());
+    QVERIFY(FMorvalet->OpenRafterFile->RecentFiles().isEmpty());
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(watcher.Unexpected(), 0);
 }
@@ -530,7 +530,7 @@ void TestRafterDocument::failedSaveIsNamedAndKeepsTheOpenFile()
     TModalWatcher watcher;
     TFakeChooser chooser;
     WriteFile(Path("roof.morvalet"), RafterFileContent(kCommaRoof, ','));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
     FMorvalet->LEA->setFocus();
     QTest::keyClicks(FMorvalet->LEA, "1");
 
@@ -546,7 +546,7 @@ void TestRafterDocument::failedSaveIsNamedAndKeepsTheOpenFile()
     QCOMPARE(box.Icon, QMessageBox::Warning);
     QCOMPARE(box.Buttons, QStringList{ "OK" });
     QCOMPARE(box.TextFormat, Qt::PlainText);
-    QCOMPARE(FMorvalet->RafterFile->FilePath(), Path("roof.morvalet"));
+    QCOMPARE(FMorvalet->OpenRafterFile->FilePath(), Path("roof.morvalet"));
     QCOMPARE(ShownTitle(), "roof.morvalet* — Морвалет 1.1");
     QCOMPARE(ReadSaved(Path("roof.morvalet")).Input, kCommaRoof);
     QCOMPARE(FMorvalet->LEA->text(), "4,51");
@@ -566,7 +566,7 @@ void TestRafterDocument::titleShowsTheFileAndMarksUnsavedChanges()
     QVERIFY(!FMorvalet->isWindowModified());
 
     WriteFile(Path("[*] & 100%.morvalet"), RafterFileContent(kPointGivenLoadsUnderComma, ','));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("[*] & 100%.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("[*] & 100%.morvalet")));
     const QString clean = "[*] & 100%.morvalet — Морвалет 1.1";
     const QString marked = "[*] & 100%.morvalet* — Морвалет 1.1";
     QCOMPARE(ShownTitle(), clean);
@@ -635,7 +635,7 @@ void TestRafterDocument::closingAsksAboutUnsavedChanges()
     TModalWatcher watcher;
     const QByteArray old = RafterFileContent(kCommaRoof, ',');
     WriteFile(Path("roof.morvalet"), old);
-    QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
     FMorvalet->LEB->setFocus();
     QTest::keyClicks(FMorvalet->LEB, ".5");
     const TInputTexts edited = Shown();
@@ -673,7 +673,7 @@ void TestRafterDocument::closingNeverAsksWithoutChanges()
         TModalWatcher watcher;
         if (withFile) {
             WriteFile(Path("roof.morvalet"), RafterFileContent(kCommaRoof, ','));
-            QVERIFY(FMorvalet->RafterFile->Open(Path("roof.morvalet")));
+            QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
         } else {
             FMorvalet->LEA->setFocus();
             QTest::keyClicks(FMorvalet->LEA, "7");
@@ -705,7 +705,7 @@ void TestRafterDocument::openingAsksAboutUnsavedChangesFirst()
     const QByteArray first = RafterFileContent(kCommaRoof, ',');
     WriteFile(Path("first.morvalet"), first);
     WriteFile(Path("second.morvalet"), RafterFileContent(kPointGivenLoads, '.'));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("first.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("first.morvalet")));
     FMorvalet->LEA->setFocus();
     QTest::keyClicks(FMorvalet->LEA, "0");
     const TInputTexts edited = Shown();
@@ -787,7 +787,7 @@ void TestRafterDocument::refusedFileLeavesEverythingAsItWas()
         WriteFile(Path(name), content);
     if (fileOpen) {
         WriteFile(Path("good.morvalet"), RafterFileContent(kPointGivenLoadsUnderComma, ','));
-        QVERIFY(FMorvalet->RafterFile->Open(Path("good.morvalet")));
+        QVERIFY(FMorvalet->OpenRafterFile->Open(Path("good.morvalet")));
     }
     QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
     QVERIFY(!FMorvalet->Report->document()->isEmpty());
@@ -797,7 +797,7 @@ void TestRafterDocument::refusedFileLeavesEverythingAsItWas()
     QList<bool> enabled;
     for (const TLabeledEdit *edit : EditsByField())
         enabled << edit->isEnabled();
-    const QStringList recent = FMorvalet->RafterFile->RecentFiles();
+    const QStringList recent = FMorvalet->OpenRafterFile->RecentFiles();
 
     chooser.Answers << Path(name);
     watcher.ExpectMessageBox();
@@ -820,7 +820,7 @@ void TestRafterDocument::refusedFileLeavesEverythingAsItWas()
     QCOMPARE(FMorvalet->Report->toHtml(), report);
     QCOMPARE(ShownTitle(), title);
     QVERIFY(!FMorvalet->isWindowModified());
-    QCOMPARE(FMorvalet->RafterFile->RecentFiles(), recent);
+    QCOMPARE(FMorvalet->OpenRafterFile->RecentFiles(), recent);
     QTRY_VERIFY(FMorvalet->isActiveWindow());
     QCOMPARE(watcher.Unexpected(), 0);
 }
@@ -839,29 +839,29 @@ void TestRafterDocument::recentFilesListTheLatestFirst()
         for (const QString name :
              { "a/1.morvalet", "2.morvalet", "R&D.morvalet", "b/1.morvalet", "5.morvalet" }) {
             WriteFile(Path(name), RafterFileContent(kCommaRoof, ','));
-            QVERIFY(FMorvalet->RafterFile->Open(Path(name)));
+            QVERIFY(FMorvalet->OpenRafterFile->Open(Path(name)));
         }
         chooser.Answers << Path("6.morvalet");
-        QVERIFY(FMorvalet->RafterFile->SaveAs());
+        QVERIFY(FMorvalet->OpenRafterFile->SaveAs());
         // Opening one again brings it to the top without repeating it.
-        QVERIFY(FMorvalet->RafterFile->Open(Path("R&D.morvalet")));
-        QCOMPARE(FMorvalet->RafterFile->RecentFiles(),
+        QVERIFY(FMorvalet->OpenRafterFile->Open(Path("R&D.morvalet")));
+        QCOMPARE(FMorvalet->OpenRafterFile->RecentFiles(),
                  (QStringList{ Path("R&D.morvalet"), Path("6.morvalet"), Path("5.morvalet"),
                                Path("b/1.morvalet"), Path("2.morvalet") }));
         QCOMPARE(RecentEntries(),
                  (QStringList{ "&1 R&&D.morvalet", "&2 6.morvalet", "&3 5.morvalet",
                                "&4 1.morvalet", "&5 2.morvalet" }));
         QCOMPARE(RecentEntry(1)->toolTip(), QDir::toNativeSeparators(Path("6.morvalet")));
-        QVERIFY(FMorvalet->RafterFile->Open(Path("a/1.morvalet")));
+        QVERIFY(FMorvalet->OpenRafterFile->Open(Path("a/1.morvalet")));
         QCOMPARE(RecentEntries(),
                  (QStringList{ "&1 1.morvalet (a)", "&2 R&&D.morvalet", "&3 6.morvalet",
                                "&4 5.morvalet", "&5 1.morvalet (b)" }));
-        opened = FMorvalet->RafterFile->RecentFiles();
+        opened = FMorvalet->OpenRafterFile->RecentFiles();
         QCOMPARE(watcher.Unexpected(), 0);
     }
     // The next start shows the same list.
     const TRunningProgram program(RussianLocale());
-    QCOMPARE(FMorvalet->RafterFile->RecentFiles(), opened);
+    QCOMPARE(FMorvalet->OpenRafterFile->RecentFiles(), opened);
     QCOMPARE(RecentEntries().size(), kRecentFileCount);
 }
 
@@ -871,8 +871,8 @@ void TestRafterDocument::recentEntryOpensItsFile()
     TModalWatcher watcher;
     WriteFile(Path("first.morvalet"), RafterFileContent(kCommaRoof, ','));
     WriteFile(Path("second.morvalet"), RafterFileContent(kPointGivenLoads, '.'));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("first.morvalet")));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("second.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("first.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("second.morvalet")));
     QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
 
     // Through the menu with the keyboard: Space on "Файл", then down past the four file commands
@@ -894,7 +894,7 @@ void TestRafterDocument::recentEntryOpensItsFile()
     QTRY_COMPARE(Shown(), kCommaRoofUnderPoint);
     QVERIFY(FMorvalet->Report->document()->isEmpty());
     QCOMPARE(ShownTitle(), "first.morvalet — Морвалет 1.1");
-    QCOMPARE(FMorvalet->RafterFile->RecentFiles().front(), Path("first.morvalet"));
+    QCOMPARE(FMorvalet->OpenRafterFile->RecentFiles().front(), Path("first.morvalet"));
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
@@ -904,7 +904,7 @@ void TestRafterDocument::missingRecentFileIsRefusedAndLeavesTheList()
     TModalWatcher watcher;
     for (const char *name : { "kept.morvalet", "gone.morvalet", "broken.morvalet" }) {
         WriteFile(Path(name), RafterFileContent(kCommaRoof, ','));
-        QVERIFY(FMorvalet->RafterFile->Open(Path(name)));
+        QVERIFY(FMorvalet->OpenRafterFile->Open(Path(name)));
     }
     QVERIFY(QFile::remove(Path("gone.morvalet")));
     WriteFile(Path("broken.morvalet"), "not a rafter file");
@@ -922,7 +922,7 @@ void TestRafterDocument::missingRecentFileIsRefusedAndLeavesTheList()
              "Не удалось открыть файл «broken.morvalet».");
     QCOMPARE(watcher.Boxes().at(0).Icon, QMessageBox::Warning);
     // The file that is gone leaves the list; the one that cannot be read now may be put right.
-    QCOMPARE(FMorvalet->RafterFile->RecentFiles(),
+    QCOMPARE(FMorvalet->OpenRafterFile->RecentFiles(),
              (QStringList{ Path("broken.morvalet"), Path("kept.morvalet") }));
     QCOMPARE(RecentEntries(), (QStringList{ "&1 broken.morvalet", "&2 kept.morvalet" }));
     QCOMPARE(Shown(), before);
@@ -966,7 +966,7 @@ void TestRafterDocument::droppedRafterFileIsOpened()
     QCOMPARE(action, Qt::CopyAction);
 
     const QString opened = names.contains("notes.txt") ? names.at(1) : names.front();
-    QTRY_COMPARE(FMorvalet->RafterFile->FilePath(), Path(opened));
+    QTRY_COMPARE(FMorvalet->OpenRafterFile->FilePath(), Path(opened));
     QCOMPARE(Shown(), kCommaRoofUnderPoint); // no path typed into an edit
     QVERIFY(FMorvalet->Report->document()->isEmpty());
     QCOMPARE(ShownTitle(), opened + " — Морвалет 1.1");
@@ -997,7 +997,7 @@ void TestRafterDocument::otherDropsAreNotTaken()
     QVERIFY(!DragAndDrop(FMorvalet->Button1, urls, Qt::DropActions(offered)));
     QCoreApplication::processEvents();
     QCOMPARE(Shown(), InitialTexts(','));
-    QVERIFY(FMorvalet->RafterFile->FilePath().isEmpty());
+    QVERIFY(FMorvalet->OpenRafterFile->FilePath().isEmpty());
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
@@ -1007,7 +1007,7 @@ void TestRafterDocument::droppingAsksAboutUnsavedChangesFirst()
     TModalWatcher watcher;
     WriteFile(Path("first.morvalet"), RafterFileContent(kCommaRoof, ','));
     WriteFile(Path("second.morvalet"), RafterFileContent(kPointGivenLoads, '.'));
-    QVERIFY(FMorvalet->RafterFile->Open(Path("first.morvalet")));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("first.morvalet")));
     FMorvalet->LEA->setFocus();
     QTest::keyClicks(FMorvalet->LEA, "0");
     const TInputTexts edited = Shown();
@@ -1018,11 +1018,11 @@ void TestRafterDocument::droppingAsksAboutUnsavedChangesFirst()
     QTRY_COMPARE(watcher.Pending(), 0);
     QCOMPARE(question.Text, "Сохранить изменения в файле «first.morvalet»?");
     QCOMPARE(Shown(), edited);
-    QCOMPARE(FMorvalet->RafterFile->FilePath(), Path("first.morvalet"));
+    QCOMPARE(FMorvalet->OpenRafterFile->FilePath(), Path("first.morvalet"));
 
     ExpectAnswer(watcher, question, "Не сохранять");
     QVERIFY(DragAndDrop(FMorvalet, { QUrl::fromLocalFile(Path("second.morvalet")) }));
-    QTRY_COMPARE(FMorvalet->RafterFile->FilePath(), Path("second.morvalet"));
+    QTRY_COMPARE(FMorvalet->OpenRafterFile->FilePath(), Path("second.morvalet"));
     QCOMPARE(Shown(), kPointGivenLoadsUnderComma);
     QCOMPARE(watcher.Unexpected(), 0);
 }
@@ -1082,9 +1082,10 @@ void TestRafterDocument::standardDialogsAreFilteredToRafterFiles()
         QCOMPARE(ReadSaved(Path("new.morvalet")).Input, InitialTexts(','));
     else
         QCOMPARE(Shown(), kCommaRoof);
-    QCOMPARE(FMorvalet->RafterFile->FilePath(), Path(saving ? "new.morvalet" : "roof.morvalet"));
+    QCOMPARE(FMorvalet->OpenRafterFile->FilePath(),
+             Path(saving ? "new.morvalet" : "roof.morvalet"));
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
 QTEST_MAIN(TestRafterDocument)
-#include "RafterDocumentTest.moc"
+#include "OpenRafterFileTest.moc"
