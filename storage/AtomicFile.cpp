@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/random.h>
 #include <sys/stat.h>
 
@@ -59,15 +60,10 @@ std::string NotAFile(mode_t mode)
     return "Это не обычный файл.";
 }
 
-std::string ReadFailure(int error)
+// The reasons a read and a write share: the name itself, or the process's descriptors.
+std::optional<std::string> PathFailure(int error)
 {
     switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return "Файл не найден.";
-    case EACCES:
-    case EPERM:
-        return "Нет прав на чтение файла.";
     case EISDIR:
         return "Это папка, а не файл.";
     case ENAMETOOLONG:
@@ -78,8 +74,25 @@ std::string ReadFailure(int error)
     case ENFILE:
         return std::string(kTooManyFiles);
     default:
-        return "Не удалось прочитать файл: " + SystemError(error) + ".";
+        return std::nullopt;
     }
+}
+
+std::string ReadFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "Файл не найден.";
+    case EACCES:
+    case EPERM:
+        return "Нет прав на чтение файла.";
+    default:
+        break;
+    }
+    if (std::optional<std::string> reason = PathFailure(error))
+        return *reason;
+    return "Не удалось прочитать файл: " + SystemError(error) + ".";
 }
 
 std::string WriteFailure(int error)
@@ -98,18 +111,12 @@ std::string WriteFailure(int error)
         return "На диске нет места.";
     case EFBIG:
         return "Превышен допустимый размер файла.";
-    case EISDIR:
-        return "Это папка, а не файл.";
-    case ENAMETOOLONG:
-        return "Слишком длинное имя файла.";
-    case ELOOP:
-        return std::string(kLoop);
-    case EMFILE:
-    case ENFILE:
-        return std::string(kTooManyFiles);
     default:
-        return "Не удалось записать файл: " + SystemError(error) + ".";
+        break;
     }
+    if (std::optional<std::string> reason = PathFailure(error))
+        return *reason;
+    return "Не удалось записать файл: " + SystemError(error) + ".";
 }
 
 // Closes a descriptor on every way out.
