@@ -129,6 +129,16 @@ std::string &FieldText(TRafterInput &input, TInputField field)
     return input.*kRows[field].Text;
 }
 
+bool SameInput(const TRafterInput &left, const TRafterInput &right)
+{
+    for (int index = 0; index < kInputFieldCount; ++index) {
+        const auto field = static_cast<TInputField>(index);
+        if (FieldText(left, field) != FieldText(right, field))
+            return false;
+    }
+    return left.UseGivenLoads == right.UseGivenLoads && left.GradeText == right.GradeText;
+}
+
 std::optional<TMissingField> ValidateInput(const TRafterInput &input)
 {
     for (const TInputField field : FieldsInCheckOrder(input.UseGivenLoads)) {

@@ -94,6 +94,10 @@ std::string InitialFieldText(TInputField field, char decimalSeparator);
 const std::string &FieldText(const TRafterInput &input, TInputField field);
 std::string &FieldText(TRafterInput &input, TInputField field);
 
+// Whether two inputs hold the same texts, mode and grade: what the window compares with the file it
+// opened and with the input of its last run.
+bool SameInput(const TRafterInput &left, const TRafterInput &right);
+
 // A required text left empty: the message to show and the field to focus.
 struct TMissingField {
     std::string Message;

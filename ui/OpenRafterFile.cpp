@@ -79,16 +79,6 @@ bool HasRafterExtension(const QString &path)
     return path.endsWith(kExtension, Qt::CaseInsensitive);
 }
 
-bool SameInput(const TRafterInput &left, const TRafterInput &right)
-{
-    for (int index = 0; index < kInputFieldCount; ++index) {
-        const auto field = static_cast<TInputField>(index);
-        if (FieldText(left, field) != FieldText(right, field))
-            return false;
-    }
-    return left.UseGivenLoads == right.UseGivenLoads && left.GradeText == right.GradeText;
-}
-
 // The settings are opened for each use, so that two copies of the program running at once see each
 // other's recent files.
 QSettings Settings()

@@ -237,17 +237,6 @@ QAccessibleInterface *GradeListAccessibility(const QString &className, QObject *
     return nullptr;
 }
 
-// Whether two inputs hold the same texts, mode and grade.
-bool SameInput(const TRafterInput &a, const TRafterInput &b)
-{
-    for (int index = 0; index < kInputFieldCount; ++index) {
-        const auto field = static_cast<TInputField>(index);
-        if (FieldText(a, field) != FieldText(b, field))
-            return false;
-    }
-    return a.UseGivenLoads == b.UseGivenLoads && a.GradeText == b.GradeText;
-}
-
 } // namespace
 
 TFMorvalet::TFMorvalet(QWidget *parent) : QWidget(parent)
