@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -121,6 +122,7 @@ const TToolTipRow kToolTips[] = {
     { "CBSort",
       "Сорт древесины по таблице расчетных сопротивлений: от него зависит расчетное "
       "сопротивление изгибу fmd." },
+    { "Button1", "Проверить сечение по прочности и прогибу по введенным данным (F9)" },
     { "ButtonFile", "Открыть и сохранить исходные данные в файле Морвалет, недавние файлы." },
     { "ButtonDiagrams", "Открывает окно с эпюрами последнего выполненного расчета" },
     { "ButtonSection",
@@ -484,6 +486,11 @@ void TFMorvalet::ConnectHandlers()
 {
     connect(CB1, &QCheckBox::toggled, this, Guarded(this, &TFMorvalet::CB1Click));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button1Click));
+    // F9 presses "Расчет" from wherever the focus is in this window, so that a run is one key away
+    // from the edits: the button's own click, with the same checks and messages.
+    auto *calculateKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    calculateKey->setObjectName(QStringLiteral("ShortcutCalculate"));
+    connect(calculateKey, &QShortcut::activated, Button1, &QPushButton::click);
     connect(Button2, &QPushButton::clicked, this, Guarded(this, &TFMorvalet::Button2Click));
     connect(ButtonDiagrams, &QPushButton::clicked, this,
             Guarded(this, &TFMorvalet::ButtonDiagramsClick));

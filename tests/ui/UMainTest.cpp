@@ -190,6 +190,9 @@ private Q_SLOTS:
     void secondCalculationReplacesTheFirst();
     void missingTextShowsMessageThenFocusesItsField_data();
     void missingTextShowsMessageThenFocusesItsField();
+    void f9CalculatesWhereverTheFocusIs_data();
+    void f9CalculatesWhereverTheFocusIs();
+    void f9StopsAtAMissingTextAsTheButtonDoes();
     void errorIsExplainedBelowItsMessage_data();
     void errorIsExplainedBelowItsMessage();
     void errorShowsTheErrorDisplayAndKeepsTheReport_data();
@@ -811,6 +814,59 @@ void TestUMain::missingTextShowsMessageThenFocusesItsField()
     QVERIFY2((box.FrameGeometry.center() - ScreenCentre(*FMorvalet)).manhattanLength() <= 4,
              "the box stands in the middle of the screen");
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), edit, 2000);
+    QCOMPARE(FMorvalet->Report->toHtml(), report);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::f9CalculatesWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("focus");
+    // An edit first and last in the tab order, the grade's list, the report and the buttons.
+    for (const char *focus : { "LEA", "LEObrStep", "CBSort", "Report", "ButtonFile", "CB1" })
+        QTest::addRow("%s, comma", focus) << RussianLocale() << QChar(',') << QString(focus);
+    QTest::addRow("LEUgol, point") << QLocale::c() << QChar('.') << QString("LEUgol");
+}
+
+void TestUMain::f9CalculatesWhereverTheFocusIs()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QChar, separator);
+    QFETCH(QString, focus);
+    const TRunningProgram program(locale);
+    TModalWatcher watcher;
+    QWidget *control = Control(focus);
+    control->setFocus();
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    const QString text = edit ? edit->text() : QString();
+
+    Press(Qt::Key_F9);
+
+    QCOMPARE(FMorvalet->Report->toPlainText(), InitialReport(separator).join('\n'));
+    // The key is not a character for the edit's filter, and the focus stays where it was.
+    if (edit)
+        QCOMPARE(edit->text(), text);
+    QCOMPARE(QApplication::focusWidget(), control);
+    QVERIFY(FMorvalet->Button1->toolTip().contains("F9"));
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUMain::f9StopsAtAMissingTextAsTheButtonDoes()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Press(Qt::Key_F9);
+    const QString report = FMorvalet->Report->toHtml();
+    Retype(FMorvalet->LEStrH, "");
+    FMorvalet->LEB->setFocus();
+
+    watcher.ExpectMessageBox();
+    Press(Qt::Key_F9);
+
+    QCOMPARE(watcher.Boxes().size(), 1);
+    QCOMPARE(watcher.Boxes().front().Text, "Укажите высоту сечения стропильной ноги.");
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), FMorvalet->LEStrH, 2000);
     QCOMPARE(FMorvalet->Report->toHtml(), report);
     QCOMPARE(watcher.Unexpected(), 0);
 }
