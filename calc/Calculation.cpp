@@ -306,6 +306,14 @@ void TStagedCalculation::Reread(TInputField field, const std::string &text)
 TCalculationOutcome RunCalculation(const TRafterInput &input, char decimalSeparator)
 {
     TCalculationOutcome outcome;
+    // An empty text, the commonest way a run ends short, is answered before the stages are set
+    // up: that alone halves its cost, and the read stage's own look costs a full run nothing
+    // measurable.
+    if (auto missing = ValidateInput(input)) {
+        outcome.FieldMessage = std::move(missing->Message);
+        outcome.FocusField = missing->Field;
+        return outcome;
+    }
     TStagedCalculation run(input, decimalSeparator, outcome.Results);
     try {
         if (!run.RunThrough(TCalcStage::Check)) {
