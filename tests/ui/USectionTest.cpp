@@ -353,7 +353,7 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
     bool switchOffAndEnabled = false;
     bool onlyTheLightestIsBold = false;
     bool allInListColour = false;
-    QString ratioTitle;
+    QStringList titles;
     QString notChecked;
     bool notCheckedShown = false;
     QString thickness;
@@ -374,7 +374,8 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
                     && (item == items.front()) == IsBold(*item);
             allInListColour = allInListColour && InListColour(*item);
         }
-        ratioTitle = window.ListSections->headerItem()->text(TFSection::colRatio);
+        for (int column = 0; column < TFSection::kColumnCount; ++column)
+            titles << window.ListSections->headerItem()->text(column);
         notChecked = window.LabelNotChecked->text();
         notCheckedShown = window.LabelNotChecked->isVisible()
                 && window.rect().contains(window.LabelNotChecked->geometry());
@@ -398,7 +399,9 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
     QVERIFY(switchOffAndEnabled);
     QVERIFY(onlyTheLightestIsBold);
     QVERIFY(allInListColour);
-    QCOMPARE(ratioTitle, "h / b");
+    QCOMPARE(titles,
+             (QStringList{ "b × h, мм", "h / b", "Площадь, см²", "Прочность, %", "Прогиб, %",
+                           "Пролет", "Итог", "Пролет А, м", "Шаг, мм" }));
     // The document's words for what is not checked, lateral stability among them.
     QCOMPARE(notChecked,
              "Прочность проверена только по изгибу над средней опорой. Не проверены: изгиб в "
