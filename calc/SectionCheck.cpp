@@ -15,8 +15,7 @@ constexpr Extended kTwelfth = static_cast<Extended>(1.0 / 12);
 constexpr Extended kCubicMmToCm = static_cast<Extended>(0.001); // mm3 → cm3
 constexpr Extended kStressPerMoment = 10;                       // 1 kg·m = 10 N·m
 constexpr Extended kCapacityPerResistance = static_cast<Extended>(0.1);
-constexpr Extended kMmPerEIUnit = 1000000;                          // kg·m³/(MPa·cm4) → mm
-constexpr Extended kDeflectionLimit = static_cast<Extended>(0.005); // span/200
+constexpr Extended kMmPerEIUnit = 1000000; // kg·m³/(MPa·cm4) → mm
 
 // A row of the timber code's table of bending resistances (MPa) of rectangular sections, by
 // grade and section size.

@@ -14,6 +14,12 @@
 inline constexpr Extended kModification = static_cast<Extended>(0.8);
 inline constexpr Extended kElasticModulus = 6800; // MPa
 
+// The allowable deflection is the span over kDeflectionLimitDivisor (L/200); the check and the
+// diagrams take it as the span times kDeflectionLimit, the double nearest 1/200.
+inline constexpr int kDeflectionLimitDivisor = 200;
+inline constexpr Extended kDeflectionLimit = static_cast<Extended>(1.0 / kDeflectionLimitDivisor);
+static_assert(kDeflectionLimit == static_cast<Extended>(0.005), "the limit's factor is 0.005");
+
 // The rows of the timber code's table of bending resistances, by the section's size (mm).
 enum class TResistanceRowKind {
     WideAndDeep, // b > 130, 130 <= h <= 500

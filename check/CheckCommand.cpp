@@ -205,37 +205,17 @@ private:
     static std::string RangesLine(const TSectionSize &size, const TSafeRanges &ranges,
                                   char separator)
     {
-        const auto range = [separator](const TSafeRange &r, TRangeQuantity quantity,
-                                       const char *unit) {
-            std::string text = SafeRangeText(r, quantity, separator);
+        const auto range = [separator](const TSafeRange &r, TRangeQuantity quantity) {
+            const TRangeQuantityWords &words = RangeQuantityWords(quantity);
+            std::string text = std::string(words.Name) + " "
+                    + SafeRangeText(r, quantity, separator);
             if (HasSafeRange(r))
-                text += std::string(" ") + unit + " (" + RangeLimitWords(r.LimitedBy) + ")";
+                text += std::string(" ") + words.Unit + " (" + RangeLimitWords(r.LimitedBy) + ")";
             return text;
         };
-        return std::to_string(size.WidthMm) + " × " + std::to_string(size.HeightMm) + ": пролет А "
-                + range(ranges.SpanA, TRangeQuantity::SpanA, "м") + "; шаг стропил "
-                + range(ranges.RafterSpacing, TRangeQuantity::RafterSpacing, "мм");
-    }
-
-    static const char *LimitKey(TRangeLimit limit)
-    {
-        switch (limit) {
-        case TRangeLimit::GridEnd:
-            return "none";
-        case TRangeLimit::Strength:
-            return "strength";
-        case TRangeLimit::Deflection:
-            return "deflection";
-        case TRangeLimit::Both:
-            return "both";
-        case TRangeLimit::Error:
-            return "error";
-        case TRangeLimit::NoRange:
-            return "no-range";
-        case TRangeLimit::NotApplicable:
-            return "not-applicable";
-        }
-        return "error";
+        return SectionText(size.WidthMm, size.HeightMm) + ": "
+                + range(ranges.SpanA, TRangeQuantity::SpanA) + "; "
+                + range(ranges.RafterSpacing, TRangeQuantity::RafterSpacing);
     }
 
     // The grid values as exact JSON numbers: the candidate texts themselves, with a point.
@@ -246,7 +226,8 @@ private:
         text_ += has ? GridText(quantity, range.From, '.') : "null";
         text_ += std::string(", \"") + name + "To\": ";
         text_ += has ? GridText(quantity, range.To, '.') : "null";
-        text_ += std::string(", \"") + name + "LimitedBy\": \"" + LimitKey(range.LimitedBy) + '"';
+        text_ += std::string(", \"") + name + "LimitedBy\": \""
+                + RangeLimitNames(range.LimitedBy).Key + '"';
     }
 
     void JsonRanges(const TSectionSize &size, const TSafeRanges &ranges)

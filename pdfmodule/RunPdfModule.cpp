@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
@@ -42,11 +41,7 @@ std::string DrawAndWrite(int fd, const TRunRecord &record)
     qInstallMessageHandler(QtMessage);
     const QGuiApplication application(gArgumentCount, gArguments);
 
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate day = now.date();
-    const QTime time = now.time();
-    const std::string moment = DocumentMoment(day.year(), day.month(), day.day(), time.hour(),
-                                              time.minute());
+    const std::string moment = CurrentDocumentMoment();
     // Drawn whole into memory, then written: the program renames the file it gave only once the
     // document is all there.
     QByteArray pdf;

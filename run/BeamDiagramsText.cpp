@@ -1,6 +1,8 @@
 #include "run/BeamDiagramsText.h"
 
 #include "calc/NumberFormat.h"
+#include "calc/SectionCheck.h"
+#include "run/QuantityWording.h"
 #include "run/RunWording.h"
 
 #include <cmath>
@@ -10,6 +12,18 @@ namespace {
 // The report's decimals; lengths get a second one, as a drawing gives centimetres.
 constexpr int kDigits = 1;
 constexpr int kLengthDigits = 2;
+
+// A number with its quantity's unit after a blank.
+std::string WithUnit(Extended value, int digits, TQuantity quantity, char separator)
+{
+    return ShownNumber(value, digits, separator) + " " + QuantityWords(quantity).Unit;
+}
+
+// "L/200": how the pictures and the lines name a span's allowable deflection.
+std::string LimitName()
+{
+    return "L/" + std::to_string(kDeflectionLimitDivisor);
+}
 
 std::string ReactionItem(const char *support, float reaction, char separator)
 {
@@ -28,14 +42,15 @@ std::string SupportItems(const TSupportReactions &reactions, char separator)
 
 std::string ReactionsLine(const char *load, const TSupportReactions &reactions, char separator)
 {
-    return std::string("Опорные реакции поперек оси ноги от ") + load
+    return std::string(QuantityWords(TQuantity::Reaction).Caption) + " от " + load
             + " нагрузки: " + SupportItems(reactions, separator) + ".";
 }
 
 std::string VerticalLoadsLine(const char *load, const TSupportReactions &loads, char separator)
 {
-    return std::string("Вертикальные нагрузки на опоры от ") + load + " нагрузки: "
-            + SupportItems(loads, separator) + "; всего " + ForceText(loads.Total, separator) + ".";
+    return std::string(QuantityWords(TQuantity::VerticalLoad).Caption) + " от " + load
+            + " нагрузки: " + SupportItems(loads, separator) + "; всего "
+            + ForceText(loads.Total, separator) + ".";
 }
 
 std::string SpanLengthsLine(const TBeamDiagrams &diagrams, char separator)
@@ -58,7 +73,7 @@ std::string ShearItem(const std::string &face, float shear, bool usuallyPositive
 
 std::string ShearLine(const TBeamDiagrams &diagrams, char separator)
 {
-    return "Поперечная сила от расчетной нагрузки у опор: "
+    return QuantityWords(TQuantity::Shear).Caption + std::string(": ")
             + ShearItem("у крайней опоры пролета А", diagrams.SpanA.OuterShear, true, separator)
             + ", "
             + ShearItem("у средней опоры со стороны пролета А", diagrams.SpanA.MiddleShear, false,
@@ -106,7 +121,7 @@ std::string SpanDeflectionLine(const char *name, const TSpanDiagram &span, char 
                 + (extreme.Value < 0 ? " вниз" : "");
     line += " на расстоянии " + LengthText(extreme.X, separator)
             + " от крайней опоры; допустимый прогиб "
-            + DeflectionText(span.AllowableDeflectionMm, separator) + " (L/200).";
+            + DeflectionText(span.AllowableDeflectionMm, separator) + " (" + LimitName() + ").";
     if (span.Governs)
         line += " Этот прогиб приведен в отчете.";
     return line;
@@ -116,27 +131,27 @@ std::string SpanDeflectionLine(const char *name, const TSpanDiagram &span, char 
 
 std::string ForceText(Extended kilograms, char decimalSeparator)
 {
-    return ShownNumber(kilograms, kDigits, decimalSeparator) + " кг";
+    return WithUnit(kilograms, kDigits, TQuantity::Reaction, decimalSeparator);
 }
 
 std::string MomentText(Extended kilogramMetres, char decimalSeparator)
 {
-    return ShownNumber(kilogramMetres, kDigits, decimalSeparator) + " кг·м";
+    return WithUnit(kilogramMetres, kDigits, TQuantity::DesignSupportMoment, decimalSeparator);
 }
 
 std::string DeflectionText(Extended millimetres, char decimalSeparator)
 {
-    return ShownNumber(millimetres, kDigits, decimalSeparator) + " мм";
+    return WithUnit(millimetres, kDigits, TQuantity::Deflection, decimalSeparator);
 }
 
 std::string LengthText(Extended metres, char decimalSeparator)
 {
-    return ShownNumber(metres, kLengthDigits, decimalSeparator) + " м";
+    return WithUnit(metres, kLengthDigits, TQuantity::LengthA, decimalSeparator);
 }
 
 std::string LimitText(Extended millimetres, char decimalSeparator)
 {
-    return "L/200 = " + DeflectionText(millimetres, decimalSeparator);
+    return LimitName() + " = " + DeflectionText(millimetres, decimalSeparator);
 }
 
 std::vector<TDiagramTextLine> DescribeBeamDiagrams(const TBeamDiagrams &diagrams,
@@ -185,7 +200,7 @@ std::string CannotDrawDiagramsText(const ECalcError &error)
 
 std::string ShortSpanDiagramsText(const EShortSpan &error)
 {
-    const char *span = error.Span() == TBeamSpan::B ? "пролет В" : "пролет А";
+    const char *span = SpanWords(error.Span() == TBeamSpan::B ? TBeamSpan::B : TBeamSpan::A).InText;
     const long millimetres = std::lround(kShortestDrawnSpan * 1000);
     return std::string("Эпюры этого расчета построить нельзя: ") + span + " короче "
             + std::to_string(millimetres) + " мм по скату, на рисунке он сливается с опорой.";

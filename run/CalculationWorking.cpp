@@ -7,6 +7,7 @@
 #include "calc/NumberFormat.h"
 #include "calc/SectionCheck.h"
 #include "run/DocumentDigits.h"
+#include "run/QuantityWording.h"
 #include "run/RunWording.h"
 
 #include <algorithm>
@@ -186,6 +187,29 @@ private:
     char separator_;
 };
 
+// A quantity's caption with the working's note after it, its symbol and its unit as the working
+// writes it, with superscripts.
+std::string Caption(TQuantity quantity, const char *note = "")
+{
+    return QuantityWords(quantity).Caption + std::string(note);
+}
+
+std::string Symbol(TQuantity quantity)
+{
+    return QuantityWords(quantity).Symbol;
+}
+
+std::string Unit(TQuantity quantity)
+{
+    return QuantityWords(quantity).TypesetUnit;
+}
+
+// "25°": an angle of the snow rule, in whole degrees.
+std::string Degrees(const TWorkingWriter &w, float degrees)
+{
+    return w.Number(degrees, 0) + "°";
+}
+
 Extended Cube(Extended x)
 {
     return x * x * x;
@@ -199,13 +223,16 @@ TWorkingSection LoadsSection(const TRunRecord &record, const TWorkingWriter &w)
     auto &steps = section.Steps;
 
     const TWorkingStep cosine = w.Computed(
-            "Косинус угла наклона", "cos α", "cos {0}°", { w.Typed(p.SlopeDeg) },
-            [](const TValues &v) { return SlopeCosine(v[0]); }, loads.CosSlope, kCosDigits, "");
+            Caption(TQuantity::SlopeCosine), Symbol(TQuantity::SlopeCosine), "cos {0}°",
+            { w.Typed(p.SlopeDeg) }, [](const TValues &v) { return SlopeCosine(v[0]); },
+            loads.CosSlope, kCosDigits, Unit(TQuantity::SlopeCosine));
     if (p.UseGivenLoads) {
-        steps.push_back(w.Given("Расчетная нагрузка на 1 м горизонтальной проекции", "qр (задана)",
-                                loads.DesignLoad, kLoadDigits, "кг/м"));
-        steps.push_back(w.Given("Нормативная нагрузка на 1 м горизонтальной проекции",
-                                "qн (задана)", loads.NormativeLoad, kLoadDigits, "кг/м"));
+        for (const auto &[quantity, value] :
+             { std::pair{ TQuantity::DesignLoad, loads.DesignLoad },
+               std::pair{ TQuantity::NormativeLoad, loads.NormativeLoad } })
+            steps.push_back(w.Given(Caption(quantity, " на 1 м горизонтальной проекции"),
+                                    Symbol(quantity) + " (задана)", value, kLoadDigits,
+                                    Unit(quantity)));
         steps.push_back(cosine);
         return section;
     }
@@ -215,97 +242,108 @@ TWorkingSection LoadsSection(const TRunRecord &record, const TWorkingWriter &w)
     const TOperand spacing = w.Typed(p.RafterSpacing);
     const TOperand deadFactor = w.Constant(kDeadLoadFactor, 1);
     const TOperand density = w.Constant(kTimberDensity, 0);
-    const auto design = [&](const char *caption, const char *formula, float normative,
+    const auto design = [&](const std::string &caption, const char *formula, float normative,
                             const TOperand &factor, float stored) {
         steps.push_back(w.Computed(
                 caption, formula, "{0} · {1}", { Stored(normative, kLoadDigits), factor },
-                [](const TValues &v) { return v[0] * v[1]; }, stored, kLoadDigits, "кг/м"));
+                [](const TValues &v) { return v[0] * v[1]; }, stored, kLoadDigits,
+                Unit(TQuantity::DesignLoad)));
     };
+    const std::string perMetre = Unit(TQuantity::NormativeLoad);
 
     steps.push_back(w.Computed(
-            "Собственный вес ноги, нормативный (b × h — сечение ноги в м, ρ = 600 кг/м³)",
+            Caption(TQuantity::NormativeRafterLoad, ", нормативный (") + Symbol(TQuantity::Section)
+                    + " — сечение ноги в м, ρ = " + w.Number(kTimberDensity, 0) + " кг/м³)",
             "gн = b · h · ρ / cos α", "{0} · {1} · {2} / {3}",
             { w.Typed(p.RafterWidth), w.Typed(p.RafterHeight), density, cos },
             [](const TValues &v) { return v[0] * v[1] * v[2] / v[3]; }, loads.NormativeRafter,
-            kLoadDigits, "кг/м"));
-    design("Собственный вес ноги, расчетный", "gр = gн · γf", loads.NormativeRafter, deadFactor,
-           loads.DesignRafter);
+            kLoadDigits, perMetre));
+    design(Caption(TQuantity::DesignRafterLoad, ", расчетный"), "gр = gн · γf",
+           loads.NormativeRafter, deadFactor, loads.DesignRafter);
 
     steps.push_back(w.Computed(
-            "Обрешетка, нормативная (bо × hо — сечение бруска в м, s — шаг стропил в м, "
-            "a — шаг обрешетки в м)",
+            Caption(TQuantity::NormativeBattenLoad,
+                    ", нормативная (bо × hо — сечение бруска в м, s — шаг стропил в м, "
+                    "a — шаг обрешетки в м)"),
             "gобр.н = bо · hо · ρ · s / a / cos α", "{0} · {1} · {2} · {3} / {4} / {5}",
             { w.Typed(p.BattenWidth), w.Typed(p.BattenHeight), density, spacing,
               w.Typed(p.BattenSpacing), cos },
             [](const TValues &v) { return v[0] * v[1] * v[2] * v[3] / v[4] / v[5]; },
-            loads.NormativeBattens, kLoadDigits, "кг/м"));
-    design("Обрешетка, расчетная", "gобр.р = gобр.н · γf", loads.NormativeBattens, deadFactor,
-           loads.DesignBattens);
+            loads.NormativeBattens, kLoadDigits, perMetre));
+    design(Caption(TQuantity::DesignBattenLoad, ", расчетная"), "gобр.р = gобр.н · γf",
+           loads.NormativeBattens, deadFactor, loads.DesignBattens);
 
     steps.push_back(w.Computed(
-            "Покрытие, нормативное (pкр — вес покрытия, кг/м²)", "gкр.н = pкр · s / cos α",
-            "{0} · {1} / {2}", { w.Typed(p.RoofingWeight), spacing, cos },
+            Caption(TQuantity::NormativeRoofingLoad, ", нормативное (pкр — вес покрытия, кг/м²)"),
+            "gкр.н = pкр · s / cos α", "{0} · {1} / {2}",
+            { w.Typed(p.RoofingWeight), spacing, cos },
             [](const TValues &v) { return v[0] * v[1] / v[2]; }, loads.NormativeRoofing,
-            kLoadDigits, "кг/м"));
-    design("Покрытие, расчетное", "gкр.р = gкр.н · γf", loads.NormativeRoofing, deadFactor,
-           loads.DesignRoofing);
+            kLoadDigits, perMetre));
+    design(Caption(TQuantity::DesignRoofingLoad, ", расчетное"), "gкр.р = gкр.н · γf",
+           loads.NormativeRoofing, deadFactor, loads.DesignRoofing);
 
     const TOperand slope = w.Typed(p.SlopeDeg);
+    const std::string fullUpTo = Degrees(w, kSnowFullUpTo);
+    const std::string noneFrom = Degrees(w, kSnowNoneFrom);
+    const std::string coefficient = Unit(TQuantity::SnowCoefficient);
     if (p.SlopeDeg <= kSnowFullUpTo) {
         steps.push_back(w.Computed(
-                "Коэффициент μ по уклону (α ≤ 25°)", "μ = 1", "1", {},
+                Caption(TQuantity::SnowCoefficient, " (α ≤ ") + fullUpTo + ")", "μ = 1", "1", {},
                 [](const TValues &) { return Extended(1); }, loads.SnowCoefficient,
-                kCoefficientDigits, ""));
+                kCoefficientDigits, coefficient));
     } else if (p.SlopeDeg < kSnowNoneFrom) {
         steps.push_back(w.Computed(
-                "Коэффициент μ по уклону (25° < α < 60°)", "μ = 1 − (α − 25) / 35",
-                "1 − ({0} − 25) / 35", { slope },
+                Caption(TQuantity::SnowCoefficient, " (") + fullUpTo + " < α < " + noneFrom + ")",
+                "μ = 1 − (α − 25) / 35", "1 − ({0} − 25) / 35", { slope },
                 [](const TValues &v) { return 1 - (v[0] - 25) / 35; }, loads.SnowCoefficient,
-                kCoefficientDigits, ""));
+                kCoefficientDigits, coefficient));
     } else {
         steps.push_back(w.Computed(
-                "Коэффициент μ по уклону (α ≥ 60°)", "μ = 0", "0", {},
+                Caption(TQuantity::SnowCoefficient, " (α ≥ ") + noneFrom + ")", "μ = 0", "0", {},
                 [](const TValues &) { return Extended(0); }, loads.SnowCoefficient,
-                kCoefficientDigits, ""));
+                kCoefficientDigits, coefficient));
     }
 
     const std::string bandFactor = w.Number(kSnowBandFactor, 2);
+    const std::string bandFrom = Degrees(w, kSnowBandFrom);
+    const std::string bandTo = Degrees(w, kSnowBandTo);
     if (p.SlopeDeg >= kSnowBandFrom && p.SlopeDeg <= kSnowBandTo) {
         steps.push_back(w.Computed(
-                "Снеговая нагрузка с множителем неравномерности (20° ≤ α ≤ 30°)",
+                Caption(TQuantity::EffectiveSnowLoad, " (") + bandFrom + " ≤ α ≤ " + bandTo + ")",
                 "S' = S · " + bandFactor, "{0} · {1}",
                 { w.Typed(p.SnowLoad), w.Constant(kSnowBandFactor, 2) },
                 [](const TValues &v) { return v[0] * v[1]; }, loads.EffectiveSnowLoad, kLoadDigits,
-                "кг/м²"));
+                Unit(TQuantity::EffectiveSnowLoad)));
     } else {
         steps.push_back(w.Computed(
-                "Снеговая нагрузка: множитель " + bandFactor
-                        + " не применяется (уклон вне 20°…30°)",
+                "Снеговая нагрузка: множитель " + bandFactor + " не применяется (уклон вне "
+                        + bandFrom + "…" + bandTo + ")",
                 "S' = S", "{0}", { w.Typed(p.SnowLoad) }, [](const TValues &v) { return v[0]; },
-                loads.EffectiveSnowLoad, kLoadDigits, "кг/м²"));
+                loads.EffectiveSnowLoad, kLoadDigits, Unit(TQuantity::EffectiveSnowLoad)));
     }
     steps.push_back(w.Computed(
-            "Снег на ноге, нормативный", "Sн = S' · μ · s", "{0} · {1} · {2}",
+            Caption(TQuantity::NormativeSnowLoad, " на ноге, нормативный"), "Sн = S' · μ · s",
+            "{0} · {1} · {2}",
             { Stored(loads.EffectiveSnowLoad, kLoadDigits),
               Stored(loads.SnowCoefficient, kCoefficientDigits), spacing },
             [](const TValues &v) { return v[0] * v[1] * v[2]; }, loads.NormativeSnow, kLoadDigits,
-            "кг/м"));
-    design("Снег на ноге, расчетный (γf — введенный)", "Sр = Sн · γf", loads.NormativeSnow,
-           w.Typed(p.SnowFactor), loads.DesignSnow);
+            perMetre));
+    design(Caption(TQuantity::DesignSnowLoad, " на ноге, расчетный (γf — введенный)"),
+           "Sр = Sн · γf", loads.NormativeSnow, w.Typed(p.SnowFactor), loads.DesignSnow);
 
     const auto sum = [](const TValues &v) { return v[0] + v[1] + v[2] + v[3]; };
-    steps.push_back(w.Computed("Полная нормативная нагрузка", "qн = gн + gобр.н + gкр.н + Sн",
-                               "{0} + {1} + {2} + {3}",
-                               { Stored(loads.NormativeRafter, kLoadDigits),
-                                 Stored(loads.NormativeBattens, kLoadDigits),
-                                 Stored(loads.NormativeRoofing, kLoadDigits),
-                                 Stored(loads.NormativeSnow, kLoadDigits) },
-                               sum, loads.NormativeLoad, kLoadDigits, "кг/м"));
+    steps.push_back(w.Computed(
+            "Полная нормативная нагрузка", "qн = gн + gобр.н + gкр.н + Sн", "{0} + {1} + {2} + {3}",
+            { Stored(loads.NormativeRafter, kLoadDigits),
+              Stored(loads.NormativeBattens, kLoadDigits),
+              Stored(loads.NormativeRoofing, kLoadDigits),
+              Stored(loads.NormativeSnow, kLoadDigits) },
+            sum, loads.NormativeLoad, kLoadDigits, Unit(TQuantity::NormativeLoad)));
     steps.push_back(w.Computed(
             "Полная расчетная нагрузка", "qр = gр + gобр.р + gкр.р + Sр", "{0} + {1} + {2} + {3}",
             { Stored(loads.DesignRafter, kLoadDigits), Stored(loads.DesignBattens, kLoadDigits),
               Stored(loads.DesignRoofing, kLoadDigits), Stored(loads.DesignSnow, kLoadDigits) },
-            sum, loads.DesignLoad, kLoadDigits, "кг/м"));
+            sum, loads.DesignLoad, kLoadDigits, Unit(TQuantity::DesignLoad)));
     return section;
 }
 
@@ -319,20 +357,22 @@ TWorkingSection BeamSection(const TRunRecord &record, const TWorkingWriter &w)
 
     const TOperand cos = Stored(loads.CosSlope, kCosDigits);
     const auto quotient = [](const TValues &v) { return v[0] / v[1]; };
-    steps.push_back(w.Computed("Длина пролета А по скату", "LА = lА / cos α", "{0} / {1}",
+    steps.push_back(w.Computed(Caption(TQuantity::LengthA), "LА = lА / cos α", "{0} / {1}",
                                { w.Typed(p.SpanA), cos }, quotient, beam.LengthA, kLengthDigits,
-                               "м"));
-    steps.push_back(w.Computed("Длина пролета В по скату", "LВ = lВ / cos α", "{0} / {1}",
+                               Unit(TQuantity::LengthA)));
+    steps.push_back(w.Computed(Caption(TQuantity::LengthB), "LВ = lВ / cos α", "{0} / {1}",
                                { w.Typed(p.SpanB), cos }, quotient, beam.LengthB, kLengthDigits,
-                               "м"));
+                               Unit(TQuantity::LengthB)));
 
     const auto across = [](const TValues &v) { return v[0] * v[1] * v[1]; };
-    steps.push_back(w.Computed("Расчетная нагрузка поперек ноги", "q⊥р = qр · cos α · cos α",
+    steps.push_back(w.Computed(Caption(TQuantity::DesignPerpLoad), "q⊥р = qр · cos α · cos α",
                                "{0} · {1} · {1}", { Stored(loads.DesignLoad, kLoadDigits), cos },
-                               across, beam.DesignPerpLoad, kLoadDigits, "кг/м"));
-    steps.push_back(w.Computed("Нормативная нагрузка поперек ноги", "q⊥н = qн · cos α · cos α",
+                               across, beam.DesignPerpLoad, kLoadDigits,
+                               Unit(TQuantity::DesignPerpLoad)));
+    steps.push_back(w.Computed(Caption(TQuantity::NormativePerpLoad), "q⊥н = qн · cos α · cos α",
                                "{0} · {1} · {1}", { Stored(loads.NormativeLoad, kLoadDigits), cos },
-                               across, beam.NormativePerpLoad, kLoadDigits, "кг/м"));
+                               across, beam.NormativePerpLoad, kLoadDigits,
+                               Unit(TQuantity::NormativePerpLoad)));
 
     const auto moment = [](const TValues &v) {
         return (Cube(v[0]) + Cube(v[1])) * v[2] / (8 * (v[0] + v[1]));
@@ -340,14 +380,15 @@ TWorkingSection BeamSection(const TRunRecord &record, const TWorkingWriter &w)
     const TOperand lengthA = Stored(beam.LengthA, kLengthDigits);
     const TOperand lengthB = Stored(beam.LengthB, kLengthDigits);
     const char *const pattern = "({0}³ + {1}³) · {2} / (8 · ({0} + {1}))";
-    steps.push_back(w.Computed("Момент над средней опорой, расчетный (уравнение трех моментов)",
-                               "Mр = (LА³ + LВ³) · q⊥р / (8 · (LА + LВ))", pattern,
-                               { lengthA, lengthB, Stored(beam.DesignPerpLoad, kLoadDigits) },
-                               moment, beam.DesignSupportMoment, kReportDigits, "кг·м"));
-    steps.push_back(w.Computed("Момент над средней опорой, нормативный",
-                               "Mн = (LА³ + LВ³) · q⊥н / (8 · (LА + LВ))", pattern,
-                               { lengthA, lengthB, Stored(beam.NormativePerpLoad, kLoadDigits) },
-                               moment, beam.NormativeSupportMoment, kReportDigits, "кг·м"));
+    steps.push_back(w.Computed(
+            Caption(TQuantity::DesignSupportMoment, " (уравнение трех моментов)"),
+            "Mр = (LА³ + LВ³) · q⊥р / (8 · (LА + LВ))", pattern,
+            { lengthA, lengthB, Stored(beam.DesignPerpLoad, kLoadDigits) }, moment,
+            beam.DesignSupportMoment, kReportDigits, Unit(TQuantity::DesignSupportMoment)));
+    steps.push_back(w.Computed(
+            Caption(TQuantity::NormativeSupportMoment), "Mн = (LА³ + LВ³) · q⊥н / (8 · (LА + LВ))",
+            pattern, { lengthA, lengthB, Stored(beam.NormativePerpLoad, kLoadDigits) }, moment,
+            beam.NormativeSupportMoment, kReportDigits, Unit(TQuantity::NormativeSupportMoment)));
     return section;
 }
 
@@ -379,44 +420,48 @@ TWorkingSection StrengthSection(const TRunRecord &record, const TWorkingWriter &
     const TOperand b = centimetres(check.WidthMm);
     const TOperand h = centimetres(check.HeightMm);
     steps.push_back(w.Computed(
-            "Момент сопротивления сечения (b, h в см)", "W = b · h² / 6", "{0} · {1}² / 6",
-            { b, h }, [](const TValues &v) { return v[0] * v[1] * v[1] / 6; }, check.SectionModulus,
-            kReportDigits, "см³"));
+            Caption(TQuantity::SectionModulus, " сечения (b, h в см)"), "W = b · h² / 6",
+            "{0} · {1}² / 6", { b, h }, [](const TValues &v) { return v[0] * v[1] * v[1] / 6; },
+            check.SectionModulus, kReportDigits, Unit(TQuantity::SectionModulus)));
     steps.push_back(w.Computed(
-            "Момент инерции сечения (b, h в см)", "I = b · h³ / 12", "{0} · {1}³ / 12", { b, h },
-            [](const TValues &v) { return v[0] * Cube(v[1]) / 12; }, check.Inertia, kReportDigits,
-            "см⁴"));
+            Caption(TQuantity::Inertia, " сечения (b, h в см)"), "I = b · h³ / 12",
+            "{0} · {1}³ / 12", { b, h }, [](const TValues &v) { return v[0] * Cube(v[1]) / 12; },
+            check.Inertia, kReportDigits, Unit(TQuantity::Inertia)));
 
-    const std::string size = std::to_string(check.WidthMm) + " × " + std::to_string(check.HeightMm);
-    steps.push_back(w.Given("Табличное сопротивление изгибу",
-                            "fm по таблице (сорт " + VisibleText(record.Input.GradeText)
-                                    + ", сечение " + size + " мм, "
-                                    + ResistanceRow(check.WidthMm, check.HeightMm) + ")",
-                            check.TableResistance, kReportDigits, "МПа"));
+    steps.push_back(w.Given(
+            Caption(TQuantity::TableResistance),
+            Symbol(TQuantity::TableResistance) + " по таблице (сорт "
+                    + VisibleText(record.Input.GradeText) + ", сечение "
+                    + SectionText(check.WidthMm, check.HeightMm) + " " + Unit(TQuantity::Section)
+                    + ", " + ResistanceRow(check.WidthMm, check.HeightMm) + ")",
+            check.TableResistance, kReportDigits, Unit(TQuantity::TableResistance)));
     steps.push_back(w.Computed(
-            "Расчетное сопротивление изгибу (kmod = " + w.Number(kModification, 1) + ")",
+            Caption(TQuantity::DesignResistance, " изгибу (kmod = ") + w.Number(kModification, 1)
+                    + ")",
             "fmd = fm · kmod", "{0} · {1}",
             { w.Typed(check.TableResistance), w.Constant(kModification, 1) },
             [](const TValues &v) { return v[0] * v[1]; }, check.DesignResistance, kReportDigits,
-            "МПа"));
+            Unit(TQuantity::DesignResistance)));
 
     const TOperand moment = Stored(beam.DesignSupportMoment, kReportDigits);
     const TOperand modulus = Stored(check.SectionModulus, kReportDigits);
     steps.push_back(w.Computed(
-            "Напряжение над средней опорой (1 кг·м = 10 Н·м)", "σ = 10 · Mр / W", "10 · {0} / {1}",
+            Caption(TQuantity::Stress, " (1 кг·м = 10 Н·м)"), "σ = 10 · Mр / W", "10 · {0} / {1}",
             { moment, modulus }, [](const TValues &v) { return 10 * v[0] / v[1]; }, check.Stress,
-            kStressDigits, "МПа"));
+            kStressDigits, Unit(TQuantity::Stress)));
     steps.push_back(w.Verdict(
-            "Проверка прочности", check.StrengthOk ? "σ < fmd" : "σ ≥ fmd",
+            "Проверка прочности",
+            Symbol(TQuantity::Stress) + (check.StrengthOk ? " < " : " ≥ ")
+                    + Symbol(TQuantity::DesignResistance),
             check.StrengthOk ? "{0} < {1}" : "{0} ≥ {1}",
             { Stored(check.Stress, kStressDigits), Stored(check.DesignResistance, kReportDigits) },
             [](const TValues &v) { return v[0] < v[1]; }, check.StrengthOk,
             check.StrengthOk ? "прочность обеспечена" : "прочность не обеспечена"));
     steps.push_back(w.Computed(
-            "Несущая способность над средней опорой", "Mпред = fmd · W / 10", "{0} · {1} / 10",
-            { Stored(check.DesignResistance, kReportDigits), modulus },
+            Caption(TQuantity::BearingCapacity, " над средней опорой"), "Mпред = fmd · W / 10",
+            "{0} · {1} / 10", { Stored(check.DesignResistance, kReportDigits), modulus },
             [](const TValues &v) { return v[0] * v[1] / 10; }, check.BearingCapacity, kReportDigits,
-            "кг·м"));
+            Unit(TQuantity::BearingCapacity)));
     return section;
 }
 
@@ -450,7 +495,7 @@ TWorkingSection DeflectionSection(const TRunRecord &record, const TWorkingWriter
     const TSectionCheck &check = record.Results.Check;
     const bool spanA = beam.GoverningSpan == TBeamSpan::A;
     const TSpanCurve &curve = spanA ? beam.CurveA : beam.CurveB;
-    const std::string span = SpanName(beam.GoverningSpanLabel);
+    const std::string span = SpanWords(beam.GoverningSpan).InText;
     const std::string length = spanA ? "LА" : "LВ";
     // The symbols of the span's length in the formulas below.
     const auto symbols = [&length](std::string formula) {
@@ -501,19 +546,25 @@ TWorkingSection DeflectionSection(const TRunRecord &record, const TWorkingWriter
             [](const TValues &v) { return DeflectionEI(v[4], v[2], v[0], v[3], v[1], v[5]); },
             curve.DeflectionEI, kCurveDigits, "кг·м³"));
     steps.push_back(w.Computed(
-            "Прогиб (E = " + w.Number(kElasticModulus, 0) + " МПа, I в см⁴)",
+            Caption(TQuantity::Deflection, " (E = ") + w.Number(kElasticModulus, 0) + " МПа, "
+                    + Symbol(TQuantity::Inertia) + " в " + Unit(TQuantity::Inertia) + ")",
             "f = 10⁶ · |E·I·y| / (E · I)", "1000000 · {0} / ({1} · {2})",
             { Stored(std::fabs(curve.DeflectionEI), kCurveDigits), w.Constant(kElasticModulus, 0),
               Stored(check.Inertia, kReportDigits) },
             [](const TValues &v) { return 1000000 * v[0] / (v[1] * v[2]); }, check.DeflectionMm,
-            kReportDigits, "мм"));
+            kReportDigits, Unit(TQuantity::Deflection)));
+    const std::string divisor = std::to_string(kDeflectionLimitDivisor);
     steps.push_back(w.Computed(
-            "Допустимый прогиб (L в мм)", symbols("fпред = L / 200"), "{0} / 200",
+            Caption(TQuantity::AllowableDeflection, " (L в ") + Unit(TQuantity::AllowableDeflection)
+                    + ")",
+            symbols("fпред = L / " + divisor), "{0} / " + divisor,
             { Stored(beam.GoverningSpanMm, kReportDigits) },
             [](const TValues &v) { return v[0] / 200; }, check.AllowableDeflectionMm, kReportDigits,
-            "мм"));
+            Unit(TQuantity::AllowableDeflection)));
     steps.push_back(w.Verdict(
-            "Проверка прогиба", check.DeflectionOk ? "f < fпред" : "f ≥ fпред",
+            "Проверка прогиба",
+            Symbol(TQuantity::Deflection) + (check.DeflectionOk ? " < " : " ≥ ")
+                    + Symbol(TQuantity::AllowableDeflection),
             check.DeflectionOk ? "{0} < {1}" : "{0} ≥ {1}",
             { Stored(check.DeflectionMm, kReportDigits),
               Stored(check.AllowableDeflectionMm, kReportDigits) },

@@ -52,10 +52,10 @@ std::string QuotedList(const std::vector<std::string> &items)
     return list;
 }
 
+// The span's letter, as the window's captions write it; span A where the cause names none.
 const char *SpanLetter(TBeamSpan span)
 {
-    // The letters of the window's captions, "Пролет А, м" and "Пролет В, м", both Cyrillic.
-    return span == TBeamSpan::B ? "В" : "А";
+    return SpanWords(span == TBeamSpan::B ? TBeamSpan::B : TBeamSpan::A).Letter;
 }
 
 // The step as it follows "при вычислении".
@@ -292,7 +292,7 @@ private:
         case SpanZeroSlope:
             if (Names({ ifA }) || Names({ ifB })) {
                 const TInputField field = cause_.Fields.front();
-                return std::string("Пролет ") + (field == ifA ? "А" : "В")
+                return std::string(SpanWords(field == ifA ? TBeamSpan::A : TBeamSpan::B).Caption)
                         + " равен нулю: расчет балки невозможен. Укажите в поле "
                         + Quote(Caption(field)) + " длину больше нуля.";
             }

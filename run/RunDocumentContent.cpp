@@ -1,13 +1,17 @@
 #include "run/RunDocumentContent.h"
 
+#include "calc/Loads.h"
 #include "calc/NumberFormat.h"
+#include "calc/SectionCheck.h"
 #include "run/BeamDiagramsText.h"
 #include "run/DocumentDigits.h"
+#include "run/QuantityWording.h"
 #include "run/RunWording.h"
 #include "run/SafeRangeWording.h"
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
 #ifndef MORVALET_VERSION
@@ -15,6 +19,17 @@
 #endif
 
 namespace {
+
+// The caption, the plain unit and the symbol of a quantity, as the tables write them.
+const char *Caption(TQuantity quantity)
+{
+    return QuantityWords(quantity).Caption;
+}
+
+const char *Unit(TQuantity quantity)
+{
+    return QuantityWords(quantity).Unit;
+}
 
 class TNumbers
 {
@@ -50,26 +65,36 @@ TDocumentTable InputsTable(const TRafterInput &input)
 TDocumentTable LoadsTable(const TRafterInput &input, const TLoadSet &loads, const TNumbers &number)
 {
     if (input.UseGivenLoads) {
+        // Named as the window's fields the two loads were typed in.
+        const auto given = [&number](TQuantity quantity, TInputField field, float value) {
+            return std::vector<std::string>{ std::string(Caption(quantity)) + " "
+                                                     + FieldCaption(field).DocumentCaption,
+                                             number(value, kLoadDigits), Unit(quantity) };
+        };
         return { "Нагрузки на стропильную ногу (заданы)",
                  {},
-                 { { "Расчетная нагрузка q(расч)", number(loads.DesignLoad, kLoadDigits), "кг/м" },
-                   { "Нормативная нагрузка q(норм)", number(loads.NormativeLoad, kLoadDigits),
-                     "кг/м" } } };
+                 { given(TQuantity::DesignLoad, ifGivenDesign, loads.DesignLoad),
+                   given(TQuantity::NormativeLoad, ifGivenNormative, loads.NormativeLoad) } };
     }
     const auto row = [&number](const char *caption, float normative, std::string factor,
                                float design) {
         return std::vector<std::string>{ caption, number(normative, kLoadDigits), std::move(factor),
                                          number(design, kLoadDigits) };
     };
+    const std::string unit = Unit(TQuantity::DesignLoad);
     // The dead loads' factor is the calculation's own; the snow's is the text the run read.
     const std::string dead = number(kDeadLoadFactor, 1);
     const std::string snow = VisibleText(FieldText(input, ifSnowFactor));
     return { "Нагрузки на стропильную ногу, на 1 м горизонтальной проекции",
-             { "Нагрузка", "Нормативная, кг/м", "γf", "Расчетная, кг/м" },
-             { row("Собственный вес ноги", loads.NormativeRafter, dead, loads.DesignRafter),
-               row("Обрешетка", loads.NormativeBattens, dead, loads.DesignBattens),
-               row("Покрытие", loads.NormativeRoofing, dead, loads.DesignRoofing),
-               row("Снег", loads.NormativeSnow, snow, loads.DesignSnow),
+             { "Нагрузка", "Нормативная, " + unit, "γf", "Расчетная, " + unit },
+             { row(Caption(TQuantity::NormativeRafterLoad), loads.NormativeRafter, dead,
+                   loads.DesignRafter),
+               row(Caption(TQuantity::NormativeBattenLoad), loads.NormativeBattens, dead,
+                   loads.DesignBattens),
+               row(Caption(TQuantity::NormativeRoofingLoad), loads.NormativeRoofing, dead,
+                   loads.DesignRoofing),
+               row(Caption(TQuantity::NormativeSnowLoad), loads.NormativeSnow, snow,
+                   loads.DesignSnow),
                row("Итого", loads.NormativeLoad, "", loads.DesignLoad) } };
 }
 
@@ -79,9 +104,10 @@ TDocumentTable SnowTable(const TRafterInput &input, const TLoadSet &loads, const
     if (input.UseGivenLoads)
         return table;
     table.Rows = {
-        { "Коэффициент μ по уклону", number(loads.SnowCoefficient, kCoefficientDigits), "" },
-        { "Снеговая нагрузка с множителем неравномерности",
-          number(loads.EffectiveSnowLoad, kLoadDigits), "кг/м2" },
+        { Caption(TQuantity::SnowCoefficient), number(loads.SnowCoefficient, kCoefficientDigits),
+          Unit(TQuantity::SnowCoefficient) },
+        { Caption(TQuantity::EffectiveSnowLoad), number(loads.EffectiveSnowLoad, kLoadDigits),
+          Unit(TQuantity::EffectiveSnowLoad) },
         { "cos угла наклона", number(loads.CosSlope, kCosDigits), "" },
     };
     return table;
@@ -90,31 +116,31 @@ TDocumentTable SnowTable(const TRafterInput &input, const TLoadSet &loads, const
 TDocumentTable BeamTable(const TBeamResult &beam, const TSectionCheck &check,
                          const TNumbers &number)
 {
-    return {
-        "Балка на трех опорах",
-        {},
-        { { "Длина пролета А по скату", number(beam.LengthA, kLengthDigits), "м" },
-          { "Длина пролета В по скату", number(beam.LengthB, kLengthDigits), "м" },
-          { "Расчетная нагрузка поперек ноги", number(beam.DesignPerpLoad, kLoadDigits), "кг/м" },
-          { "Нормативная нагрузка поперек ноги", number(beam.NormativePerpLoad, kLoadDigits),
-            "кг/м" },
-          { "Момент над средней опорой, расчетный", number(beam.DesignSupportMoment, kReportDigits),
-            "кг·м" },
-          { "Момент над средней опорой, нормативный",
-            number(beam.NormativeSupportMoment, kReportDigits), "кг·м" },
-          { "Пролет с наибольшим прогибом", SpanName(beam.GoverningSpanLabel), "" },
-          { "Длина этого пролета по скату", number(beam.GoverningSpanMm, kReportDigits), "мм" },
-          { "Прогиб этого пролета", number(check.DeflectionMm, kReportDigits), "мм" } }
+    const auto row = [&number](TQuantity quantity, float value, int digits) {
+        return std::vector<std::string>{ Caption(quantity), number(value, digits), Unit(quantity) };
     };
+    return { "Балка на трех опорах",
+             {},
+             { row(TQuantity::LengthA, beam.LengthA, kLengthDigits),
+               row(TQuantity::LengthB, beam.LengthB, kLengthDigits),
+               row(TQuantity::DesignPerpLoad, beam.DesignPerpLoad, kLoadDigits),
+               row(TQuantity::NormativePerpLoad, beam.NormativePerpLoad, kLoadDigits),
+               row(TQuantity::DesignSupportMoment, beam.DesignSupportMoment, kReportDigits),
+               row(TQuantity::NormativeSupportMoment, beam.NormativeSupportMoment, kReportDigits),
+               { "Пролет с наибольшим прогибом", SpanWords(beam.GoverningSpan).InText, "" },
+               { "Длина этого пролета по скату", number(beam.GoverningSpanMm, kReportDigits),
+                 "мм" },
+               { std::string(Caption(TQuantity::Deflection)) + " этого пролета",
+                 number(check.DeflectionMm, kReportDigits), Unit(TQuantity::Deflection) } } };
 }
 
 TDocumentTable ReactionsTable(const std::optional<TBeamDiagrams> &diagrams, const TNumbers &number)
 {
-    TDocumentTable table{
-        "Опорные реакции поперек оси ноги, кг (минус — опора удерживает ногу от отрыва)",
-        { "Нагрузка", "Крайняя опора А", "Средняя опора", "Крайняя опора В" },
-        {}
-    };
+    TDocumentTable table{ std::string(Caption(TQuantity::Reaction)) + ", "
+                                  + Unit(TQuantity::Reaction)
+                                  + " (минус — опора удерживает ногу от отрыва)",
+                          { "Нагрузка", "Крайняя опора А", "Средняя опора", "Крайняя опора В" },
+                          {} };
     if (!diagrams)
         return table;
     const auto row = [&number](const char *caption, const TSupportReactions &reactions) {
@@ -130,7 +156,8 @@ TDocumentTable ReactionsTable(const std::optional<TBeamDiagrams> &diagrams, cons
 TDocumentTable VerticalLoadsTable(const std::optional<TBeamDiagrams> &diagrams,
                                   const TNumbers &number)
 {
-    TDocumentTable table{ "Вертикальные нагрузки на опоры (реакция / cos α), кг",
+    TDocumentTable table{ std::string(Caption(TQuantity::VerticalLoad)) + " (реакция / cos α), "
+                                  + Unit(TQuantity::VerticalLoad),
                           { "Нагрузка", "Крайняя опора А", "Средняя опора", "Крайняя опора В",
                             "Всего" },
                           {},
@@ -151,7 +178,8 @@ TDocumentTable VerticalLoadsTable(const std::optional<TBeamDiagrams> &diagrams,
 
 TDocumentTable ShearTable(const std::optional<TBeamDiagrams> &diagrams, const TNumbers &number)
 {
-    TDocumentTable table{ "Поперечная сила от расчетной нагрузки у опор, кг (по модулю)",
+    TDocumentTable table{ std::string(Caption(TQuantity::Shear)) + ", " + Unit(TQuantity::Shear)
+                                  + " (по модулю)",
                           { "Нагрузка", "Крайняя опора А", "Средняя, сторона А",
                             "Средняя, сторона В", "Крайняя опора В" },
                           {} };
@@ -168,38 +196,50 @@ TDocumentTable ShearTable(const std::optional<TBeamDiagrams> &diagrams, const TN
 
 TDocumentTable SectionTable(const TSectionCheck &check, const TNumbers &number)
 {
-    return { "Проверка сечения",
-             {},
-             { { "Сечение ноги b × h",
-                 std::to_string(check.WidthMm) + " × " + std::to_string(check.HeightMm), "мм" },
-               { "Момент сопротивления W", number(check.SectionModulus, kReportDigits), "см3" },
-               { "Момент инерции I", number(check.Inertia, kReportDigits), "см4" },
-               { "Табличное сопротивление изгибу fm", number(check.TableResistance, kReportDigits),
-                 "МПа" },
-               { "Расчетное сопротивление fmd = fm · kmod",
-                 number(check.DesignResistance, kReportDigits), "МПа" },
-               { "Напряжение над средней опорой σ", number(check.Stress, kStressDigits), "МПа" },
-               { "Запас прочности",
-                 check.StrengthOk ? number(ReservePercent(check), kPercentDigits)
-                                  : "нет: σ не меньше fmd",
-                 check.StrengthOk ? "%" : "" },
-               { "Несущая способность fmd · W", number(check.BearingCapacity, kReportDigits),
-                 "кг·м" },
-               { "Прогиб", number(check.DeflectionMm, kReportDigits), "мм" },
-               { "Допустимый прогиб, пролет/200",
-                 number(check.AllowableDeflectionMm, kReportDigits), "мм" } } };
+    const auto row = [&number](std::string caption, TQuantity quantity, float value, int digits) {
+        return std::vector<std::string>{ std::move(caption), number(value, digits),
+                                         Unit(quantity) };
+    };
+    const auto symbol = [](TQuantity quantity) { return QuantityWords(quantity).Symbol; };
+    using enum TQuantity;
+    return {
+        "Проверка сечения",
+        {},
+        { { CaptionWithSymbol(Section), SectionText(check.WidthMm, check.HeightMm), Unit(Section) },
+          row(CaptionWithSymbol(SectionModulus), SectionModulus, check.SectionModulus,
+              kReportDigits),
+          row(CaptionWithSymbol(Inertia), Inertia, check.Inertia, kReportDigits),
+          row(CaptionWithSymbol(TableResistance), TableResistance, check.TableResistance,
+              kReportDigits),
+          row(CaptionWithSymbol(DesignResistance) + " = " + symbol(TableResistance) + " · kmod",
+              DesignResistance, check.DesignResistance, kReportDigits),
+          row(CaptionWithSymbol(Stress), Stress, check.Stress, kStressDigits),
+          { "Запас прочности",
+            check.StrengthOk ? number(ReservePercent(check), kPercentDigits)
+                             : std::string("нет: ") + symbol(Stress) + " не меньше "
+                            + symbol(DesignResistance),
+            check.StrengthOk ? "%" : "" },
+          row(std::string(Caption(BearingCapacity)) + " " + symbol(DesignResistance) + " · "
+                      + symbol(SectionModulus),
+              BearingCapacity, check.BearingCapacity, kReportDigits),
+          row(Caption(Deflection), Deflection, check.DeflectionMm, kReportDigits),
+          row(std::string(Caption(AllowableDeflection)) + ", пролет/"
+                      + std::to_string(kDeflectionLimitDivisor),
+              AllowableDeflection, check.AllowableDeflectionMm, kReportDigits) }
+    };
 }
 
 // The row of one safe range: what limits it goes into the caption, so that the value stays short.
-std::vector<std::string> SafeRangeRow(const char *caption, const TSafeRange &range,
-                                      TRangeQuantity quantity, const char *unit, char separator)
+std::vector<std::string> SafeRangeRow(const TSafeRange &range, TRangeQuantity quantity,
+                                      char separator)
 {
-    std::string text = caption;
+    const TRangeQuantityWords &words = RangeQuantityWords(quantity);
+    std::string text = std::string("Безопасный ") + words.Name;
     if (HasSafeRange(range))
         text += " (ограничивает: " + RangeLimitWords(range.LimitedBy) + ")";
     // «нет» and «не применяется» are words, not lengths: no unit beside them.
     return { std::move(text), SafeRangeText(range, quantity, separator),
-             HasSafeRange(range) ? unit : "" };
+             HasSafeRange(range) ? words.Unit : "" };
 }
 
 // Each report line with the mark of the verdict it states.
@@ -217,22 +257,32 @@ std::vector<TDocumentVerdictLine> VerdictLines(const std::vector<TReportLine> &l
     return verdicts;
 }
 
+// The fixed values quoted are the calculation's own constants, in the report's number format.
 std::vector<std::string> Assumptions(const TNumbers &number)
 {
+    const auto degrees = [&number](float value) { return number(value, 0) + "°"; };
     return {
         "Древесина: сопротивление изгибу по сорту и размерам сечения, kmod = "
-                + number(static_cast<Extended>(0.8), 1)
-                + ", E = 8500 МПа · kmod = 6800 МПа, плотность 600 кг/м3; 1 кг·м принят равным "
+                + number(kModification, 1) + ", E = " + number(kElasticModulus / kModification, 0)
+                + " МПа · kmod = " + number(kElasticModulus, 0) + " МПа, плотность "
+                + number(kTimberDensity, 0)
+                + " кг/м3; 1 кг·м принят равным "
                   "10 Н·м.",
         "Снег (при сборе нагрузок): вводится нормативная снеговая нагрузка, расчетная — она же, "
-        "умноженная на введенный коэффициент γf; коэффициент μ = 1 при уклоне до 25°, убывает "
-        "линейно до 0 "
-        "при 60° и равен 0 при большем уклоне; при уклоне от 20° до 30° снеговая нагрузка "
-        "умножается на "
-                + number(static_cast<Extended>(1.25), 2) + " (неравномерное распределение снега).",
+        "умноженная на введенный коэффициент γf; коэффициент μ = 1 при уклоне до "
+                + degrees(kSnowFullUpTo)
+                + ", убывает "
+                  "линейно до 0 "
+                  "при "
+                + degrees(kSnowNoneFrom) + " и равен 0 при большем уклоне; при уклоне от "
+                + degrees(kSnowBandFrom) + " до " + degrees(kSnowBandTo)
+                + " снеговая нагрузка "
+                  "умножается на "
+                + number(kSnowBandFactor, 2) + " (неравномерное распределение снега).",
         "Нога рассчитана как наклонная неразрезная балка на трех опорах под равномерной "
         "нагрузкой; прогиб — наибольший в пролетах от нормативной нагрузки, допустимый — "
-        "пролет/200.",
+        "пролет/"
+                + std::to_string(kDeflectionLimitDivisor) + ".",
         "Опоры приняты воспринимающими только вертикальные силы, без распора: вертикальные "
         "нагрузки на опоры равны опорным реакциям, деленным на cos α.",
         "Прочность проверена только по изгибу над средней опорой. Не проверены: изгиб в "
@@ -286,12 +336,11 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     content.Shear = ShearTable(content.Diagrams, number);
     content.Section = SectionTable(results.Check, number);
     if (record.SafeRanges) {
-        content.Section.Rows.push_back(SafeRangeRow("Безопасный пролет А", record.SafeRanges->SpanA,
-                                                    TRangeQuantity::SpanA, "м",
+        content.Section.Rows.push_back(SafeRangeRow(record.SafeRanges->SpanA, TRangeQuantity::SpanA,
                                                     record.DecimalSeparator));
-        content.Section.Rows.push_back(
-                SafeRangeRow("Безопасный шаг стропил", record.SafeRanges->RafterSpacing,
-                             TRangeQuantity::RafterSpacing, "мм", record.DecimalSeparator));
+        content.Section.Rows.push_back(SafeRangeRow(record.SafeRanges->RafterSpacing,
+                                                    TRangeQuantity::RafterSpacing,
+                                                    record.DecimalSeparator));
     }
     content.WorkingTitle = "Ход расчета";
     content.Working = ComposeCalculationWorking(record);
@@ -303,7 +352,18 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
 
 std::string DocumentMoment(int year, int month, int day, int hour, int minute)
 {
-    char text[32];
+    char text[64]; // room for any five ints, so that nothing is ever cut
     std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", day, month, year, hour, minute);
     return text;
+}
+
+std::string CurrentDocumentMoment()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local))
+        return {}; // a clock beyond the calendar: the header shows no moment rather than a wrong
+                   // one
+    return DocumentMoment(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                          local.tm_min);
 }

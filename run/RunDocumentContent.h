@@ -70,3 +70,7 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
 
 // The moment as the header shows it, from its parts: "16.12.2026 11:30".
 std::string DocumentMoment(int year, int month, int day, int hour, int minute);
+
+// Now, in local time, as the header shows it: what the window's print commands and
+// morvalet-check's document are dated with.
+std::string CurrentDocumentMoment();

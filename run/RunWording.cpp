@@ -45,11 +45,22 @@ const TFieldCaption &FieldCaption(TInputField field)
     return kFieldCaptions[field];
 }
 
-std::string SpanName(std::string_view reportLabel)
+static_assert(SpanWords(TBeamSpan::A).Span == TBeamSpan::A
+                      && SpanWords(TBeamSpan::B).Span == TBeamSpan::B
+                      && SpanWords(TBeamSpan::None).Span == TBeamSpan::None,
+              "one row of span words per span, in their order");
+
+std::string SectionText(std::int32_t widthMm, std::int32_t heightMm)
 {
-    if (reportLabel.size() >= 2 && reportLabel.front() == '(' && reportLabel.back() == ')')
-        reportLabel = reportLabel.substr(1, reportLabel.size() - 2);
-    return std::string(reportLabel);
+    return SectionText(std::to_string(widthMm), std::to_string(heightMm));
+}
+
+std::string SectionText(std::string_view width, std::string_view height)
+{
+    std::string text(width);
+    text += " × ";
+    text += height;
+    return text;
 }
 
 std::string ValidUtf8(std::string_view text)

@@ -3,6 +3,7 @@
 #include "calc/Input.h"
 #include "calc/Numbers.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,13 +23,38 @@ struct TFieldCaption {
 // The captions of field.
 const TFieldCaption &FieldCaption(TInputField field);
 
-// The two spans as the window's captions name them, "Пролет А" and "Пролет В" (both letters
-// Cyrillic), by their order: 0 is span A, 1 span B.
-inline constexpr const char *kSpanNames[] = { "Пролет А", "Пролет В" };
+// A span's names by TBeamSpan: the caption that starts a line or a column, "Пролет А", the name
+// inside a sentence, "пролет А", and its letter alone, as in "пролета А". The letters are the
+// window's, "А" and "В", both Cyrillic. The report's own label for span B, "(пролет Б)", is calc's
+// (kSpanBLabel) and stays in the report's line; every other view names span B "пролет В". None has
+// empty names.
+struct TSpanWords {
+    TBeamSpan Span;
+    const char *Caption; // "Пролет А"
+    const char *InText;  // "пролет А"
+    const char *Letter;  // "А"
+};
 
-// The span the report names in brackets after the deflection, "(пролет А)", without its brackets:
-// "пролет А". A label without both brackets is returned as it is.
-std::string SpanName(std::string_view reportLabel);
+// In the order of TBeamSpan.
+inline constexpr TSpanWords kSpanWords[] = {
+    { TBeamSpan::None, "", "", "" },
+    { TBeamSpan::A, "Пролет А", "пролет А", "А" },
+    { TBeamSpan::B, "Пролет В", "пролет В", "В" },
+};
+
+constexpr const TSpanWords &SpanWords(TBeamSpan span)
+{
+    return kSpanWords[static_cast<int>(span)];
+}
+
+// The two spans' captions by their order, 0 for span A and 1 for span B, as a picture labels them.
+inline constexpr const char *kSpanNames[] = { SpanWords(TBeamSpan::A).Caption,
+                                              SpanWords(TBeamSpan::B).Caption };
+
+// A section b × h as every view writes it: "50 × 150", the multiplication sign U+00D7 between
+// blanks. The texts are put in as they are: a caller quoting typed texts makes them visible first.
+std::string SectionText(std::int32_t widthMm, std::int32_t heightMm);
+std::string SectionText(std::string_view width, std::string_view height);
 
 // bytes as UTF-8 text: each byte that is not part of valid UTF-8 becomes U+FFFD (a file name in
 // the system's bytes, say).

@@ -8,7 +8,6 @@
 #include "rafterfile/RafterStorage.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,15 +24,6 @@ const QString kPdfExtension = QStringLiteral(".pdf");
 
 // The document's name where no rafter file gives one; also the print job's.
 const QString kUnnamedDocument = QStringLiteral("Расчет стропила");
-
-// The moment as the document's header shows it: now, in local time.
-std::string NowMoment()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate day = now.date();
-    const QTime time = now.time();
-    return DocumentMoment(day.year(), day.month(), day.day(), time.hour(), time.minute());
-}
 
 QAction *NewAction(QObject &owner, const char *name, const QString &text)
 {
@@ -99,7 +89,7 @@ void TPrintCommands::Print()
         return;
     // The preview draws again whenever asked while it is open: its own copy stays as it is.
     const std::optional<TRunRecord> run = *last;
-    const std::string moment = NowMoment();
+    const std::string moment = CurrentDocumentMoment();
     const QString documentName = run->FileName.empty() ? kUnnamedDocument
                                                        : QString::fromStdString(run->FileName);
     const QString failure = ShowPrintPreview(
@@ -138,7 +128,7 @@ bool TPrintCommands::ExportPdf()
     // is not UTF-8 shows its undecodable bytes as U+FFFD, which would name another file.
     const std::filesystem::path target(path == proposal ? proposedPath.toStdString()
                                                         : QFile::encodeName(path).toStdString());
-    const QString failure = SaveRunDocumentPdf(target, *run, NowMoment());
+    const QString failure = SaveRunDocumentPdf(target, *run, CurrentDocumentMoment());
     if (!failure.isEmpty()) {
         ShowWarning(QStringLiteral("Не удалось экспортировать документ «%1».\n%2")
                             .arg(QFileInfo(path).fileName(), failure));

@@ -171,9 +171,11 @@ void TFDiagrams::ShowRun(const TRunRecord &record)
     const auto text = [](const std::string &typed) {
         return QString::fromStdString(VisibleText(typed));
     };
-    setWindowTitle(QStringLiteral("Эпюры — %1 × %2 мм, пролеты %3 и %4 м")
-                           .arg(text(input.TextRafterWidth), text(input.TextRafterHeight),
-                                text(input.TextA), text(input.TextB)));
+    setWindowTitle(
+            QStringLiteral("Эпюры — %1 мм, пролеты %2 и %3 м")
+                    .arg(QString::fromStdString(SectionText(VisibleText(input.TextRafterWidth),
+                                                            VisibleText(input.TextRafterHeight))),
+                         text(input.TextA), text(input.TextB)));
     if (!record.Diagrams) {
         // The run's report stands; only its pictures are missing, and no earlier picture may
         // pass for this run's.

@@ -7,6 +7,7 @@
 
 #include "calc/NumberFormat.h"
 #include "calc/Numbers.h"
+#include "run/QuantityWording.h"
 #include "run/RunWording.h"
 #include "run/SafeRangeWording.h"
 
@@ -52,12 +53,12 @@ constexpr int kButtonMinimumWidth = 75;
 const QString kNoValue = QStringLiteral("—");
 
 struct TColumnHeader {
-    const char *Title;
+    const char *Title; // none where the column shows a quantity the run's words name (ColumnTitle)
     const char *ToolTip;
 };
 
 constexpr TColumnHeader kHeaders[] = {
-    { "b × h, мм", "Ширина b и высота h сечения ноги, мм" },
+    { nullptr, "Ширина b и высота h сечения ноги, мм" },
     { "h / b", "Во сколько раз высота сечения больше его ширины" },
     { "Площадь, см²", "Площадь сечения, см²" },
     { "Прочность, %",
@@ -67,7 +68,7 @@ constexpr TColumnHeader kHeaders[] = {
     { "Пролет", "Пролет, в котором прогиб наибольший" },
     { "Итог", "Проходит ли сечение по прочности и по прогибу, а если нет, то что не проходит" },
     // The grid's step and last value go in, in the user's numbers.
-    { "Пролет А, м",
+    { nullptr,
       "Пролеты А от %1 до %2 м через %1 м, при которых сечение проходит по прочности и по "
       "прогибу, остальные данные как введены. Подсказка ячейки говорит, что ограничивает их" },
     { "Шаг, мм",
@@ -93,18 +94,24 @@ constexpr int kSelectionColumnCount = TFSection::colSafeSpanA;
 const QString kRangePending = QStringLiteral("…");
 const QString kRangePendingToolTip = QStringLiteral("Рассчитывается");
 
-// How the ranges' line and tooltips name each quantity, and its unit.
-struct TQuantityWords {
-    TRangeQuantity Quantity;
-    const char *Name; // "пролет А"
-    const char *Unit; // "м"
-};
-
-constexpr TQuantityWords kSpanAWords = { TRangeQuantity::SpanA, "пролет А", "м" };
-constexpr TQuantityWords kSpacingWords = { TRangeQuantity::RafterSpacing, "шаг стропил", "мм" };
+// "b × h, мм", "Пролет А, м": a column's title, a quantity's name and unit after a comma.
+QString ColumnTitle(int column)
+{
+    const auto titled = [](const char *name, const char *unit) {
+        return Utf8(name) + QStringLiteral(", ") + Utf8(unit);
+    };
+    if (column == TFSection::colSize)
+        return titled(QuantityWords(TQuantity::Section).Symbol,
+                      QuantityWords(TQuantity::Section).Unit);
+    if (column == TFSection::colSafeSpanA)
+        return titled(SpanWords(TBeamSpan::A).Caption,
+                      RangeQuantityWords(TRangeQuantity::SpanA).Unit);
+    return Utf8(kHeaders[column].Title);
+}
 
 // "пролет А до 2,62 м (дальше — прочность)", "шаг стропил — не применяется".
-QString RangePhrase(const TQuantityWords &words, const TSafeRange &range, char decimalSeparator)
+QString RangePhrase(const TRangeQuantityWords &words, const TSafeRange &range,
+                    char decimalSeparator)
 {
     const QString limit = Utf8(RangeLimitWords(range.LimitedBy));
     if (!HasSafeRange(range))
@@ -122,7 +129,8 @@ QString Capitalised(QString text)
 }
 
 // A cell's tooltip: what ends the range, or why there is none.
-QString RangeToolTip(const TQuantityWords &words, const TSafeRange &range, char decimalSeparator)
+QString RangeToolTip(const TRangeQuantityWords &words, const TSafeRange &range,
+                     char decimalSeparator)
 {
     if (range.LimitedBy == TRangeLimit::NotApplicable)
         return QStringLiteral("При заданных нагрузках шаг стропил на расчет не влияет");
@@ -161,7 +169,7 @@ QString Share(const std::optional<Extended> &percent, char decimalSeparator)
 
 QString SizeText(TSectionSize size)
 {
-    return QStringLiteral("%1 × %2").arg(size.WidthMm).arg(size.HeightMm);
+    return Utf8(SectionText(size.WidthMm, size.HeightMm));
 }
 
 // What a section's last column says, and the sentence its row's tooltip gives. The words name
@@ -249,8 +257,7 @@ TFSection::TFSection(const TSectionSelection &selection, const TRafterInput &inp
     : QDialog(parent), selection_(selection), thickness_(ReadBoardThickness(input.TextRafterWidth)),
       filter_(FilterByThickness(selection, TThicknessRule::Any, 0)),
       admitted_(selection.Candidates.size(), true), separator_(decimalSeparator),
-      typedSize_(QStringLiteral("%1 × %2").arg(Utf8(input.TextRafterWidth),
-                                               Utf8(input.TextRafterHeight)))
+      typedSize_(Utf8(SectionText(input.TextRafterWidth, input.TextRafterHeight)))
 {
     CreateWindowFrame();
     CreateSummary();
@@ -376,8 +383,8 @@ void TFSection::CreateList(char decimalSeparator)
                                             "или двойной щелчок принимает сечение."));
     ListSections->setColumnCount(kColumnCount);
     QStringList titles;
-    for (const TColumnHeader &header : kHeaders)
-        titles << Utf8(header.Title);
+    for (int column = 0; column < kColumnCount; ++column)
+        titles << ColumnTitle(column);
     ListSections->setHeaderLabels(titles);
     for (int column = 0; column < kColumnCount; ++column)
         ListSections->headerItem()->setToolTip(column, Utf8(kHeaders[column].ToolTip));
@@ -417,10 +424,7 @@ void TFSection::CreateList(char decimalSeparator)
                           Share(candidate.StrengthUtilisationPercent, decimalSeparator));
             item->setText(colDeflection,
                           Share(candidate.DeflectionUtilisationPercent, decimalSeparator));
-            // The report writes the span in brackets; a column of its own needs none.
-            item->setText(
-                    colSpan,
-                    QString::fromStdString(SpanName(candidate.Results.Beam.GoverningSpanLabel)));
+            item->setText(colSpan, Utf8(SpanWords(candidate.Results.Beam.GoverningSpan).InText));
         } else {
             for (const int column : { colStrength, colDeflection, colSpan })
                 item->setText(column, kNoValue);
@@ -794,8 +798,10 @@ void TFSection::ShowTypedRanges(const TSafeRanges &ranges)
 {
     const QString text = QStringLiteral("Для сечения %1: %2, %3.")
                                  .arg(typedSize_,
-                                      RangePhrase(kSpanAWords, ranges.SpanA, separator_),
-                                      RangePhrase(kSpacingWords, ranges.RafterSpacing, separator_));
+                                      RangePhrase(RangeQuantityWords(TRangeQuantity::SpanA),
+                                                  ranges.SpanA, separator_),
+                                      RangePhrase(RangeQuantityWords(TRangeQuantity::RafterSpacing),
+                                                  ranges.RafterSpacing, separator_));
     LabelRanges->setText(text);
     LabelRanges->setAccessibleName(text);
     FitLabel(LabelRanges);
@@ -818,8 +824,9 @@ void TFSection::ShowSectionRanges(std::size_t index, const TSafeRanges &ranges)
     if (!item)
         return;
     for (const auto &[column, words, range] :
-         { std::tuple{ colSafeSpanA, &kSpanAWords, &ranges.SpanA },
-           std::tuple{ colSafeSpacing, &kSpacingWords, &ranges.RafterSpacing } }) {
+         { std::tuple{ colSafeSpanA, &RangeQuantityWords(TRangeQuantity::SpanA), &ranges.SpanA },
+           std::tuple{ colSafeSpacing, &RangeQuantityWords(TRangeQuantity::RafterSpacing),
+                       &ranges.RafterSpacing } }) {
         item->setText(column, Utf8(SafeRangeText(*range, words->Quantity, separator_)));
         item->setToolTip(column, RangeToolTip(*words, *range, separator_));
     }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,6 +167,9 @@ TEST(ComposeCalculationWorking, WorksTheDeflectionOfTheGoverningSpan)
     const TRunRecord record = RecordOf(SpanBGovernsInput(), ',');
     ASSERT_EQ(record.Results.Beam.GoverningSpanLabel, "(пролет Б)");
     const auto working = ComposeCalculationWorking(record);
+    // The report's label is "(пролет Б)"; the working names the span as the window does.
+    EXPECT_EQ(StepOf(working, "P = ").Caption,
+              "Пролет с наибольшим прогибом — пролет В: реакция как у простой балки");
     EXPECT_EQ(StepOf(working, "P = ").Formula, "P = q⊥н · LВ / 2");
     EXPECT_EQ(StepOf(working, "P = ").Substituted, "106,93 · 4,815 / 2");
     EXPECT_EQ(StepOf(working, "E·I·y = ").Formula,
@@ -475,6 +479,43 @@ TEST(ComposeCalculationWorking, TheTablesDigitsAloneWouldMissTheMoment)
                                   .Value(),
                           1, ','),
               "241,2");
+}
+
+// A step names its quantity as the document's table does, its own note after the caption.
+TEST(ComposeCalculationWorking, NamesEachQuantityAsTheDocumentsTablesDo)
+{
+    const TRunRecord record = RecordOf(DefaultInput(), ',');
+    const auto working = ComposeCalculationWorking(record);
+    const TRunDocumentContent document = ComposeRunDocument(record, "17.12.2026 12:00");
+    const auto &loads = document.Loads.Rows;
+    const auto &beam = document.Beam.Rows;
+    const std::pair<const char *, std::string> named[] = {
+        { "gн = ", loads.at(0).at(0) },
+        { "gр = ", loads.at(0).at(0) },
+        { "gобр.н = ", loads.at(1).at(0) },
+        { "gкр.р = ", loads.at(2).at(0) },
+        { "Sн = ", loads.at(3).at(0) },
+        { "μ = ", document.Snow.Rows.at(0).at(0) },
+        { "S' = ", document.Snow.Rows.at(1).at(0) },
+        { "LА = ", beam.at(0).at(0) },
+        { "LВ = ", beam.at(1).at(0) },
+        { "q⊥р = ", beam.at(2).at(0) },
+        { "q⊥н = ", beam.at(3).at(0) },
+        { "Mр = ", beam.at(4).at(0) },
+        { "Mн = ", beam.at(5).at(0) },
+        { "f = ", document.Section.Rows.at(8).at(0) },
+    };
+    for (const auto &[symbol, caption] : named)
+        EXPECT_TRUE(StepOf(working, symbol).Caption.starts_with(caption))
+                << symbol << " | " << StepOf(working, symbol).Caption << " | " << caption;
+    // Where the table writes the symbol after the caption, the working writes the caption alone.
+    for (const auto &[symbol, row] :
+         { std::pair{ "W = ", 1 }, std::pair{ "I = ", 2 }, std::pair{ "σ = ", 5 } }) {
+        const std::string &caption = document.Section.Rows.at(row).at(0);
+        EXPECT_TRUE(
+                StepOf(working, symbol).Caption.starts_with(caption.substr(0, caption.rfind(' '))))
+                << caption;
+    }
 }
 
 // Each result reads as the document's tables and the report give the same quantity.

@@ -1,10 +1,13 @@
 #include "run/RunWording.h"
 
+#include "calc/BeamAnalysis.h"
 #include "calc/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -50,14 +53,44 @@ TEST(FieldCaption, EveryFieldHasBothCaptionsAndTheWindowsUnit)
     EXPECT_STREQ(FieldCaption(ifSlope).Unit, "град");
 }
 
-TEST(SpanName, TakesTheReportsBracketsOff)
+// Every view outside the report's own line names span B with the window's letter В; the report
+// keeps calc's "(пролет Б)".
+TEST(SpanWords, NameEachSpanAsTheWindowsCaptionsDo)
 {
-    EXPECT_EQ(SpanName("(пролет А)"), "пролет А");
-    EXPECT_EQ(SpanName("(пролет В)"), "пролет В");
-    EXPECT_EQ(SpanName("пролет А"), "пролет А");
-    EXPECT_EQ(SpanName("(пролет"), "(пролет");
-    EXPECT_EQ(SpanName("()"), "");
-    EXPECT_EQ(SpanName(""), "");
+    struct TCase {
+        TBeamSpan Span;
+        const char *Caption, *InText, *Letter;
+    };
+    const TCase cases[] = {
+        { TBeamSpan::A, "Пролет А", "пролет А", "А" },
+        { TBeamSpan::B, "Пролет В", "пролет В", "В" },
+        { TBeamSpan::None, "", "", "" },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Caption);
+        const TSpanWords &words = SpanWords(c.Span);
+        EXPECT_EQ(words.Span, c.Span);
+        EXPECT_STREQ(words.Caption, c.Caption);
+        EXPECT_STREQ(words.InText, c.InText);
+        EXPECT_STREQ(words.Letter, c.Letter);
+    }
+    for (const auto &[span, field] :
+         { std::pair{ TBeamSpan::A, ifA }, std::pair{ TBeamSpan::B, ifB } })
+        EXPECT_EQ(FieldCaption(field).WindowCaption,
+                  std::string(SpanWords(span).Caption) + ", " + FieldCaption(field).Unit);
+    EXPECT_STREQ(kSpanNames[0], "Пролет А");
+    EXPECT_STREQ(kSpanNames[1], "Пролет В");
+    EXPECT_STREQ(kSpanBLabel, "(пролет Б)");
+}
+
+TEST(SectionText, PutsTheMultiplicationSignBetweenBlanks)
+{
+    EXPECT_EQ(SectionText(50, 150), "50 \u00D7 150");
+    EXPECT_EQ(SectionText(0, -5), "0 × -5");
+    EXPECT_EQ(SectionText(2147483647, 44), "2147483647 × 44");
+    // Typed texts go in as they are.
+    EXPECT_EQ(SectionText("50,5", ""), "50,5 × ");
+    EXPECT_EQ(SectionText(std::string_view("a\0b", 3), "x"), std::string("a\0b × x", 8));
 }
 
 TEST(VisibleText, ShowsEveryControlCharacterAndBadByteAsTheReplacementCharacter)

@@ -21,15 +21,42 @@ std::string WithSeparator(std::string text, char separator)
     return text;
 }
 
-TEST(RangeLimitWords, NameEachLimitInRussian)
+// The words the user reads and the key morvalet-check's JSON gives, from one row per limit.
+TEST(RangeLimitNames, NameEachLimitInRussianAndByItsKey)
 {
-    EXPECT_EQ(RangeLimitWords(TRangeLimit::Strength), "прочность");
-    EXPECT_EQ(RangeLimitWords(TRangeLimit::Deflection), "прогиб");
-    EXPECT_EQ(RangeLimitWords(TRangeLimit::Both), "прочность и прогиб");
-    EXPECT_EQ(RangeLimitWords(TRangeLimit::Error), "ошибка расчета");
-    EXPECT_EQ(RangeLimitWords(TRangeLimit::GridEnd), "конец сетки");
-    EXPECT_EQ(RangeLimitWords(TRangeLimit::NoRange), "нет");
-    EXPECT_EQ(RangeLimitWords(TRangeLimit::NotApplicable), "не применяется");
+    struct TCase {
+        TRangeLimit Limit;
+        const char *Words, *Key;
+    };
+    const TCase cases[] = {
+        { TRangeLimit::Strength, "прочность", "strength" },
+        { TRangeLimit::Deflection, "прогиб", "deflection" },
+        { TRangeLimit::Both, "прочность и прогиб", "both" },
+        { TRangeLimit::Error, "ошибка расчета", "error" },
+        { TRangeLimit::GridEnd, "конец сетки", "none" },
+        { TRangeLimit::NoRange, "нет", "no-range" },
+        { TRangeLimit::NotApplicable, "не применяется", "not-applicable" },
+        // A value no range carries reads as an error rather than as nothing.
+        { static_cast<TRangeLimit>(99), "ошибка расчета", "error" },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Key);
+        EXPECT_EQ(RangeLimitWords(c.Limit), c.Words);
+        EXPECT_STREQ(RangeLimitNames(c.Limit).Words, c.Words);
+        EXPECT_STREQ(RangeLimitNames(c.Limit).Key, c.Key);
+    }
+}
+
+TEST(RangeQuantityWords, NameTheQuantityInASentenceWithItsFieldsUnit)
+{
+    const TRangeQuantityWords &spanA = RangeQuantityWords(TRangeQuantity::SpanA);
+    EXPECT_EQ(spanA.Quantity, TRangeQuantity::SpanA);
+    EXPECT_STREQ(spanA.Name, "пролет А");
+    EXPECT_STREQ(spanA.Unit, "м");
+    const TRangeQuantityWords &spacing = RangeQuantityWords(TRangeQuantity::RafterSpacing);
+    EXPECT_EQ(spacing.Quantity, TRangeQuantity::RafterSpacing);
+    EXPECT_STREQ(spacing.Name, "шаг стропил");
+    EXPECT_STREQ(spacing.Unit, "мм");
 }
 
 TEST(SafeRangeText, ReadsUpToFromTheGridsStartAndFromToElsewhere)

@@ -353,7 +353,7 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
     bool switchOffAndEnabled = false;
     bool onlyTheLightestIsBold = false;
     bool allInListColour = false;
-    QString ratioTitle;
+    QStringList titles;
     QString notChecked;
     bool notCheckedShown = false;
     QString thickness;
@@ -374,7 +374,8 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
                     && (item == items.front()) == IsBold(*item);
             allInListColour = allInListColour && InListColour(*item);
         }
-        ratioTitle = window.ListSections->headerItem()->text(TFSection::colRatio);
+        for (int column = 0; column < TFSection::kColumnCount; ++column)
+            titles << window.ListSections->headerItem()->text(column);
         notChecked = window.LabelNotChecked->text();
         notCheckedShown = window.LabelNotChecked->isVisible()
                 && window.rect().contains(window.LabelNotChecked->geometry());
@@ -398,7 +399,9 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
     QVERIFY(switchOffAndEnabled);
     QVERIFY(onlyTheLightestIsBold);
     QVERIFY(allInListColour);
-    QCOMPARE(ratioTitle, "h / b");
+    QCOMPARE(titles,
+             (QStringList{ "b × h, мм", "h / b", "Площадь, см²", "Прочность, %", "Прогиб, %",
+                           "Пролет", "Итог", "Пролет А, м", "Шаг, мм" }));
     // The document's words for what is not checked, lateral stability among them.
     QCOMPARE(notChecked,
              "Прочность проверена только по изгибу над средней опорой. Не проверены: изгиб в "
@@ -771,7 +774,7 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     noShare.Completed = true;
     noShare.DeflectionUtilisationPercent = Extended(12.34);
     noShare.DeflectionOk = true;
-    noShare.Results.Beam.GoverningSpanLabel = "(пролет А)";
+    noShare.Results.Beam.GoverningSpan = TBeamSpan::A;
 
     TSectionCandidate passing;
     passing.Size = { 44, 275 };
@@ -781,7 +784,9 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     passing.StrengthOk = passing.DeflectionOk = passing.Passes = true;
     passing.StrengthUtilisationPercent = Extended(42.44);
     passing.DeflectionUtilisationPercent = Extended(15.56);
-    passing.Results.Beam.GoverningSpanLabel = "(пролет Б)";
+    // The report names span B "(пролет Б)"; the list names it as the window's caption does.
+    passing.Results.Beam.GoverningSpan = TBeamSpan::B;
+    passing.Results.Beam.GoverningSpanLabel = kSpanBLabel;
 
     TSectionSelection selection;
     selection.Completed = true;
@@ -794,13 +799,13 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(VisibleRows(window),
-             QStringList{ "44 × 275 | 6.25 | 121.0 | 42.4 | 15.6 | пролет Б | самое легкое" });
+             QStringList{ "44 × 275 | 6.25 | 121.0 | 42.4 | 15.6 | пролет В | самое легкое" });
     QTest::keyClick(window.CBFailing, Qt::Key_Space);
     QCOMPARE(VisibleRows(window),
              (QStringList{ "0 × 150 | — | 0.0 | — | — | — | ошибка расчета: Floating point "
                            "division by zero.",
                            "40 × 75 | 1.88 | 30.0 | — | 12.3 | пролет А | не проходит: прочность",
-                           "44 × 275 | 6.25 | 121.0 | 42.4 | 15.6 | пролет Б | самое легкое" }));
+                           "44 × 275 | 6.25 | 121.0 | 42.4 | 15.6 | пролет В | самое легкое" }));
     const QTreeWidgetItem *error = window.ListSections->topLevelItem(0);
     QVERIFY(InListColour(*error));
     QCOMPARE_GE(LeastContrast(window, *error), kReadableContrast);
