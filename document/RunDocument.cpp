@@ -1,4 +1,5 @@
 #include "document/RunDocument.h"
+#include "document/PageFlow.h"
 
 #include "drawing/BeamDiagramsPainter.h"
 #include "drawing/VectorSource.h"
@@ -18,7 +19,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPicture>
 
 #include <algorithm>
 #include <filesystem>
@@ -92,103 +92,132 @@ struct TColumns {
     std::vector<bool> Right;
 };
 
-// Paints the document page by page, keeping the pen's vertical place. The pages flow: a block
-// that no longer fits where the pen stands starts a new page. The document is laid out twice,
-// first without a page of its own to count the pages for the footers, then onto the device.
+// Paints the document page by page through a TPageFlow: a block that no longer fits below the pen
+// starts a new page. The document is laid out twice, first without a painter to count the pages
+// for the footers, then onto the device.
 class TDocumentPainter
 {
 public:
-    // With draft set, painter paints onto a scratch picture and no page is added to device; the
-    // layout is measured on device all the same, so that both passes break the same pages.
-    TDocumentPainter(QPainter &painter, QPagedPaintDevice &device,
-                     const TRunDocumentContent &content, char separator, bool draft, int pageCount)
-        : painter_(painter), device_(device), content_(content), separator_(separator),
-          draft_(draft), pageCount_(pageCount)
+    // With no painter nothing is painted and no page is added to device; the layout is measured on
+    // device all the same, so that both passes break the same pages.
+    TDocumentPainter(QPainter *painter, QPagedPaintDevice &device,
+                     const TRunDocumentContent &content, char separator, int pageCount)
+        : device_(device), content_(content), separator_(separator), pageCount_(pageCount),
+          flow_(painter, kPageBottom, [this, painter] {
+              EndPage();
+              if (painter)
+                  device_.newPage();
+          })
     { }
 
     // Paints the whole document; returns how many pages it took.
     int Paint()
     {
-        BeginPage();
         PaintHeader();
         PaintVerdicts();
         PaintInputsAndScheme();
-        PaintTable(content_.Loads, content_.Loads.Header.empty() ? ValueColumns() : LoadColumns());
+        PlaceTable(content_.Loads, content_.Loads.Header.empty() ? ValueColumns() : LoadColumns());
         if (!content_.Snow.Rows.empty())
-            PaintTable(content_.Snow, ValueColumns());
-        PaintTable(content_.Beam, ValueColumns());
-        PaintTable(content_.Section, ValueColumns());
+            PlaceTable(content_.Snow, ValueColumns());
+        PlaceTable(content_.Beam, ValueColumns());
+        PlaceTable(content_.Section, ValueColumns());
         if (!content_.Reactions.Rows.empty())
-            PaintTable(content_.Reactions, ReactionColumns());
+            PlaceTable(content_.Reactions, ReactionColumns());
         if (!content_.VerticalLoads.Rows.empty())
-            PaintTable(content_.VerticalLoads, VerticalLoadColumns());
+            PlaceTable(content_.VerticalLoads, VerticalLoadColumns());
         if (!content_.Shear.Rows.empty())
-            PaintTable(content_.Shear, ShearColumns());
+            PlaceTable(content_.Shear, ShearColumns());
         PaintDiagrams();
         PaintWorking();
         PaintAssumptions();
         PaintSignature();
         EndPage();
-        return page_;
+        return flow_.Page();
     }
 
 private:
     // The lowest place a block may reach on a page: the footer has its own line.
     static constexpr qreal kPageBottom = kContentHeight - kFooterHeight - kBlockGap;
 
-    void BeginPage()
-    {
-        ++page_;
-        y_ = 0;
-    }
-
-    void NextPage()
-    {
-        EndPage();
-        if (!draft_)
-            device_.newPage();
-        BeginPage();
-    }
-
-    // Starts a new page unless a block of height still fits below the pen (or the page is new).
-    void KeepTogether(qreal height)
-    {
-        if (y_ > 0 && y_ + height > kPageBottom)
-            NextPage();
-    }
-
     void EndPage()
     {
+        QPainter *painter = flow_.Painter();
+        if (!painter)
+            return;
         // The footer names the document on every page, so that a loose page is still known.
-        painter_.setFont(DocumentFont(kSmallSize));
-        painter_.setPen(kQuiet);
+        painter->setFont(DocumentFont(kSmallSize));
+        painter->setPen(kQuiet);
         const QRectF line(0, kContentHeight - kSmallSize - 2, kContentWidth, kSmallSize + 2);
         QString left = Text(content_.Program + " · " + content_.Moment);
         if (!content_.FileName.empty())
             left += QStringLiteral(" · ") + Elided(Visible(content_.FileName), kContentWidth / 2);
-        painter_.drawText(line, Qt::AlignLeft | Qt::AlignBottom, left);
-        painter_.drawText(line, Qt::AlignRight | Qt::AlignBottom,
-                          QStringLiteral("Страница %1 из %2").arg(page_).arg(pageCount_));
-        painter_.setPen(kInk);
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignBottom, left);
+        painter->drawText(line, Qt::AlignRight | Qt::AlignBottom,
+                          QStringLiteral("Страница %1 из %2").arg(flow_.Page()).arg(pageCount_));
+        painter->setPen(kInk);
+    }
+
+    // A block paints through these: while it is only measured they paint nothing.
+    void SetFont(const QFont &font)
+    {
+        if (QPainter *painter = flow_.Painter())
+            painter->setFont(font);
+    }
+    void SetPen(const QColor &colour)
+    {
+        if (QPainter *painter = flow_.Painter())
+            painter->setPen(colour);
+    }
+    void DrawText(const QRectF &rect, int flags, const QString &text)
+    {
+        if (QPainter *painter = flow_.Painter())
+            painter->drawText(rect, flags, text);
+    }
+    // text in rect, shortened to its width.
+    void DrawElided(const QRectF &rect, int flags, const QString &text)
+    {
+        if (QPainter *painter = flow_.Painter())
+            painter->drawText(rect, flags, Elided(text, rect.width()));
+    }
+    void HorizontalRule(qreal y, qreal lineWidth, const QColor &colour, qreal left = 0,
+                        qreal width = kContentWidth)
+    {
+        QPainter *painter = flow_.Painter();
+        if (!painter)
+            return;
+        painter->save();
+        painter->setPen(QPen(colour, lineWidth));
+        painter->drawLine(QPointF(left, y), QPointF(left + width, y));
+        painter->restore();
+    }
+
+    // text in font wrapped at width from left, before and after apart from what stands above and
+    // below it.
+    void Paragraph(const QFont &font, qreal left, qreal width, const QString &text,
+                   qreal before = 0, qreal after = 0)
+    {
+        SetFont(font);
+        DrawText(QRectF(left, flow_.Top() + before, width, 1000),
+                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        flow_.Advance(before + WrappedHeight(font, width, text) + after);
     }
 
     void PaintHeader()
     {
         const QFont title = DocumentFont(kTitleSize, true);
-        painter_.setFont(title);
+        SetFont(title);
         const qreal titleHeight = Metrics(title).height();
-        painter_.drawText(QRectF(0, y_, kContentWidth, titleHeight), Qt::AlignLeft | Qt::AlignTop,
-                          Text(content_.Title));
+        DrawText(QRectF(0, flow_.Top(), kContentWidth, titleHeight), Qt::AlignLeft | Qt::AlignTop,
+                 Text(content_.Title));
         const QFont body = DocumentFont(kBodySize);
-        painter_.setFont(body);
-        painter_.drawText(QRectF(0, y_, kContentWidth, titleHeight),
-                          Qt::AlignRight | Qt::AlignBottom,
-                          Text(content_.Program + ", " + content_.Moment));
-        y_ += titleHeight + 2;
+        SetFont(body);
+        DrawText(QRectF(0, flow_.Top(), kContentWidth, titleHeight),
+                 Qt::AlignRight | Qt::AlignBottom, Text(content_.Program + ", " + content_.Moment));
+        flow_.Advance(titleHeight + 2);
         if (!content_.FileName.empty()) {
-            painter_.drawText(QRectF(0, y_, kContentWidth, kRowPitch), Qt::AlignLeft | Qt::AlignTop,
-                              Elided(Visible(content_.FileName), kContentWidth));
-            y_ += kRowPitch;
+            DrawElided(QRectF(0, flow_.Top(), kContentWidth, kRowPitch),
+                       Qt::AlignLeft | Qt::AlignTop, Visible(content_.FileName));
+            flow_.Advance(kRowPitch);
         }
         // The title block in two columns, row by row, so that page 1 keeps its tables: a long
         // text is shortened in its middle.
@@ -197,13 +226,13 @@ private:
         const std::vector<std::string> &project = content_.ProjectLines;
         for (std::size_t i = 0; i < project.size(); ++i) {
             const qreal x = i % 2 == 0 ? 0 : columnWidth + kColumnGap;
-            painter_.drawText(QRectF(x, y_, columnWidth, kRowPitch), Qt::AlignLeft | Qt::AlignTop,
-                              Elided(Visible(project[i]), columnWidth));
+            DrawElided(QRectF(x, flow_.Top(), columnWidth, kRowPitch), Qt::AlignLeft | Qt::AlignTop,
+                       Visible(project[i]));
             if (i % 2 == 1 || i + 1 == project.size())
-                y_ += kRowPitch;
+                flow_.Advance(kRowPitch);
         }
-        HorizontalRule(y_ + 2, 1.0, kInk);
-        y_ += 2 + kBlockGap;
+        HorizontalRule(flow_.Top() + 2, 1.0, kInk);
+        flow_.Advance(2 + kBlockGap);
     }
 
     // The height text takes in font, wrapped at width.
@@ -219,46 +248,51 @@ private:
         PaintHeading("Результаты проверки");
         for (const TDocumentVerdictLine &verdict : content_.Verdicts) {
             const QFont font = DocumentFont(kBodySize, verdict.Line.Bold);
-            painter_.setFont(font);
-            painter_.setPen(QColor(QRgb(verdict.Line.Colour)));
-            const QRectF textRect(kMarkWidth, y_, kContentWidth - kMarkWidth, kRowPitch * 3);
+            SetFont(font);
+            SetPen(QColor(QRgb(verdict.Line.Colour)));
+            const QRectF textRect(kMarkWidth, flow_.Top(), kContentWidth - kMarkWidth,
+                                  kRowPitch * 3);
             const QString text = Text(verdict.Line.Text);
             const qreal used = WrappedHeight(font, textRect.width(), text);
             if (!verdict.Mark.empty())
-                painter_.drawText(QRectF(0, y_, kMarkWidth, kRowPitch),
-                                  Qt::AlignLeft | Qt::AlignTop, Text(verdict.Mark));
-            painter_.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+                DrawText(QRectF(0, flow_.Top(), kMarkWidth, kRowPitch),
+                         Qt::AlignLeft | Qt::AlignTop, Text(verdict.Mark));
+            DrawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
             // An empty line keeps its height, as in the report box.
-            y_ += std::max(kRowPitch, std::ceil(used / kRowPitch) * kRowPitch);
+            flow_.Advance(std::max(kRowPitch, std::ceil(used / kRowPitch) * kRowPitch));
         }
-        painter_.setPen(kInk);
-        y_ += kBlockGap;
+        SetPen(kInk);
+        flow_.Advance(kBlockGap);
     }
 
-    // The inputs beside the scheme that names them.
+    // The inputs beside the scheme that names them. The table is kept whole; the scheme stands
+    // beside it from its first row.
     void PaintInputsAndScheme()
     {
         constexpr qreal kSchemeWidth = 190;
         constexpr qreal kSchemeGap = 16;
         const qreal tableWidth = kContentWidth - kSchemeWidth - kSchemeGap;
-        KeepTogether(TableHeight(content_.Inputs, tableWidth));
-        const qreal top = y_;
-        PaintTable(content_.Inputs, 0, tableWidth, InputColumns());
-        const qreal tableBottom = y_;
+        const TPageFlow::TBlock table = [&] {
+            PaintTable(content_.Inputs, 0, tableWidth, InputColumns());
+        };
+        flow_.KeepTogether(flow_.Measure(table));
+        const qreal top = flow_.Top();
+        table();
+        const qreal tableBottom = flow_.Top();
 
         RegisterDocumentResources();
         // Vectors on the page, as the SVG drew them, without an SVG reader in the program.
         if (const auto scheme = ReadVectorSource(QStringLiteral(":/document/scheme.picture"))) {
             const QSizeF natural = scheme->Size;
             const qreal height = kSchemeWidth * natural.height() / natural.width();
-            if (!draft_) { // the draft needs only its height
-                painter_.save();
-                PaintVectorPicture(painter_, *scheme,
+            if (QPainter *painter = flow_.Painter()) {
+                painter->save();
+                PaintVectorPicture(*painter, *scheme,
                                    QRectF(kContentWidth - kSchemeWidth, top + kRowPitch,
                                           kSchemeWidth, height));
-                painter_.restore();
+                painter->restore();
             }
-            y_ = std::max(tableBottom, top + kRowPitch + height + kBlockGap);
+            flow_.MoveTo(std::max(tableBottom, top + kRowPitch + height + kBlockGap));
         }
     }
 
@@ -267,26 +301,22 @@ private:
     {
         constexpr qreal kLeastHeight = 300; // points: the four bands' labels stay apart
         constexpr qreal kFullHeight = 360;
-        const qreal heading = kHeadingSize + 4 + kHeadingGap;
-        KeepTogether(heading + kLeastHeight);
-        PaintHeading("Эпюры");
+        const TPageFlow::TBlock heading = [&] { PaintHeading("Эпюры"); };
+        flow_.KeepTogether(flow_.Measure(heading) + kLeastHeight);
+        heading();
         if (!content_.Diagrams) {
-            const QFont font = DocumentFont(kBodySize);
-            painter_.setFont(font);
-            const QString text = Text(content_.DiagramsFailure);
-            const QRectF rect(0, y_, kContentWidth, 1000);
-            painter_.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-            y_ += WrappedHeight(font, kContentWidth, text) + kBlockGap;
+            Paragraph(DocumentFont(kBodySize), 0, kContentWidth, Text(content_.DiagramsFailure), 0,
+                      kBlockGap);
             return;
         }
         const QFont font = DocumentFont(kSmallSize);
         const QSizeF least = BeamDiagramsMinimumSize(Metrics(BeamDiagramsFont(font)));
         const qreal height = std::max(
-                { least.height(), kLeastHeight, std::min(kFullHeight, kPageBottom - y_) });
-        const QRectF rect(0, y_, kContentWidth, height);
-        if (!draft_)
-            PaintBeamDiagrams(painter_, rect, *content_.Diagrams, separator_, font);
-        y_ = rect.bottom() + kBlockGap;
+                { least.height(), kLeastHeight, std::min(kFullHeight, flow_.Room()) });
+        const QRectF rect(0, flow_.Top(), kContentWidth, height);
+        if (QPainter *painter = flow_.Painter())
+            PaintBeamDiagrams(*painter, rect, *content_.Diagrams, separator_, font);
+        flow_.MoveTo(rect.bottom() + kBlockGap);
     }
 
     // The working on pages of its own: a stage's title stays with its first step, a step is
@@ -295,106 +325,87 @@ private:
     {
         if (content_.Working.empty())
             return;
-        NextPage();
+        flow_.NextPage();
         PaintHeading(content_.WorkingTitle);
         const QFont titleFont = DocumentFont(kBodySize, true);
-        const qreal titleHeight = kRowPitch + 2;
         for (const TWorkingSection &section : content_.Working) {
-            KeepTogether(titleHeight + (section.Steps.empty() ? 0 : StepHeight(section.Steps[0])));
-            painter_.setFont(titleFont);
-            painter_.drawText(QRectF(0, y_, kContentWidth, kRowPitch), Qt::AlignLeft | Qt::AlignTop,
-                              Text(section.Title));
-            y_ += titleHeight;
-            for (const TWorkingStep &step : section.Steps) {
-                KeepTogether(StepHeight(step));
-                PaintStep(step);
-            }
-            y_ += kBlockGap - kStepGap;
+            const TPageFlow::TBlock title = [&] {
+                SetFont(titleFont);
+                DrawText(QRectF(0, flow_.Top(), kContentWidth, kRowPitch),
+                         Qt::AlignLeft | Qt::AlignTop, Text(section.Title));
+                flow_.Advance(kRowPitch + 2);
+            };
+            flow_.KeepTogether(flow_.Measure(title)
+                               + (section.Steps.empty() ? 0 : flow_.Measure([&] {
+                                     PaintStep(section.Steps[0]);
+                                 })));
+            title();
+            for (const TWorkingStep &step : section.Steps)
+                flow_.Place([&] { PaintStep(step); });
+            flow_.Advance(kBlockGap - kStepGap);
         }
     }
 
     static constexpr qreal kStepIndent = 14; // the formula line under its caption
     static constexpr qreal kStepGap = 4;     // between two steps
 
-    qreal StepHeight(const TWorkingStep &step) const
-    {
-        return WrappedHeight(DocumentFont(kSmallSize), kContentWidth, Visible(step.Caption))
-                + WrappedHeight(DocumentFont(kBodySize), kContentWidth - kStepIndent,
-                                Visible(WorkingLine(step)))
-                + kStepGap;
-    }
-
     void PaintStep(const TWorkingStep &step)
     {
-        const QFont captionFont = DocumentFont(kSmallSize);
-        const QString caption = Visible(step.Caption);
-        painter_.setFont(captionFont);
-        painter_.setPen(kQuiet);
-        painter_.drawText(QRectF(0, y_, kContentWidth, 1000),
-                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
-        painter_.setPen(kInk);
-        y_ += WrappedHeight(captionFont, kContentWidth, caption);
-        const QFont lineFont = DocumentFont(kBodySize);
-        const QString line = Visible(WorkingLine(step));
-        painter_.setFont(lineFont);
-        painter_.drawText(QRectF(kStepIndent, y_, kContentWidth - kStepIndent, 1000),
-                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line);
-        y_ += WrappedHeight(lineFont, kContentWidth - kStepIndent, line) + kStepGap;
+        SetPen(kQuiet);
+        Paragraph(DocumentFont(kSmallSize), 0, kContentWidth, Visible(step.Caption));
+        SetPen(kInk);
+        Paragraph(DocumentFont(kBodySize), kStepIndent, kContentWidth - kStepIndent,
+                  Visible(WorkingLine(step)), 0, kStepGap);
     }
 
     // The assumptions after the working, with their heading kept beside the first of them.
     void PaintAssumptions()
     {
         const QFont font = DocumentFont(kSmallSize);
-        const qreal heading = kHeadingSize + 4 + kHeadingGap;
-        KeepTogether(heading + 4
-                     + (content_.Assumptions.empty()
-                                ? 0
-                                : WrappedHeight(font, kContentWidth,
-                                                Text(content_.Assumptions.front()))));
-        y_ += 4;
-        HorizontalRule(y_ - 4, 0.6, kInk);
-        PaintHeading(content_.AssumptionsTitle);
-        for (const std::string &line : content_.Assumptions) {
-            const qreal height = WrappedHeight(font, kContentWidth, Text(line));
-            KeepTogether(height);
-            painter_.setFont(font);
-            painter_.drawText(QRectF(0, y_, kContentWidth, 1000),
-                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text(line));
-            y_ += height + 2;
+        const TPageFlow::TBlock heading = [&] {
+            flow_.Advance(4);
+            HorizontalRule(flow_.Top() - 4, 0.6, kInk);
+            PaintHeading(content_.AssumptionsTitle);
+        };
+        // A line is kept whole; the gap under it may run past the page's foot.
+        const auto line = [&](const std::string &text) {
+            return [&] { Paragraph(font, 0, kContentWidth, Text(text)); };
+        };
+        flow_.KeepTogether(flow_.Measure(heading)
+                           + (content_.Assumptions.empty()
+                                      ? 0
+                                      : flow_.Measure(line(content_.Assumptions.front()))));
+        heading();
+        for (const std::string &text : content_.Assumptions) {
+            flow_.KeepTogether(flow_.Measure(line(text)));
+            Paragraph(font, 0, kContentWidth, Text(text), 0, 2);
         }
-        y_ += kBlockGap;
+        flow_.Advance(kBlockGap);
     }
 
     // The author's signature under everything, with room above it to sign.
     void PaintSignature()
     {
         constexpr qreal kSignatureRoom = 18;
-        const QFont font = DocumentFont(kBodySize);
-        const QString line = Visible(content_.Signature);
-        const qreal height = WrappedHeight(font, kContentWidth, line);
-        KeepTogether(kSignatureRoom + height);
-        y_ += kSignatureRoom;
-        painter_.setFont(font);
-        painter_.drawText(QRectF(0, y_, kContentWidth, 1000),
-                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line);
-        y_ += height;
+        flow_.Place([&] {
+            flow_.Advance(kSignatureRoom);
+            Paragraph(DocumentFont(kBodySize), 0, kContentWidth, Visible(content_.Signature));
+        });
     }
 
     void PaintHeading(const std::string &heading)
     {
-        painter_.setFont(DocumentFont(kHeadingSize, true));
-        painter_.setPen(kInk);
-        painter_.drawText(QRectF(0, y_, kContentWidth, kHeadingSize + 4),
-                          Qt::AlignLeft | Qt::AlignTop, Text(heading));
-        y_ += kHeadingSize + 4 + kHeadingGap;
+        SetFont(DocumentFont(kHeadingSize, true));
+        SetPen(kInk);
+        DrawText(QRectF(0, flow_.Top(), kContentWidth, kHeadingSize + 4),
+                 Qt::AlignLeft | Qt::AlignTop, Text(heading));
+        flow_.Advance(kHeadingSize + 4 + kHeadingGap);
     }
 
     // A table across the page, on the page where it fits whole.
-    void PaintTable(const TDocumentTable &table, const TColumns &columns)
+    void PlaceTable(const TDocumentTable &table, const TColumns &columns)
     {
-        KeepTogether(TableHeight(table, kContentWidth));
-        PaintTable(table, 0, kContentWidth, columns);
+        flow_.Place([&] { PaintTable(table, 0, kContentWidth, columns); });
     }
 
     void PaintTable(const TDocumentTable &table, qreal left, qreal width, const TColumns &columns)
@@ -402,70 +413,46 @@ private:
         PaintHeading(table.Title);
         if (!table.Header.empty()) {
             PaintRow(table.Header, left, width, columns, true);
-            HorizontalRule(y_, kRule * 2, kInk, left, width);
+            HorizontalRule(flow_.Top(), kRule * 2, kInk, left, width);
         }
         for (const std::vector<std::string> &row : table.Rows) {
             PaintRow(row, left, width, columns, false);
-            HorizontalRule(y_, kRule, kRuleColour, left, width);
+            HorizontalRule(flow_.Top(), kRule, kRuleColour, left, width);
         }
-        if (!table.Note.empty()) {
-            const QFont font = DocumentFont(kSmallSize);
-            painter_.setFont(font);
-            const QRectF rect(left, y_ + kNoteGap, width, 1000);
-            painter_.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                              Text(table.Note));
-            y_ += kNoteGap + WrappedHeight(font, width, Text(table.Note));
-        }
-        y_ += kBlockGap;
-    }
-
-    // The height PaintTable takes for table at width.
-    qreal TableHeight(const TDocumentTable &table, qreal width) const
-    {
-        qreal height = kHeadingSize + 4 + kHeadingGap + kBlockGap
-                + kRowPitch * qreal(table.Rows.size() + (table.Header.empty() ? 0 : 1));
         if (!table.Note.empty())
-            height += kNoteGap + WrappedHeight(DocumentFont(kSmallSize), width, Text(table.Note));
-        return height;
+            Paragraph(DocumentFont(kSmallSize), left, width, Text(table.Note), kNoteGap);
+        flow_.Advance(kBlockGap);
     }
 
     void PaintRow(const std::vector<std::string> &cells, qreal left, qreal width,
                   const TColumns &columns, bool header)
     {
-        const QFont font = DocumentFont(kBodySize, header);
-        painter_.setFont(font);
-        painter_.setPen(kInk);
-        constexpr qreal kPadding = 3;
-        qreal x = left;
-        for (std::size_t i = 0; i < cells.size() && i < columns.Widths.size(); ++i) {
-            const qreal cellWidth = columns.Widths[i] * width;
-            const QRectF cell(x + kPadding, y_, cellWidth - 2 * kPadding, kRowPitch);
-            const Qt::Alignment align = (columns.Right[i] ? Qt::AlignRight : Qt::AlignLeft)
-                    | Qt::AlignVCenter;
-            painter_.drawText(cell, align, Elided(Visible(cells[i]), cell.width()));
-            x += cellWidth;
+        if (flow_.Painter()) {
+            SetFont(DocumentFont(kBodySize, header));
+            SetPen(kInk);
+            constexpr qreal kPadding = 3;
+            qreal x = left;
+            for (std::size_t i = 0; i < cells.size() && i < columns.Widths.size(); ++i) {
+                const qreal cellWidth = columns.Widths[i] * width;
+                const QRectF cell(x + kPadding, flow_.Top(), cellWidth - 2 * kPadding, kRowPitch);
+                const Qt::Alignment align = (columns.Right[i] ? Qt::AlignRight : Qt::AlignLeft)
+                        | Qt::AlignVCenter;
+                DrawElided(cell, align, Visible(cells[i]));
+                x += cellWidth;
+            }
         }
-        y_ += kRowPitch;
+        flow_.Advance(kRowPitch);
     }
 
     // A text too long for its cell: its beginning and end with "…" between, and how long it is.
     QString Elided(const QString &text, qreal width) const
     {
-        const QFontMetricsF metrics = Metrics(painter_.font());
+        const QFontMetricsF metrics = Metrics(flow_.Painter()->font());
         if (metrics.horizontalAdvance(text) <= width)
             return text;
         const QString length = QStringLiteral(" (%1 симв.)").arg(text.size());
         return metrics.elidedText(text, Qt::ElideMiddle, width - metrics.horizontalAdvance(length))
                 + length;
-    }
-
-    void HorizontalRule(qreal y, qreal lineWidth, const QColor &colour, qreal left = 0,
-                        qreal width = kContentWidth)
-    {
-        painter_.save();
-        painter_.setPen(QPen(colour, lineWidth));
-        painter_.drawLine(QPointF(left, y), QPointF(left + width, y));
-        painter_.restore();
     }
 
     QFontMetricsF Metrics(const QFont &font) const { return QFontMetricsF(font, &device_); }
@@ -489,14 +476,11 @@ private:
         return { { 0.14, 0.215, 0.215, 0.215, 0.215 }, { false, true, true, true, true } };
     }
 
-    QPainter &painter_;
     QPagedPaintDevice &device_;
     const TRunDocumentContent &content_;
     char separator_;
-    bool draft_;
     int pageCount_;
-    int page_ = 0;
-    qreal y_ = 0;
+    TPageFlow flow_;
 };
 
 } // namespace
@@ -515,16 +499,11 @@ bool PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
     painter.setRenderHint(QPainter::TextAntialiasing);
     // The painter's origin is the corner of the printable area; points scale to its pixels.
     const qreal scale = std::min(device.width() / kContentWidth, device.height() / kContentHeight);
-    // The draft counts the pages for the footers; it paints into a picture that is thrown away.
-    QPicture scratch;
-    QPainter draftPainter(&scratch);
-    draftPainter.scale(scale, scale);
-    const int pages = TDocumentPainter(draftPainter, device, content, record.DecimalSeparator, true,
-                                       0)
-                              .Paint();
-    draftPainter.end();
     painter.scale(scale, scale);
-    TDocumentPainter(painter, device, content, record.DecimalSeparator, false, pages).Paint();
+    // The first pass only lays the pages out, to count them for the footers.
+    const int pages
+            = TDocumentPainter(nullptr, device, content, record.DecimalSeparator, 0).Paint();
+    TDocumentPainter(&painter, device, content, record.DecimalSeparator, pages).Paint();
     return painter.end();
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -19,7 +20,8 @@ const QColor kGuide(170, 170, 170);
 const QColor kPaper(255, 255, 255);
 
 // The band titles, top to bottom.
-const char *const kTitles[] = {
+constexpr int kBandCount = 4;
+const char *const kTitles[kBandCount] = {
     "Схема, пролеты и опорные реакции поперек оси ноги от расчетной нагрузки",
     "Эпюра изгибающих моментов от расчетной нагрузки",
     "Эпюра поперечных сил от расчетной нагрузки",
@@ -617,81 +619,98 @@ TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams
     TLabelPlacer placer(bounds, metrics, layout.Labels);
     const qreal diagramHeight = std::max(kMinimumDiagram * line,
                                          (bounds.height() - kFixedRows * line) / kDiagramCount);
+
+    // Each diagram's band: a row of labels over the diagram and one under it.
+    const auto diagramTop = [&](qreal title) {
+        return title + (kTitleRow * line + kLabelRow * line);
+    };
+    const auto diagramEnd = [&](qreal top) { return top + (diagramHeight + kLabelRow * line); };
+    // The bands' bodies, top to bottom: each is laid out under its title's top and returns where
+    // its band ends.
+    const std::function<qreal(qreal)> bodies[kBandCount] = {
+        // The scheme: the two rows of span lengths over the dimension line, the rafter on its
+        // supports and the reactions' arrows with their values.
+        [&](qreal title) {
+            layout.DimensionY = title + (kTitleRow * line + (1 + kRowSpacing) * line)
+                    + kDimensionGap * line;
+            layout.BeamY = layout.DimensionY + kBeamDrop * line;
+            layout.SupportHeight = kSupportHeight * line;
+            const qreal arrowTop = layout.BeamY + layout.SupportHeight + kArrowGap * line;
+            PlaceScheme(diagrams, layout, line, arrowTop, decimalSeparator, placer);
+            return arrowTop + kArrowLength * line + kLabelGap * line + kLabelRow * line;
+        },
+        // The moments: hogging above the axis, sagging below, the stretched fibre's side.
+        [&](qreal title) {
+            const qreal top = diagramTop(title);
+            const TValueScale moments = ScaleOf(
+                    ReachOf(diagrams.SpanA.Moment, diagrams.SpanB.Moment, true), top, diagramHeight,
+                    true);
+            layout.MomentAxisY = moments.AxisY;
+            layout.Moments = { CurveOf(diagrams.SpanA.Moment, moments, left, metresToX),
+                               CurveOf(diagrams.SpanB.Moment, moments, left, metresToX) };
+            PlaceMoments(diagrams, moments, left, metresToX, decimalSeparator, placer);
+            return diagramEnd(top);
+        },
+        // The shears: positive above the axis, where the moment grows along the positions. The
+        // scale is the same both ways, so a step over the intermediate support reads at its size.
+        [&](qreal title) {
+            const qreal top = diagramTop(title);
+            const TValueScale shears = SymmetricScaleOf(diagrams.ShearExtent, top, diagramHeight);
+            layout.ShearAxisY = shears.AxisY;
+            const auto shearPoint = [&](float position, float value) {
+                return QPointF(left + double(position) * metresToX, shears.YOf(value));
+            };
+            layout.Shears = {
+                QPolygonF{ shearPoint(0, diagrams.SpanA.OuterShear),
+                           shearPoint(diagrams.LengthA, diagrams.SpanA.MiddleShear) },
+                QPolygonF{ shearPoint(diagrams.LengthA, diagrams.SpanB.MiddleShear),
+                           shearPoint(diagrams.TotalLength, diagrams.SpanB.OuterShear) },
+            };
+            // The outer support of span B stands at the right edge whatever the sum of the
+            // lengths rounds to.
+            layout.Shears[1].back().setX(right);
+            PlaceShears(diagrams, layout, shears, line, decimalSeparator, placer);
+            return diagramEnd(top);
+        },
+        // The deflections: along the load below the axis, a lift above it. The scale reaches each
+        // span's limit too, so that its line stays in the band.
+        [&](qreal title) {
+            const qreal top = diagramTop(title);
+            TReach reach = ReachOf(diagrams.SpanA.Deflection, diagrams.SpanB.Deflection, false);
+            for (const Extended limit :
+                 { diagrams.SpanA.AllowableDeflectionMm, diagrams.SpanB.AllowableDeflectionMm }) {
+                if (std::isfinite(double(limit)))
+                    reach.Below = std::max(reach.Below, double(limit));
+            }
+            const TValueScale deflections = ScaleOf(reach, top, diagramHeight, false);
+            layout.DeflectionAxisY = deflections.AxisY;
+            layout.Deflections = { CurveOf(diagrams.SpanA.Deflection, deflections, left, metresToX),
+                                   CurveOf(diagrams.SpanB.Deflection, deflections, left,
+                                           metresToX) };
+            const TSpanDiagram *spans[] = { &diagrams.SpanA, &diagrams.SpanB };
+            for (int span = 0; span < 2; ++span) {
+                // A limit is a deflection along the load: below the axis.
+                const qreal limitY = deflections.YOf(-double(spans[span]->AllowableDeflectionMm));
+                layout.DeflectionLimits[span] = QLineF(layout.SupportX[span], limitY,
+                                                       layout.SupportX[span + 1], limitY);
+            }
+            layout.DiagramsBottom = top + diagramHeight;
+            PlaceDeflections(diagrams, layout, deflections, line, metresToX, decimalSeparator,
+                             placer);
+            return diagramEnd(top);
+        },
+    };
+    // The bands one under another, a gap between two, each under its title.
     const qreal titleX = bounds.left() + kPadding * line;
-
-    // The scheme.
     qreal y = bounds.top() + kPadding * line;
-    placer.Place(Label(TDiagramLabelKind::Title, 0, QString::fromUtf8(kTitles[0]), { titleX, y }),
-                 { { titleX, y } });
-    y += kTitleRow * line + (1 + kRowSpacing) * line;
-    layout.DimensionY = y + kDimensionGap * line;
-    layout.BeamY = layout.DimensionY + kBeamDrop * line;
-    layout.SupportHeight = kSupportHeight * line;
-    const qreal arrowTop = layout.BeamY + layout.SupportHeight + kArrowGap * line;
-    PlaceScheme(diagrams, layout, line, arrowTop, decimalSeparator, placer);
-    y = arrowTop + kArrowLength * line + kLabelGap * line + kLabelRow * line;
-
-    // The moments: hogging above the axis, sagging below, the stretched fibre's side.
-    y += kBandGap * line;
-    placer.Place(Label(TDiagramLabelKind::Title, 1, QString::fromUtf8(kTitles[1]), { titleX, y }),
-                 { { titleX, y } });
-    y += kTitleRow * line + kLabelRow * line;
-    const TValueScale moments = ScaleOf(ReachOf(diagrams.SpanA.Moment, diagrams.SpanB.Moment, true),
-                                        y, diagramHeight, true);
-    layout.MomentAxisY = moments.AxisY;
-    layout.Moments = { CurveOf(diagrams.SpanA.Moment, moments, left, metresToX),
-                       CurveOf(diagrams.SpanB.Moment, moments, left, metresToX) };
-    PlaceMoments(diagrams, moments, left, metresToX, decimalSeparator, placer);
-    y += diagramHeight + kLabelRow * line;
-
-    // The shears: positive above the axis, where the moment grows along the positions. The
-    // scale is the same both ways, so a step over the intermediate support reads at its size.
-    y += kBandGap * line;
-    placer.Place(Label(TDiagramLabelKind::Title, 2, QString::fromUtf8(kTitles[2]), { titleX, y }),
-                 { { titleX, y } });
-    y += kTitleRow * line + kLabelRow * line;
-    const TValueScale shears = SymmetricScaleOf(diagrams.ShearExtent, y, diagramHeight);
-    layout.ShearAxisY = shears.AxisY;
-    const auto shearPoint = [&](float position, float value) {
-        return QPointF(left + double(position) * metresToX, shears.YOf(value));
-    };
-    layout.Shears = {
-        QPolygonF{ shearPoint(0, diagrams.SpanA.OuterShear),
-                   shearPoint(diagrams.LengthA, diagrams.SpanA.MiddleShear) },
-        QPolygonF{ shearPoint(diagrams.LengthA, diagrams.SpanB.MiddleShear),
-                   shearPoint(diagrams.TotalLength, diagrams.SpanB.OuterShear) },
-    };
-    // The outer support of span B stands at the right edge whatever the sum of the lengths
-    // rounds to.
-    layout.Shears[1].back().setX(right);
-    PlaceShears(diagrams, layout, shears, line, decimalSeparator, placer);
-    y += diagramHeight + kLabelRow * line;
-
-    // The deflections: along the load below the axis, a lift above it. The scale reaches each
-    // span's limit too, so that its line stays in the band.
-    y += kBandGap * line;
-    placer.Place(Label(TDiagramLabelKind::Title, 3, QString::fromUtf8(kTitles[3]), { titleX, y }),
-                 { { titleX, y } });
-    y += kTitleRow * line + kLabelRow * line;
-    TReach reach = ReachOf(diagrams.SpanA.Deflection, diagrams.SpanB.Deflection, false);
-    for (const Extended limit :
-         { diagrams.SpanA.AllowableDeflectionMm, diagrams.SpanB.AllowableDeflectionMm }) {
-        if (std::isfinite(double(limit)))
-            reach.Below = std::max(reach.Below, double(limit));
+    for (int band = 0; band < kBandCount; ++band) {
+        if (band > 0)
+            y += kBandGap * line;
+        placer.Place(Label(TDiagramLabelKind::Title, band, QString::fromUtf8(kTitles[band]),
+                           { titleX, y }),
+                     { { titleX, y } });
+        y = bodies[band](y);
     }
-    const TValueScale deflections = ScaleOf(reach, y, diagramHeight, false);
-    layout.DeflectionAxisY = deflections.AxisY;
-    layout.Deflections = { CurveOf(diagrams.SpanA.Deflection, deflections, left, metresToX),
-                           CurveOf(diagrams.SpanB.Deflection, deflections, left, metresToX) };
-    const TSpanDiagram *spans[] = { &diagrams.SpanA, &diagrams.SpanB };
-    for (int span = 0; span < 2; ++span) {
-        // A limit is a deflection along the load: below the axis.
-        const qreal limitY = deflections.YOf(-double(spans[span]->AllowableDeflectionMm));
-        layout.DeflectionLimits[span] = QLineF(layout.SupportX[span], limitY,
-                                               layout.SupportX[span + 1], limitY);
-    }
-    layout.DiagramsBottom = y + diagramHeight;
-    PlaceDeflections(diagrams, layout, deflections, line, metresToX, decimalSeparator, placer);
     layout.SupportGuides = SupportGuidesOf(layout, line);
     return layout;
 }

@@ -15,6 +15,8 @@
 #include <QPdfWriter>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 // The picture of the diagrams on devices without any window: an image and a PDF page, as a
@@ -141,6 +143,8 @@ private Q_SLOTS:
     void diagramsWithoutLengthPaintOnlyTheGround();
     void paintingLeavesThePainterAsItWas();
     void textIsDrawnFromOutlinesEvenWhereTheFontIsABitmap();
+    void bandsFollowOneAnotherEachUnderItsTitle_data();
+    void bandsFollowOneAnotherEachUnderItsTitle();
     void eachDiagramKeepsToItsBand_data();
     void eachDiagramKeepsToItsBand();
     void labelsStayInsideAPictureTooNarrowForThem();
@@ -247,6 +251,50 @@ void TestBeamDiagramsPainter::textIsDrawnFromOutlinesEvenWhereTheFontIsABitmap()
     QCOMPARE(QFontInfo(picture).pixelSize(), 11);
     // A font drawn from outlines already is kept as it is.
     QCOMPARE(QFontInfo(BeamDiagramsFont(PictureFont())).family(), "DejaVu Sans Condensed");
+}
+
+void TestBeamDiagramsPainter::bandsFollowOneAnotherEachUnderItsTitle_data()
+{
+    AddSizeRows();
+}
+
+// The bands top to bottom, each title at the picture's left and placed before its band's values,
+// so that those keep clear of it and of everything above, and never of what comes below.
+void TestBeamDiagramsPainter::bandsFollowOneAnotherEachUnderItsTitle()
+{
+    QFETCH(TPictureSize, size);
+    const TBeamDiagramsLayout layout = LayoutOf(DiagramsOf(WithSpans("3", "1,2")), size);
+    const auto bandOf = [](TDiagramLabelKind kind) {
+        switch (kind) {
+        case TDiagramLabelKind::SupportMoment:
+        case TDiagramLabelKind::SpanMoment:
+            return 1;
+        case TDiagramLabelKind::Shear:
+            return 2;
+        case TDiagramLabelKind::DeflectionExtreme:
+        case TDiagramLabelKind::DeflectionLimit:
+            return 3;
+        default: // the span lengths and the reactions
+            return 0;
+        }
+    };
+    int band = -1;
+    std::array<int, 4> values{};
+    for (const TDiagramLabel &label : layout.Labels) {
+        if (label.Kind == TDiagramLabelKind::Title) {
+            QCOMPARE(label.Index, band + 1);
+            if (band >= 0) {
+                QCOMPARE(label.Rect.left(), Title(layout, 0).Rect.left());
+                QVERIFY(label.Rect.top() > Title(layout, band).Rect.bottom());
+            }
+            band = label.Index;
+            continue;
+        }
+        QCOMPARE(bandOf(label.Kind), band);
+        ++values[band];
+    }
+    QCOMPARE(band, 3);
+    QVERIFY2(std::find(values.begin(), values.end(), 0) == values.end(), "a band without values");
 }
 
 void TestBeamDiagramsPainter::eachDiagramKeepsToItsBand_data()
