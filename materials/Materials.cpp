@@ -284,3 +284,52 @@ TBillOutcome MakeBill(const TBillRun &run, const TMaterialsTexts &texts)
         return TBillRefusal{ "Ведомость не составлена: длина стропила вне диапазона чисел." };
     }
 }
+
+namespace {
+
+std::string Roubles(const std::optional<std::int64_t> &cost)
+{
+    return cost ? ", " + std::to_string(*cost) + " руб." : "";
+}
+
+} // namespace
+
+std::vector<std::string> BillLines(const TBill &bill, char separator)
+{
+    const auto metres = [separator](float value) {
+        return ShownNumber(value, kBillMetreDigits, separator);
+    };
+    const auto volume = [separator](float value) {
+        return ShownNumber(value, kBillVolumeDigits, separator) + " м³";
+    };
+    const TRafterBill &r = bill.Rafters;
+    std::string pieces;
+    for (const float piece : r.Pieces)
+        pieces += (pieces.empty() ? "" : " + ") + metres(piece);
+    std::vector<std::string> lines;
+    lines.push_back("Стропила: " + std::to_string(r.PerSlope) + " на скат, "
+                    + std::to_string(r.Total) + " всего, длина " + metres(r.Length) + " м"
+                    + (r.Pieces.size() > 1 ? ", части " + pieces + " м" : ""));
+    lines.push_back("  досок " + metres(bill.StockLength) + " м: " + std::to_string(r.Boards)
+                    + "; объем " + volume(r.NetVolume) + " чистый, " + volume(r.Volume)
+                    + " к покупке, обрезки " + volume(r.Offcut) + Roubles(r.Cost));
+    if (bill.Battens) {
+        const TBattenBill &b = *bill.Battens;
+        lines.push_back("Обрешетка: " + std::to_string(b.Rows) + " рядов на скат, "
+                        + metres(b.RunningMetres) + " м");
+        lines.push_back("  досок " + metres(bill.StockLength)
+                        + " м с запасом: " + std::to_string(b.Boards) + "; объем "
+                        + volume(b.Volume) + " к покупке" + Roubles(b.Cost));
+    } else {
+        lines.push_back("Обрешетка: неизвестна в режиме заданных нагрузок");
+    }
+    lines.push_back("Всего к покупке: " + volume(bill.TotalVolume) + Roubles(bill.TotalCost));
+    for (const std::string &note : bill.Notes)
+        lines.push_back("Примечание: " + note + ".");
+    return lines;
+}
+
+std::string BillRefusalLine(const std::string &reason)
+{
+    return "Ведомость материалов не составлена. " + reason;
+}

@@ -121,3 +121,12 @@ TBillOutcome MakeBill(const TBillRun &run, const TMaterialsTexts &texts);
 // The bill's shown decimals: metres to 4, cubic metres to 3, roubles whole.
 inline constexpr int kBillMetreDigits = 4;
 inline constexpr int kBillVolumeDigits = 3;
+
+// The bill in lines of text, numbers with separator: the rafters, the battens (or that they are
+// unknown), the total and the notes, e.g.
+//   «Стропила: 10 на скат, 20 всего, длина 6,2735 м, части 4,4641 + 2,8094 м»
+//   «  досок 6,0000 м: 30; объем 1,091 м³ чистый, 1,350 м³ к покупке, обрезки 0,259 м³»
+std::vector<std::string> BillLines(const TBill &bill, char separator);
+
+// The first line of a bill refused for reason.
+std::string BillRefusalLine(const std::string &reason);
