@@ -102,20 +102,29 @@ std::optional<std::int64_t> CostOf(float volume, const std::optional<float> &pri
     return std::llround(cost);
 }
 
-// The number of stock boards the pieces take, packed first-fit decreasing; all in whole mm.
+// The number of stock boards the pieces take, packed first-fit decreasing; all in whole mm, every
+// piece at most stock. Each piece goes into the first board, in the order opened, with room for
+// it; a tree of the largest room under each node finds that board in log time, so that a roof of
+// many thousand rafters packs at once. Its leaves are as many boards as pieces, all whole at the
+// start: the first whole one is the next board opened.
 std::int64_t PackFirstFitDecreasing(std::vector<std::int64_t> pieces, std::int64_t stock)
 {
     std::sort(pieces.begin(), pieces.end(), std::greater<>());
-    std::vector<std::int64_t> room; // what is left of each board opened, in the order opened
+    std::size_t leaves = 1;
+    while (leaves < pieces.size())
+        leaves *= 2;
+    std::vector<std::int64_t> room(2 * leaves, stock);
+    std::size_t opened = 0;
     for (const std::int64_t piece : pieces) {
-        auto board = std::find_if(room.begin(), room.end(),
-                                  [piece](std::int64_t left) { return left >= piece; });
-        if (board == room.end())
-            room.push_back(stock - piece);
-        else
-            *board -= piece;
+        std::size_t node = 1;
+        while (node < leaves)
+            node = room[2 * node] >= piece ? 2 * node : 2 * node + 1;
+        room[node] -= piece;
+        opened = std::max(opened, node - leaves + 1);
+        for (node /= 2; node >= 1; node /= 2)
+            room[node] = std::max(room[2 * node], room[2 * node + 1]);
     }
-    return static_cast<std::int64_t>(room.size());
+    return static_cast<std::int64_t>(opened);
 }
 
 TBill Compose(const TBillRun &run, const TMaterialsTexts &texts)

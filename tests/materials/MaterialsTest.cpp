@@ -201,6 +201,21 @@ TEST(Bill, PacksFirstFitDecreasingInWholeMillimetres)
     EXPECT_EQ(exact.Rafters.Boards, 20 + 10);
 }
 
+// The largest roofs counted: 9999 m at 1,2 m is 8333 gaps and 8334 rafters a slope, each lower
+// piece a board and the uppers two to a board; 1 mm spacing over 10 km is refused.
+TEST(Bill, CountsTheLargestRoofAndRefusesMoreRaftersThanThat)
+{
+    using T = TMaterialsTexts;
+    const TBill bill = BillOf(DefaultRun(','), Texts({ { &T::RoofLength, "9999" } }));
+    EXPECT_EQ(bill.Rafters.Total, 2 * 8334);
+    EXPECT_EQ(bill.Rafters.Boards, 2 * 8334 + 8334);
+    TBillRun dense = DefaultRun(',');
+    dense.RafterSpacingText = "1";
+    EXPECT_EQ(RefusalOf(dense, InitialMaterialsTexts(',')),
+              "Длина ската вдоль конька, м: при таком шаге стропил на скат выходит больше 10000 "
+              "стропил.");
+}
+
 TEST(Bill, CostsFromTheUnroundedVolumeInWholeRoubles)
 {
     using T = TMaterialsTexts;
