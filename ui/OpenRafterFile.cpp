@@ -318,12 +318,10 @@ void TOpenRafterFile::SetMaterials(const TMaterialsTexts &texts)
 bool TOpenRafterFile::IsModified() const
 {
     // Materials set to the texts a file without them stands for change nothing in the file.
-    const bool materialsChanged = materials_ != savedMaterials_ && (materials_ || savedMaterials_)
-            && Materials()
-                    != (savedMaterials_ ? *savedMaterials_
-                                        : InitialMaterialsTexts(UserDecimalSeparator()));
+    const TMaterialsTexts saved = savedMaterials_ ? *savedMaterials_
+                                                  : InitialMaterialsTexts(UserDecimalSeparator());
     return !filePath_.isEmpty()
-            && (project_ != savedProject_ || materialsChanged
+            && (project_ != savedProject_ || Materials() != saved
                 || !SameInput(readInput_(), savedInput_));
 }
 
