@@ -150,6 +150,9 @@ TEST(Bill, CountsAtTheirBoundaries)
         { "rafter exactly the stock", LevelRun(3, 2.5f), Texts({}), 10, 1, 19 },
         { "rafter 1 mm longer", LevelRun(3, 2.5f), Texts({ { &T::Overhang, "0,501" } }), 10, 2,
           19 },
+        // ℓ = 5,7735027 + 0,2265 = 6,0000027 m: above the stock as a single, 6000 mm as a length.
+        { "rafter a hair over the stock in its last digits", DefaultRun(','),
+          Texts({ { &T::Overhang, "0,2265" } }), 10, 1, 19 },
         // ℓ = 6,5 + 0,5 = 7 m, 20 × 350 mm exactly: the batten spacing below its text too.
         { "batten rows an exact multiple", LevelRun(4, 2.5f), Texts({}), 10, 2, 21 },
     };
