@@ -2,10 +2,12 @@
 
 #include "calc/Calculation.h"
 #include "calc/Conversions.h"
+#include "calc/NumberFormat.h"
 #include "calc/Numbers.h"
 #include "calc/SafeRange.h"
 #include "calc/SectionCheck.h"
 #include "calc/SectionSelection.h"
+#include "materials/Materials.h"
 #include "rafterfile/RafterStorage.h"
 #include "run/CalculateRun.h"
 #include "run/RunRecord.h"
@@ -28,8 +30,8 @@ constexpr std::string_view kProgram = "morvalet-check";
 // memory however many there are.
 constexpr std::size_t kOutputChunk = 64 * 1024;
 
-const char *const kUsage = "Использование: morvalet-check [--json] [--limits] [--separator , | .] "
-                           "[--pdf ДОКУМЕНТ.pdf] ФАЙЛ...\n";
+const char *const kUsage = "Использование: morvalet-check [--json] [--limits | --materials] "
+                           "[--separator , | .] [--pdf ДОКУМЕНТ.pdf] ФАЙЛ...\n";
 
 const char *const kHelp
         = "Проверяет стропильные ноги, сохраненные программой Морвалет (файлы *.morvalet), тем же\n"
@@ -45,6 +47,10 @@ const char *const kHelp
           "                    через 0,01) и шаг стропил (10…5000 мм через 10), при которых\n"
           "                    обе проверки пройдены, для сечения файла и для 72 стандартных\n"
           "                    сечений, и что ограничивает каждый предел сверху\n"
+          "  --materials       после отчета — ведомость материалов: стропила в досках со склада\n"
+          "                    (со сращиванием над средней опорой), обрешетка, объем и\n"
+          "                    стоимость, по материалам из файла или начальным; ведомость,\n"
+          "                    которую не составить, дает код 2; вместе с --limits нельзя\n"
           "  --separator С     разделитель дробной части чисел, например «,» или «.»;\n"
           "                    без этого ключа — тот, с которым сохранен файл\n"
           "  --pdf ДОКУМЕНТ    записать документ расчета (до пяти страниц A4) в файл PDF;\n"
@@ -57,9 +63,16 @@ const char *const kHelp
           "3 — какой-то файл не удалось прочитать; 64 — ошибка в командной строке; 74 — не\n"
           "удалось записать результат или документ. Из нескольких кодов выдается наибольший.\n";
 
+// The bill of materials of a file's completed run, as --materials shows it.
+struct TBillResult {
+    bool FromFile = false; // the materials texts came from the file, not the initial ones
+    TBillOutcome Outcome;
+};
+
 struct TOptions {
     bool Json = false;
-    bool Limits = false; // --limits: the safe ranges and the span table instead of the report
+    bool Limits = false;    // --limits: the safe ranges and the span table instead of the report
+    bool Materials = false; // --materials: the bill of materials after the report
     std::optional<char> Separator;       // --separator, else each file's own
     std::optional<std::string_view> Pdf; // --pdf: where the document goes
     std::vector<std::string_view> Files; // views of the arguments
@@ -80,7 +93,8 @@ class TResultWriter
 public:
     TResultWriter(const TOptions &options, std::FILE *out) : options_(options), out_(out) { }
 
-    void Report(std::string_view file, const std::vector<TReportLine> &lines)
+    void Report(std::string_view file, const std::vector<TReportLine> &lines,
+                const TBillResult *bill = nullptr, char separator = ',')
     {
         if (options_.Json) {
             Begin(file, "report");
@@ -91,11 +105,16 @@ public:
                 text_ += ", \"color\": \"" + ColourText(lines[i].Colour) + "\", \"bold\": ";
                 text_ += lines[i].Bold ? "true}" : "false}";
             }
-            text_ += "]}\n";
+            text_ += "]";
+            if (bill)
+                JsonBill(*bill);
+            text_ += "}\n";
         } else {
             Name(file);
             for (const TReportLine &line : lines)
                 Line(line.Text);
+            if (bill)
+                TextBill(*bill, separator);
         }
         Flush(false);
     }
@@ -239,6 +258,62 @@ private:
         text_ += '}';
     }
 
+    // The bill in the numbers' shown decimals, with a point: "length": 6.2735.
+    void JsonBill(const TBillResult &bill)
+    {
+        text_ += ", \"materials\": \"";
+        text_ += bill.FromFile ? "file" : "initial";
+        text_ += '"';
+        const auto *made = std::get_if<TBill>(&bill.Outcome);
+        if (!made) {
+            text_ += ", \"bill\": null, \"billRefusal\": ";
+            AppendJsonString(text_, std::get<TBillRefusal>(bill.Outcome).Reason);
+            return;
+        }
+        const auto metres = [](float value) { return ShownNumber(value, kBillMetreDigits, '.'); };
+        const auto volume = [](float value) { return ShownNumber(value, kBillVolumeDigits, '.'); };
+        const auto cost = [](const std::optional<std::int64_t> &roubles) {
+            return roubles ? std::to_string(*roubles) : std::string("null");
+        };
+        const TRafterBill &r = made->Rafters;
+        text_ += ", \"bill\": {\"rafters\": {\"perSlope\": " + std::to_string(r.PerSlope)
+                + ", \"total\": " + std::to_string(r.Total) + ", \"length\": " + metres(r.Length)
+                + ", \"pieces\": [";
+        for (std::size_t i = 0; i < r.Pieces.size(); ++i)
+            text_ += (i == 0 ? "" : ", ") + metres(r.Pieces[i]);
+        text_ += "], \"boards\": " + std::to_string(r.Boards)
+                + ", \"netVolume\": " + volume(r.NetVolume) + ", \"volume\": " + volume(r.Volume)
+                + ", \"cost\": " + cost(r.Cost) + "}, \"battens\": ";
+        if (const std::optional<TBattenBill> &b = made->Battens) {
+            text_ += "{\"rows\": " + std::to_string(b->Rows) + ", \"runningMetres\": "
+                    + metres(b->RunningMetres) + ", \"boards\": " + std::to_string(b->Boards)
+                    + ", \"volume\": " + volume(b->Volume) + ", \"cost\": " + cost(b->Cost) + "}";
+        } else {
+            text_ += "null";
+        }
+        text_ += ", \"totalVolume\": " + volume(made->TotalVolume)
+                + ", \"totalCost\": " + cost(made->TotalCost) + ", \"notes\": [";
+        for (std::size_t i = 0; i < made->Notes.size(); ++i) {
+            if (i != 0)
+                text_ += ", ";
+            AppendJsonString(text_, made->Notes[i]);
+        }
+        text_ += "]}";
+    }
+
+    void TextBill(const TBillResult &bill, char separator)
+    {
+        const auto *made = std::get_if<TBill>(&bill.Outcome);
+        if (!made) {
+            Line(BillRefusalLine(std::get<TBillRefusal>(bill.Outcome).Reason));
+            return;
+        }
+        Line(bill.FromFile ? "Ведомость материалов (материалы из файла):"
+                           : "Ведомость материалов (начальные материалы):");
+        for (const std::string &line : BillLines(*made, separator))
+            Line("  " + line);
+    }
+
     // The file's name on a line of its own, after a blank line that parts it from the file
     // before.
     void Name(std::string_view file)
@@ -316,12 +391,22 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
         return ceNotCalculated;
     }
     const TRunRecord &record = std::get<TRunRecord>(outcome);
+    bool billRefused = false;
     if (options.Limits) {
         const std::vector<TSectionSafeRanges> table = FindSafeRangeTable(input, separator,
                                                                          StandardSawnSections());
         const TSectionCheck &size = record.Results.Check;
         writer.Limits(file, TSectionSize{ size.WidthMm, size.HeightMm }, *record.SafeRanges, table,
                       separator);
+    } else if (options.Materials) {
+        // The materials' numbers are read with the run's separator, as the input's are.
+        const TMaterialsTexts texts = RewriteDecimalSeparator(MaterialsOf(saved),
+                                                              saved.DecimalSeparator, separator);
+        const TBillResult bill{ saved.Materials.has_value(),
+                                MakeBill(BillRunOf(input, separator, record.Results), texts) };
+        writer.Report(file, record.ReportLines, &bill, separator);
+        if (std::holds_alternative<TBillRefusal>(bill.Outcome))
+            billRefused = true;
     } else {
         writer.Report(file, record.ReportLines);
     }
@@ -333,6 +418,8 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
             return written;
     }
     const TSectionCheck &check = record.Results.Check;
+    if (billRefused)
+        return ceNotCalculated;
     return SectionPasses(check) ? ceAllPass : ceCheckFails;
 }
 
@@ -389,6 +476,8 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> argument
             options.Json = true;
         } else if (argument == "--limits") {
             options.Limits = true;
+        } else if (argument == "--materials") {
+            options.Materials = true;
         } else if (argument == "--help") {
             return WriteWhole(std::string(kUsage) + kHelp, out, err);
         } else if (argument == "--version") {
@@ -431,6 +520,10 @@ std::optional<TCheckExit> ReadOptions(std::span<const std::string_view> argument
     }
     if (options.Files.empty()) {
         UsageError(err, "не указан ни один файл");
+        return ceUsage;
+    }
+    if (options.Limits && options.Materials) {
+        UsageError(err, "ключи --limits и --materials вместе не указываются");
         return ceUsage;
     }
     if (options.Pdf && options.Files.size() > 1) {

@@ -11,19 +11,23 @@
 // morvalet-check: checks the rafters of many files at once, from a script or a terminal, with the
 // window's calculation and the window's messages.
 //
-//   morvalet-check [--json] [--limits] [--separator SEP] [--pdf OUT.pdf] FILE...
+//   morvalet-check [--json] [--limits | --materials] [--separator SEP] [--pdf OUT.pdf] FILE...
 //
 // For each file, in the order given, it writes the file's name and then the ten report lines or
 // the message the window would show (text form), or one JSON object on one line (--json). With
 // --pdf, the one file's completed run is also written as the run's document. With --limits, a
 // file that calculates gets, in place of its report, the safe ranges of span A and of the spacing
 // for its own section and then for each standard section; its exit code is still its report's.
+// With --materials, a file that calculates gets the bill of materials after its report (in JSON,
+// "materials" and "bill", or "bill": null with "billRefusal"), from the file's materials texts
+// or the initial ones; a bill that cannot be made gives the file the exit code 2.
 
 // The exit codes. Where several files end differently, the highest code is the command's.
 enum TCheckExit {
     ceAllPass = 0,       // every report passes both checks
     ceCheckFails = 1,    // a report where strength or deflection does not pass
-    ceNotCalculated = 2, // a missing required text or a conversion or arithmetic error
+    ceNotCalculated = 2, // a missing required text, a conversion or arithmetic error, or a
+                         // refused bill of materials (--materials)
     ceRefused = 3,       // a file that could not be read or is not a valid rafter file
     ceUsage = 64,        // the command line itself is wrong (nothing is checked)
     ceInternal = 70,     // the command itself failed (out of memory, also while drawing --pdf)

@@ -2,7 +2,8 @@
 // reader must give either a file or one clear refusal (one Russian sentence or two, ending in a
 // point, no line break, bounded in length); never a crash, a hang or undefined behaviour. An
 // accepted file must hold what the format allows, must come back unchanged through the writer,
-// and must survive the rewrite to the other separator as documented. Anything else aborts, which
+// and must survive the rewrite to the other separator as documented; its materials make a bill of
+// the window's initial run or a refusal. Anything else aborts, which
 // libFuzzer reports as a crash with the input saved.
 
 #include "calc/Conversions.h"
@@ -62,6 +63,22 @@ std::optional<Extended> ReadNumber(const std::string &text, char separator)
     }
 }
 
+// The rule of the rewrite for one text: a number with the separator from is written with to.
+void CheckRewrittenText(const std::string &before, const std::string &after, char from, char to,
+                        const std::string &key)
+{
+    const std::optional<Extended> value = ReadNumber(before, from);
+    if (!value || before.find(from) == std::string::npos) {
+        CHECK(after == before, "the rewrite changed " + key + ", which is no number with it");
+        return;
+    }
+    std::string expected = before;
+    expected[expected.find(from)] = to;
+    CHECK(after == expected, "the rewrite of " + key + " gave " + after);
+    const std::optional<Extended> again = ReadNumber(after, to);
+    CHECK(again && *again == *value, "the rewritten " + key + " reads as another number");
+}
+
 void CheckRewrite(const TRafterFile &file)
 {
     const char from = file.DecimalSeparator;
@@ -71,20 +88,44 @@ void CheckRewrite(const TRafterFile &file)
     CHECK(rewritten.GradeText == file.Input.GradeText, "the rewrite changed the grade");
     for (int i = 0; i < kInputFieldCount; ++i) {
         const auto field = static_cast<TInputField>(i);
-        const std::string &before = FieldText(file.Input, field);
-        const std::string &after = FieldText(rewritten, field);
-        const std::string key = InputFieldRow(field).Key;
-        const std::optional<Extended> value = ReadNumber(before, from);
-        if (!value || before.find(from) == std::string::npos) {
-            CHECK(after == before, "the rewrite changed " + key + ", which is no number with it");
-            continue;
-        }
-        std::string expected = before;
-        expected[expected.find(from)] = to;
-        CHECK(after == expected, "the rewrite of " + key + " gave " + after);
-        const std::optional<Extended> again = ReadNumber(after, to);
-        CHECK(again && *again == *value, "the rewritten " + key + " reads as another number");
+        CheckRewrittenText(FieldText(file.Input, field), FieldText(rewritten, field), from, to,
+                           InputFieldRow(field).Key);
     }
+    const TMaterialsTexts materials = MaterialsOf(file);
+    const TMaterialsTexts rewrittenMaterials = RewriteDecimalSeparator(materials, from, to);
+    for (const TMaterialsRow &row : kMaterialsRows) {
+        CheckRewrittenText(materials.*row.Text, rewrittenMaterials.*row.Text, from, to,
+                           std::string(row.Key));
+    }
+}
+
+// The materials make a bill of the window's initial run (spans 3 and 2 m at 30°, rafter 50 × 150
+// at 1200 mm, battens 100 × 32 at 350 mm) or a refusal that names what is wrong.
+void CheckBill(const TRafterFile &file)
+{
+    TBillRun run;
+    run.SpanA = 3;
+    run.SpanB = 2;
+    run.CosSlope = 0.8660254f;
+    run.RafterWidth = 0.05f;
+    run.RafterHeight = 0.15f;
+    run.RafterSpacingText = "1200";
+    run.BattenWidth = 0.1f;
+    run.BattenHeight = 0.032f;
+    run.BattenSpacing = 0.35f;
+    run.DecimalSeparator = file.DecimalSeparator;
+    const TBillOutcome outcome = MakeBill(run, MaterialsOf(file));
+    if (const auto *refusal = std::get_if<TBillRefusal>(&outcome)) {
+        CHECK(!refusal->Reason.empty() && refusal->Reason.back() == '.',
+              "a bill's refusal without its final point: " + refusal->Reason);
+        return;
+    }
+    const TBill &bill = std::get<TBill>(outcome);
+    CHECK(bill.Rafters.PerSlope >= 2 && bill.Rafters.Total >= bill.Rafters.PerSlope,
+          "a bill with fewer than two rafters a slope");
+    // Pieces are packed in whole millimetres, so the net volume may pass the bought by a hair.
+    CHECK(bill.Rafters.Boards >= 1 && bill.Rafters.Volume > 0 && bill.Rafters.NetVolume > 0,
+          "a bill that buys or cuts nothing");
 }
 
 void CheckAccepted(const TRafterFileReading &reading)
@@ -104,6 +145,10 @@ void CheckAccepted(const TRafterFileReading &reading)
     for (const std::string *detail :
          { &project.Object, &project.Address, &project.Customer, &project.Author })
         CHECK(IsValidUtf8(*detail), "an accepted detail of the project that is not UTF-8");
+    for (const TMaterialsRow &row : kMaterialsRows) {
+        CHECK(IsValidUtf8(MaterialsOf(file).*row.Text),
+              "an accepted materials text that is not UTF-8: " + std::string(row.Key));
+    }
 
     // Written again, it reads back as it is; only a file at the size limit may grow past it
     // when it is laid out.
@@ -118,6 +163,7 @@ void CheckAccepted(const TRafterFileReading &reading)
         CHECK(FormatRafterFile(again.File) == written, "the written file reads back otherwise");
         CHECK(again.File.DecimalSeparator == file.DecimalSeparator, "the separator changed");
         CHECK(again.File.Project == file.Project, "the project's details changed");
+        CHECK(MaterialsOf(again.File) == MaterialsOf(file), "the materials texts changed");
         for (int i = 0; i < kInputFieldCount; ++i) {
             const auto field = static_cast<TInputField>(i);
             CHECK(FieldText(again.File.Input, field) == FieldText(file.Input, field),
@@ -125,6 +171,7 @@ void CheckAccepted(const TRafterFileReading &reading)
         }
     }
     CheckRewrite(file);
+    CheckBill(file);
 }
 
 } // namespace

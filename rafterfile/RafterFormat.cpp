@@ -19,6 +19,7 @@ constexpr TInputField kLineEnds[] = { ifSlope, ifRafterSpacing, ifBattenSpacing,
                                       ifGivenNormative };
 
 constexpr int kDetailCount = static_cast<int>(std::size(kProjectDetailRows));
+constexpr int kMaterialsCount = static_cast<int>(std::size(kMaterialsRows));
 
 // A refusal found while judging the file; carried out of the nested checks at once.
 struct TRefusal {
@@ -55,10 +56,14 @@ struct TFileKeys {
     TKeyValue Grade;
     TKeyValue Fields;
     TKeyValue Project;
+    TKeyValue Materials;
     int TextCount[kInputFieldCount] = {};
     bool TextNotString[kInputFieldCount] = {};
     int DetailCount[kDetailCount] = {};
     bool DetailNotString[kDetailCount] = {};
+    int MaterialsTextCount[kMaterialsCount] = {};
+    bool MaterialsTextNotString[kMaterialsCount] = {};
+    TMaterialsTexts MaterialsTexts;
     TRafterFile File;
 };
 
@@ -75,6 +80,7 @@ const TKeyRow kKeys[] = {
     { "grade", &TFileKeys::Grade },
     { "fields", &TFileKeys::Fields },
     { "project", &TFileKeys::Project },
+    { "materials", &TFileKeys::Materials },
 };
 
 void ReadValue(TJsonReader &reader, TKeyValue &value)
@@ -154,6 +160,28 @@ void ReadDetails(TJsonReader &reader, TFileKeys &keys)
     }
 }
 
+void ReadMaterials(TJsonReader &reader, TFileKeys &keys)
+{
+    std::string_view key;
+    reader.BeginObject();
+    while (reader.NextKey(key)) {
+        int text = 0;
+        while (text < kMaterialsCount && key != kMaterialsRows[text].Key)
+            ++text;
+        if (text == kMaterialsCount) {
+            reader.SkipValue(); // unknown: ignored
+            continue;
+        }
+        ++keys.MaterialsTextCount[text];
+        if (reader.NextKind() == TJsonKind::String) {
+            reader.ReadString(keys.MaterialsTexts.*kMaterialsRows[text].Text);
+        } else {
+            keys.MaterialsTextNotString[text] = true;
+            reader.SkipValue();
+        }
+    }
+}
+
 // Reads the whole file; throws EJsonSyntax at its first fault.
 void ReadJson(std::string_view content, TFileKeys &keys)
 {
@@ -180,6 +208,10 @@ void ReadJson(std::string_view content, TFileKeys &keys)
             ++keys.Project.Count;
             keys.Project.Kind = TJsonKind::Object;
             ReadDetails(reader, keys);
+        } else if (row->Value == &TFileKeys::Materials && reader.NextKind() == TJsonKind::Object) {
+            ++keys.Materials.Count;
+            keys.Materials.Kind = TJsonKind::Object;
+            ReadMaterials(reader, keys);
         } else {
             ReadValue(reader, keys.*row->Value);
         }
@@ -353,6 +385,46 @@ void CheckProjectDetailRows(const TFileKeys &keys)
     }
 }
 
+// The same for a materials text under key.
+std::string CheckMaterialsLength(std::string_view text, std::string_view key)
+{
+    if (!IsTooLong(text))
+        return {};
+    return "Материалы: текст " + Quote(key) + " длиннее " + std::to_string(kMaxRafterTextLength)
+            + " символов, столько поле окна не вмещает.";
+}
+
+// The materials are optional as a whole; a text missing from them is its initial text, written
+// with the file's separator.
+std::optional<TMaterialsTexts> ReadMaterialsTexts(const TFileKeys &keys, char separator)
+{
+    const TKeyValue &materials = keys.Materials;
+    if (materials.Count > 1)
+        throw TRefusal{ "Ключ «materials» встречается в файле несколько раз." };
+    if (materials.Count == 0)
+        return std::nullopt;
+    if (materials.Kind != TJsonKind::Object)
+        throw TRefusal{ "Значение «materials» должно быть объектом JSON." };
+    TMaterialsTexts texts = keys.MaterialsTexts;
+    const TMaterialsTexts initial = InitialMaterialsTexts(separator);
+    for (int i = 0; i < kMaterialsCount; ++i) {
+        const TMaterialsRow &row = kMaterialsRows[i];
+        if (keys.MaterialsTextCount[i] > 1) {
+            throw TRefusal{ "Материалы: ключ " + Quote(row.Key)
+                            + " встречается в «materials» несколько раз." };
+        }
+        if (keys.MaterialsTextNotString[i]) {
+            throw TRefusal{ "Материалы: значение " + Quote(row.Key)
+                            + " должно быть строкой JSON." };
+        }
+        if (keys.MaterialsTextCount[i] == 0)
+            texts.*row.Text = initial.*row.Text;
+        if (std::string reason = CheckMaterialsLength(texts.*row.Text, row.Key); !reason.empty())
+            throw TRefusal{ std::move(reason) };
+    }
+    return texts;
+}
+
 TRafterFile ReadDocument(std::string_view content)
 {
     if (content.size() > kMaxRafterFileSize)
@@ -388,6 +460,7 @@ TRafterFile ReadDocument(std::string_view content)
     file.Input.GradeText = ReadGrade(keys);
     CheckTexts(keys);
     CheckProjectDetailRows(keys);
+    file.Materials = ReadMaterialsTexts(keys, file.DecimalSeparator);
     return std::move(file);
 }
 
@@ -425,6 +498,15 @@ std::string CheckRafterFileContent(const TRafterFile &file)
             return "Сведения об объекте: текст " + Quote(row.Key) + " не в кодировке UTF-8.";
         if (std::string reason = CheckDetailLength(text, row.Key); !reason.empty())
             return reason;
+    }
+    if (file.Materials) {
+        for (const TMaterialsRow &row : kMaterialsRows) {
+            const std::string &text = *file.Materials.*row.Text;
+            if (FindInvalidUtf8(text) != text.size())
+                return "Материалы: текст " + Quote(row.Key) + " не в кодировке UTF-8.";
+            if (std::string reason = CheckMaterialsLength(text, row.Key); !reason.empty())
+                return reason;
+        }
     }
     if (FormatRafterFile(file).size() > kMaxRafterFileSize)
         return "Файл получился бы больше 1 МиБ: тексты полей слишком длинные.";
@@ -472,28 +554,62 @@ std::string FormatRafterFile(const TRafterFile &file)
         }
         out += "\n  }";
     }
+    // Likewise a file whose materials are all as they start.
+    if (file.Materials && *file.Materials != InitialMaterialsTexts(file.DecimalSeparator)) {
+        out += ",\n  \"materials\": {";
+        for (const TMaterialsRow &row : kMaterialsRows) {
+            out += row.Key == kMaterialsRows[0].Key ? "\n    " : ",\n    ";
+            AppendJsonString(out, row.Key);
+            out += ": ";
+            AppendJsonString(out, *file.Materials.*row.Text);
+        }
+        out += "\n  }";
+    }
     out += "\n}\n";
     return out;
 }
+
+namespace {
+
+// Writes text with to when it reads as a number with from; keeps it as it stands otherwise.
+void RewriteNumberText(std::string &text, char from, char to)
+{
+    // A text without the separator reads the same with either; only the others are tried,
+    // which spares a failed reading's exception for most texts.
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        return;
+    try {
+        StrToFloat(text, from);
+    } catch (const ECalcError &) {
+        return; // not a number: kept as it stands
+    }
+    text[at] = to; // a number holds its separator once
+}
+
+} // namespace
 
 TRafterInput RewriteDecimalSeparator(const TRafterInput &input, char from, char to)
 {
     TRafterInput rewritten = input;
     if (from == to)
         return rewritten;
-    for (int i = 0; i < kInputFieldCount; ++i) {
-        std::string &text = FieldText(rewritten, static_cast<TInputField>(i));
-        // A text without the separator reads the same with either; only the others are tried,
-        // which spares a failed reading's exception for most texts.
-        const std::size_t at = text.find(from);
-        if (at == std::string::npos)
-            continue;
-        try {
-            StrToFloat(text, from);
-        } catch (const ECalcError &) {
-            continue; // not a number: kept as it stands
-        }
-        text[at] = to; // a number holds its separator once
-    }
+    for (int i = 0; i < kInputFieldCount; ++i)
+        RewriteNumberText(FieldText(rewritten, static_cast<TInputField>(i)), from, to);
     return rewritten;
+}
+
+TMaterialsTexts RewriteDecimalSeparator(const TMaterialsTexts &texts, char from, char to)
+{
+    TMaterialsTexts rewritten = texts;
+    if (from == to)
+        return rewritten;
+    for (const TMaterialsRow &row : kMaterialsRows)
+        RewriteNumberText(rewritten.*row.Text, from, to);
+    return rewritten;
+}
+
+TMaterialsTexts MaterialsOf(const TRafterFile &file)
+{
+    return file.Materials ? *file.Materials : InitialMaterialsTexts(file.DecimalSeparator);
 }

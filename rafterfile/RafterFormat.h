@@ -1,8 +1,10 @@
 #pragma once
 
 #include "calc/Input.h"
+#include "materials/Materials.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,11 +25,16 @@
 //     "project": {
 //       "object": "Жилой дом",
 //       ...
+//     },
+//     "materials": {
+//       "roofLength": "12",
+//       ...
 //     }
 //   }
 //
-// The field keys are those of the input table (TInputFieldRow::Key). "project" came within version
-// 1: a reader that ignores unknown keys reads such a file as before, without the details.
+// The field keys are those of the input table (TInputFieldRow::Key). "project" and "materials"
+// came within version 1: a reader that ignores unknown keys reads such a file as before, without
+// them.
 
 // The file name extension and the MIME type of rafter files.
 inline constexpr const char *kRafterFileExtension = ".morvalet";
@@ -76,12 +83,18 @@ inline constexpr TProjectDetailRow kProjectDetailRows[] = {
 };
 
 // What a file holds: the input as the window hands it to the calculation, the separator its
-// texts were typed with and the project's details.
+// texts were typed with, the project's details and the materials texts.
 struct TRafterFile {
     TRafterInput Input;          // the fourteen texts, the mode and the grade
     char DecimalSeparator = ','; // one that IsUsableDecimalSeparator accepts
     TProjectDetails Project = {};
+    // The texts of the "materials" object, when the file has one (a key missing from it is its
+    // initial text with DecimalSeparator); none: the initial texts.
+    std::optional<TMaterialsTexts> Materials = std::nullopt;
 };
+
+// The materials texts file stands for: its own, or the initial texts with its separator.
+TMaterialsTexts MaterialsOf(const TRafterFile &file);
 
 // What reading a file came to: its content, or why it was refused.
 struct TRafterFileReading {
@@ -99,22 +112,26 @@ struct TRafterFileReading {
 // false, whose "grade" is not "1", "2" or "3", whose "fields" is not an object or holds a text
 // that is not a string or is longer than kMaxRafterTextLength, whose "project", when given, is not
 // an object or holds a detail that is not a string or is longer than kMaxRafterTextLength (a
-// missing detail is an empty text, unknown ones are ignored). A key of the format given twice in
-// its object is refused too. The checks run in the order of that list, each key's own (twice, then
-// its value) at its place in it, so a file that is not ours is called so before anything else is
-// said of it.
+// missing detail is an empty text, unknown ones are ignored), and whose "materials", when given,
+// is refused on the same terms (a missing text is its initial text). A key of the format given
+// twice in its object is refused too. The checks run in the order of that list, each key's own
+// (twice, then its value) at its place in it, so a file that is not ours is called so before
+// anything else is said of it.
 TRafterFileReading ParseRafterFile(std::string_view content);
 
 // Why file cannot be written as a rafter file that ParseRafterFile reads back unchanged, or an
 // empty text when it can: a grade other than "1", "2" or "3", an unusable separator, a text or a
-// detail of the project that is not valid UTF-8 or is longer than kMaxRafterTextLength, or content
+// detail of the project or a materials text that is not valid UTF-8 or is longer than
+// kMaxRafterTextLength, or content
 // over kMaxRafterFileSize bytes.
 std::string CheckRafterFileContent(const TRafterFile &file);
 
 // The content of the rafter file in the layout above: two-blank indents, the keys in that order,
 // the texts of "fields" three to a line in the order of the input table (the given loads two),
 // texts written as JSON strings, then "project" with the four details one to a line in the order
-// of TProjectDetails, only when any of them is not empty, and a line break at the end.
+// of TProjectDetails, only when any of them is not empty, then "materials" with its texts one to a
+// line in the order of kMaterialsRows, only when some text differs from its initial text with the
+// file's separator, and a line break at the end.
 // ParseRafterFile gives file back when CheckRafterFileContent has nothing against it.
 std::string FormatRafterFile(const TRafterFile &file);
 
@@ -122,3 +139,7 @@ std::string FormatRafterFile(const TRafterFile &file);
 // with the separator to instead ("1,6" becomes "1.6"); every other text, the mode and the grade
 // stay as they are. Both separators must be ones that IsUsableDecimalSeparator accepts.
 TRafterInput RewriteDecimalSeparator(const TRafterInput &input, char from, char to);
+
+// The materials texts with every one that reads as a number with the separator from written with
+// the separator to instead, as the input's texts are.
+TMaterialsTexts RewriteDecimalSeparator(const TMaterialsTexts &texts, char from, char to);

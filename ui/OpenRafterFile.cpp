@@ -194,6 +194,10 @@ bool TOpenRafterFile::OpenFile(const QByteArray &path)
     // What the window shows is what later changes are measured against.
     savedInput_ = readInput_();
     project_ = savedProject_ = reading.File.Project;
+    materials_ = reading.File.Materials;
+    if (materials_ && reading.File.DecimalSeparator != separator)
+        materials_ = RewriteDecimalSeparator(*materials_, reading.File.DecimalSeparator, separator);
+    savedMaterials_ = materials_;
     RememberRecentFile(filePath_);
     ShowTitle();
     return true;
@@ -243,7 +247,7 @@ bool TOpenRafterFile::SaveTo(const QByteArray &path)
 {
     const TRafterInput input = readInput_();
     const std::string failure = SaveRafterFile(
-            SystemPath(path), TRafterFile{ input, UserDecimalSeparator(), project_ });
+            SystemPath(path), TRafterFile{ input, UserDecimalSeparator(), project_, materials_ });
     if (!failure.empty()) {
         ShowWarning(Utf8(SaveFailureText(ShownName(path).toStdString(), failure)));
         return false;
@@ -251,6 +255,7 @@ bool TOpenRafterFile::SaveTo(const QByteArray &path)
     filePath_ = AbsolutePath(path);
     savedInput_ = input;
     savedProject_ = project_;
+    savedMaterials_ = materials_;
     RememberRecentFile(filePath_);
     ShowTitle();
     return true;
@@ -289,10 +294,25 @@ void TOpenRafterFile::SetProject(const TProjectDetails &details)
     ShowTitle();
 }
 
+TMaterialsTexts TOpenRafterFile::Materials() const
+{
+    return materials_ ? *materials_ : InitialMaterialsTexts(UserDecimalSeparator());
+}
+
+void TOpenRafterFile::SetMaterials(const TMaterialsTexts &texts)
+{
+    materials_ = texts;
+    ShowTitle();
+}
+
 bool TOpenRafterFile::IsModified() const
 {
+    // Materials set to the texts a file without them stands for change nothing in the file.
+    const TMaterialsTexts saved = savedMaterials_ ? *savedMaterials_
+                                                  : InitialMaterialsTexts(UserDecimalSeparator());
     return !filePath_.isEmpty()
-            && (project_ != savedProject_ || !SameInput(readInput_(), savedInput_));
+            && (project_ != savedProject_ || Materials() != saved
+                || !SameInput(readInput_(), savedInput_));
 }
 
 QStringList TOpenRafterFile::RecentFiles() const

@@ -35,9 +35,10 @@ inline constexpr const char *kRecentFilesKey = "recentFiles";
 
 // The rafter file of one window. The window lends two functions: one that reads its input as it
 // stands (the fourteen texts, the mode, the grade) and one that shows an input (every text, the
-// mode with its handler, the grade; the report box emptied). The project's details, which no
-// control of the window shows, are kept here: none at start, those of the file opened, written
-// with every save. Whatever a command shows goes in a
+// mode with its handler, the grade; the report box emptied). The project's details and the
+// materials texts, which no control of the window shows, are kept here: none at start, those of
+// the file opened (the materials' numbers rewritten to the user's separator), written with every
+// save. Whatever a command shows goes in a
 // box with the application title; a failed command leaves the window's input as it was.
 class TOpenRafterFile : public QObject
 {
@@ -101,6 +102,12 @@ public:
     // Replaces the project's details; the title's marker follows, as for a text of the window.
     void SetProject(const TProjectDetails &details);
 
+    // The materials texts as they stand: those of the file opened, or the initial texts with the
+    // user's separator.
+    TMaterialsTexts Materials() const;
+    // Replaces the materials texts; the title's marker follows.
+    void SetMaterials(const TMaterialsTexts &texts);
+
     // The open file's absolute path as the user sees it (bytes that are not UTF-8 as U+FFFD), empty
     // while none is open.
     QString FilePath() const;
@@ -108,7 +115,7 @@ public:
     // keeps every byte of it.
     const QByteArray &SystemFilePath() const { return filePath_; }
     // Whether a file is open and the window's input differs from it (any text, the mode, the
-    // grade or a detail of the project).
+    // grade, a detail of the project or a materials text).
     bool IsModified() const;
 
     // The recently used files, most recent first, from the settings.
@@ -149,7 +156,9 @@ private:
     QByteArray filePath_;     // absolute, in the system's bytes
     TRafterInput savedInput_; // as the window showed it after opening or saving
     TProjectDetails project_;
-    TProjectDetails savedProject_; // as they were after opening or saving
+    TProjectDetails savedProject_;             // as they were after opening or saving
+    std::optional<TMaterialsTexts> materials_; // none: the file has none, the initial texts
+    std::optional<TMaterialsTexts> savedMaterials_;
     QAction *recentSeparator_ = nullptr;
     std::array<QAction *, kRecentFileCount> recentActions_{};
 };

@@ -800,6 +800,113 @@ TEST_F(CheckFiles, LimitsAreWrittenWithTheRunsSeparator)
     EXPECT_EQ(SplitLines(run.Out).at(1), "Сечение " + WithPoints(kDefaultSectionRanges));
 }
 
+// The default input's bill with the initial materials (worked in
+// tests/materials/MaterialsTest.cpp).
+const std::string kDefaultBill = Lines({
+        "Ведомость материалов (начальные материалы):",
+        "  Стропила: 10 на скат, 20 всего, длина 6,2735 м, части 4,4641 + 2,8094 м",
+        "    досок 6,0000 м: 30; объем 1,091 м³ чистый, 1,350 м³ к покупке, обрезки 0,259 м³",
+        "  Обрешетка: 19 рядов на скат, 380,0000 м",
+        "    досок 6,0000 м с запасом: 70; объем 1,344 м³ к покупке",
+        "  Всего к покупке: 2,694 м³",
+        "  Примечание: сращивание внахлест над средней опорой, нахлест 1 м.",
+        "  Примечание: вынос карниза не входит в проверку прочности и прогиба: консоль не "
+        "рассчитывается.",
+        "  Примечание: коньковая доска, подкосы, мауэрлат, крепеж и кровля не посчитаны.",
+});
+
+const std::string kDefaultBillJson
+        = R"("materials": "initial", "bill": {"rafters": {"perSlope": 10, "total": 20, )"
+          R"("length": 6.2735, "pieces": [4.4641, 2.8094], "boards": 30, "netVolume": 1.091, )"
+          R"("volume": 1.350, "cost": null}, "battens": {"rows": 19, "runningMetres": 380.0000, )"
+          R"("boards": 70, "volume": 1.344, "cost": null}, "totalVolume": 2.694, )"
+          R"("totalCost": null, "notes": ["сращивание внахлест над средней опорой, нахлест 1 м", )";
+
+TEST(CheckCommand, MaterialsPrintTheBillAfterTheReportInBothForms)
+{
+    const std::string file = Example("default-input.morvalet");
+    const TRun text = RunCheck({ "--materials", file });
+    EXPECT_EQ(text.Out, file + "\n" + kDefaultReport + kDefaultBill);
+    EXPECT_EQ(text.Err, "");
+    EXPECT_EQ(text.Exit, 1); // as the report: strength fails
+    const TRun json = RunCheck({ "--json", "--materials", file });
+    EXPECT_NE(json.Out.find("\"bold\": true}], " + kDefaultBillJson), std::string::npos)
+            << json.Out;
+    EXPECT_TRUE(json.Out.ends_with("не посчитаны\"]}}\n")) << json.Out;
+    EXPECT_EQ(Count(json.Out, "\n"), 1u);
+    EXPECT_EQ(json.Exit, 1);
+}
+
+// The file's own materials, read and written with the run's separator; the bill priced.
+TEST_F(CheckFiles, MaterialsOfTheFileAreReadWithTheRunsSeparator)
+{
+    TRafterFile saved{ DefaultInput(','), ',' };
+    saved.Materials = InitialMaterialsTexts(',');
+    saved.Materials->Slopes = "1";
+    saved.Materials->Overhang = "0";
+    saved.Materials->RafterPrice = "18500,5";
+    saved.Materials->BattenPrice = "15000";
+    const std::string file = WriteBytesFile("priced.morvalet", FormatRafterFile(saved));
+    const TRun json = RunCheck({ "--json", "--materials", "--separator", ".", file });
+    // ℓ = 5,7735 m, one piece a board: 10 boards, 0,450 m³ and 0,433 m³; 18 rows, 180 m,
+    // ⌈198 / 6⌉ = 33 boards, 0,634 m³. 0,45 × 18500,5 = 8325,225 and 0,6336 × 15000 = 9504.
+    EXPECT_NE(json.Out.find(R"("materials": "file", "bill": {"rafters": {"perSlope": 10, )"
+                            R"("total": 10, "length": 5.7735, "pieces": [5.7735], "boards": 10, )"
+                            R"("netVolume": 0.433, "volume": 0.450, "cost": 8325}, )"
+                            R"("battens": {"rows": 18, "runningMetres": 180.0000, "boards": 33, )"
+                            R"("volume": 0.634, "cost": 9504}, "totalVolume": 1.084, )"
+                            R"("totalCost": 17829, "notes": [)"),
+              std::string::npos)
+            << json.Out;
+    const TRun text = RunCheck({ "--materials", "--separator", ".", file });
+    EXPECT_NE(text.Out.find("Ведомость материалов (материалы из файла):\n"
+                            "  Стропила: 10 на скат, 10 всего, длина 5.7735 м\n"),
+              std::string::npos)
+            << text.Out;
+    EXPECT_NE(text.Out.find("  Всего к покупке: 1.084 м³, 17829 руб.\n"), std::string::npos);
+    EXPECT_EQ(text.Exit, 1);
+}
+
+TEST_F(CheckFiles, MaterialsThatMakeNoBillExitWith2)
+{
+    TRafterFile saved{ DefaultInput(','), ',' };
+    saved.Materials = InitialMaterialsTexts(',');
+    saved.Materials->Lap = "0";
+    const std::string refused = WriteBytesFile("lap.morvalet", FormatRafterFile(saved));
+    const std::string reason = "Нахлест при сращивании, м: значение должно быть больше 0.";
+    const TRun json = RunCheck({ "--json", "--materials", refused });
+    EXPECT_TRUE(json.Out.ends_with(R"(, "materials": "file", "bill": null, "billRefusal": ")"
+                                   + reason + "\"}\n"))
+            << json.Out;
+    EXPECT_EQ(json.Exit, 2);
+    const TRun text = RunCheck({ "--materials", refused });
+    EXPECT_TRUE(text.Out.ends_with("\nВедомость материалов не составлена. " + reason + "\n"))
+            << text.Out;
+    EXPECT_EQ(text.Exit, 2);
+    // Without --materials the file is checked as ever.
+    EXPECT_EQ(RunCheck({ refused }).Exit, 1);
+    // A file that does not calculate has its usual outcome and no bill.
+    const TRun missing = RunCheck({ "--json", "--materials", MissingSpanA() });
+    EXPECT_EQ(missing.Out.find("bill"), std::string::npos) << missing.Out;
+    EXPECT_EQ(missing.Exit, 2);
+}
+
+TEST_F(CheckFiles, MaterialsOfGivenLoadsLeaveTheBattensUnknown)
+{
+    TRafterFile saved{ DefaultInput(','), ',' };
+    saved.Input.UseGivenLoads = true;
+    saved.Materials = InitialMaterialsTexts(',');
+    saved.Materials->StockLength = "6,5";
+    const std::string file = WriteBytesFile("given.morvalet", FormatRafterFile(saved));
+    const TRun json = RunCheck({ "--json", "--materials", file });
+    EXPECT_NE(json.Out.find(R"("battens": null, )"), std::string::npos) << json.Out;
+    EXPECT_NE(json.Out.find(R"("pieces": [6.2735], )"), std::string::npos) << json.Out;
+    const TRun text = RunCheck({ "--materials", file });
+    EXPECT_NE(text.Out.find("  Обрешетка: неизвестна в режиме заданных нагрузок\n"),
+              std::string::npos)
+            << text.Out;
+}
+
 TEST(CheckCommand, TreatsEverythingAfterADoubleDashAsAFile)
 {
     const TRun run = RunCheck({ "--", "--json" });
@@ -829,7 +936,8 @@ TEST_P(UsageError, ChecksNothingAndExitsWith64)
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err,
               "morvalet-check: " + GetParam().Error + "\n"
-                      + "Использование: morvalet-check [--json] [--limits] [--separator , | .] "
+                      + "Использование: morvalet-check [--json] [--limits | --materials] "
+                        "[--separator , | .] "
                         "[--pdf ДОКУМЕНТ.pdf] ФАЙЛ...\n"
                         "Справка: morvalet-check --help\n");
 }
@@ -857,7 +965,10 @@ INSTANTIATE_TEST_SUITE_P(
                             "разделитель «5» не годится: нужен один символ, например «,» или «.»" },
                 TUsageCase{ "SeparatorEmpty",
                             { "--separator=", Example("passing-roof.morvalet") },
-                            "разделитель «» не годится: нужен один символ, например «,» или «.»" }
+                            "разделитель «» не годится: нужен один символ, например «,» или «.»" },
+                TUsageCase{ "MaterialsWithLimits",
+                            { "--materials", "--limits", Example("passing-roof.morvalet") },
+                            "ключи --limits и --materials вместе не указываются" }
 #ifdef MORVALET_CHECK_WRITES_PDF
                 ,
                 TUsageCase{ "PdfWithoutValue",
@@ -882,11 +993,13 @@ TEST(CheckCommand, PrintsHelpAndVersion)
     TRun run = RunCheck({ "--help" });
     EXPECT_EQ(run.Exit, 0);
     EXPECT_TRUE(run.Out.starts_with(
-            "Использование: morvalet-check [--json] [--limits] [--separator , | .] "
+            "Использование: morvalet-check [--json] [--limits | --materials] [--separator , | .] "
             "[--pdf ДОКУМЕНТ.pdf] ФАЙЛ...\n"))
             << run.Out;
     EXPECT_NE(run.Out.find("--separator С"), std::string::npos);
     EXPECT_NE(run.Out.find("--limits"), std::string::npos);
+    EXPECT_NE(run.Out.find("  --materials       после отчета — ведомость материалов"),
+              std::string::npos);
     run = RunCheck({ "--version" });
     EXPECT_EQ(run.Exit, 0);
     EXPECT_EQ(run.Out, "morvalet-check (Морвалет) " MORVALET_VERSION "\n");
@@ -1027,6 +1140,17 @@ TEST_F(CheckFiles, DocumentShowsTheFileTheReportAndTheTextsAsCalculated)
     const std::string report = run.Out.substr(run.Out.find('\n') + 1);
     EXPECT_NE(report.find("10.4 МПа."), std::string::npos) << report;
     ExpectLinesIn(report, read->Text);
+}
+
+TEST_F(CheckFiles, MaterialsGoWithTheDocument)
+{
+    const fs::path pdf = folder_ / "out.pdf";
+    const std::string file = Example("default-input.morvalet");
+    const TRun run = RunCheck({ "--materials", "--pdf", pdf.string(), file });
+    EXPECT_EQ(run.Out, file + "\n" + kDefaultReport + kDefaultBill);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_TRUE(fs::is_regular_file(pdf));
 }
 
 TEST_F(CheckFiles, DocumentThatCannotBeWrittenExitsWith74AndLeavesNothing)

@@ -57,6 +57,12 @@ std::string WithProject(const std::string &value)
     return Replaced(kDefaultFileText, "\n  }\n}\n", "\n  },\n  \"project\": " + value + "\n}\n");
 }
 
+// The default file with "materials" given value, after "fields".
+std::string WithMaterials(const std::string &value)
+{
+    return Replaced(kDefaultFileText, "\n  }\n}\n", "\n  },\n  \"materials\": " + value + "\n}\n");
+}
+
 // The refusal of content, or "accepted".
 std::string Refusal(std::string_view content)
 {
@@ -152,6 +158,88 @@ TEST(FormatRafterFile, WritesTheProjectsDetailsOneToALineOnlyWhenAnyIsGiven)
     // Details that are all empty are none: the file is the one written before details existed.
     file.Project = {};
     EXPECT_EQ(FormatRafterFile(file), kDefaultFileText);
+}
+
+TEST(FormatRafterFile, WritesTheMaterialsAfterTheProjectOnlyWhenATextDiffersFromItsInitialText)
+{
+    TRafterFile file = DefaultFile();
+    file.Materials = InitialMaterialsTexts(',');
+    EXPECT_EQ(FormatRafterFile(file), kDefaultFileText);
+    file.Materials->RoofLength = "12";
+    file.Materials->RafterPrice = "18 000";
+    file.Project.Author = "Иванов";
+    const std::string expected = Replaced(WithProject(R"({
+    "object": "",
+    "address": "",
+    "customer": "",
+    "author": "Иванов"
+  })"),
+                                          "\n  }\n}\n", R"(
+  },
+  "materials": {
+    "roofLength": "12",
+    "slopes": "2",
+    "overhang": "0,5",
+    "lap": "1",
+    "stockLength": "6",
+    "waste": "10",
+    "rafterPrice": "18 000",
+    "battenPrice": ""
+  }
+}
+)");
+    EXPECT_EQ(FormatRafterFile(file), expected);
+    // The initial texts are judged with the file's separator: "0,5" is initial under a comma only.
+    TRafterFile point = DefaultFile('.');
+    point.Materials = InitialMaterialsTexts('.');
+    EXPECT_EQ(FormatRafterFile(point), FormatRafterFile(DefaultFile('.')));
+    point.Materials = InitialMaterialsTexts(',');
+    EXPECT_NE(FormatRafterFile(point).find("\"overhang\": \"0,5\""), std::string::npos);
+}
+
+TEST(RafterFileRoundTrip, FilesWithAndWithoutMaterialsComeBackByteForByte)
+{
+    TMaterialsTexts odd = InitialMaterialsTexts('.');
+    odd.Overhang = "0";
+    odd.Slopes = "два \"ската\"\n";
+    odd.BattenPrice = "\xF0\x9F\x8F\xA0";
+    odd.StockLength = "";
+    const std::optional<TMaterialsTexts> cases[] = { std::nullopt, odd, TMaterialsTexts{} };
+    for (const auto &materials : cases) {
+        for (const bool withProject : { false, true }) {
+            TRafterFile file = OddFile('.', false, "1");
+            file.Materials = materials;
+            if (withProject)
+                file.Project.Object = "Дом";
+            ASSERT_EQ(CheckRafterFileContent(file), "");
+            const std::string text = FormatRafterFile(file);
+            const TRafterFileReading reading = ParseRafterFile(text);
+            ASSERT_TRUE(reading.Accepted) << reading.Refusal << "\n" << text;
+            EXPECT_EQ(reading.File.Materials, materials) << text;
+            EXPECT_EQ(MaterialsOf(reading.File), materials.value_or(InitialMaterialsTexts('.')));
+            EXPECT_EQ(FormatRafterFile(reading.File), text);
+        }
+    }
+    // The window's initial input with its initial materials is the file without them.
+    TRafterFile initial = DefaultFile();
+    initial.Materials = InitialMaterialsTexts(',');
+    EXPECT_EQ(FormatRafterFile(initial), kDefaultFileText);
+}
+
+TEST(ParseRafterFile, AMaterialsTextMissingIsItsInitialTextWithTheFilesSeparator)
+{
+    const TRafterFileReading reading = ParseRafterFile(
+            WithMaterials(R"({"\u0072oofLength": "12", "unknown": [1], "waste": "5"})"));
+    ASSERT_TRUE(reading.Accepted) << reading.Refusal;
+    TMaterialsTexts expected = InitialMaterialsTexts(',');
+    expected.RoofLength = "12";
+    expected.Waste = "5";
+    EXPECT_EQ(reading.File.Materials, expected);
+    const TRafterFileReading point = ParseRafterFile(Replaced(
+            WithMaterials("{}"), "\"decimalSeparator\": \",\"", "\"decimalSeparator\": \".\""));
+    ASSERT_TRUE(point.Accepted) << point.Refusal;
+    EXPECT_EQ(point.File.Materials, InitialMaterialsTexts('.'));
+    EXPECT_FALSE(ParseRafterFile(kDefaultFileText).File.Materials);
 }
 
 TEST(RafterFileRoundTrip, EveryTextEveryModeEveryGradeAndBothSeparatorsComeBackExactly)
@@ -464,7 +552,23 @@ INSTANTIATE_TEST_SUITE_P(
                 TRefusedCase{ "ADetailTwice",
                               WithProject(R"({"customer": "А", "object": "", "customer": "Б"})"),
                               "Сведения об объекте: ключ «customer» встречается в «project» "
-                              "несколько раз." }),
+                              "несколько раз." },
+                // The materials texts.
+                TRefusedCase{ "MaterialsAString", WithMaterials("\"10\""),
+                              "Значение «materials» должно быть объектом JSON." },
+                TRefusedCase{ "MaterialsNull", WithMaterials("null"),
+                              "Значение «materials» должно быть объектом JSON." },
+                TRefusedCase{ "MaterialsTwice", WithMaterials("{}, \"materials\": {}"),
+                              "Ключ «materials» встречается в файле несколько раз." },
+                TRefusedCase{ "ANumberForAMaterialsText", WithMaterials(R"({"roofLength": 12})"),
+                              "Материалы: значение «roofLength» должно быть строкой JSON." },
+                TRefusedCase{ "AMaterialsTextTwice",
+                              WithMaterials(R"({"lap": "1", "slopes": "2", "lap": "0,5"})"),
+                              "Материалы: ключ «lap» встречается в «materials» несколько раз." },
+                // Judged after the project's details.
+                TRefusedCase{ "ProjectBeforeMaterials",
+                              Replaced(WithProject("[]"), "\n}\n", ",\n  \"materials\": []\n}\n"),
+                              "Значение «project» должно быть объектом JSON." }),
         [](const testing::TestParamInfo<TRefusedCase> &info) { return info.param.Name; });
 
 TEST(ParseRafterFile, ReadsTheDeepestNestingAllowed)
@@ -514,6 +618,11 @@ TEST(CheckRafterFileContent, RefusesWhatCouldNotBeReadBack)
     file.Project.Address = "ул. \xC0\xAF";
     EXPECT_EQ(CheckRafterFileContent(file),
               "Сведения об объекте: текст «address» не в кодировке UTF-8.");
+
+    file = DefaultFile();
+    file.Materials = InitialMaterialsTexts(',');
+    file.Materials->Waste = "10\xFF";
+    EXPECT_EQ(CheckRafterFileContent(file), "Материалы: текст «waste» не в кодировке UTF-8.");
 }
 
 TEST(CheckRafterFileContent, RefusesContentOverTheLargestSizeAndTakesContentOfExactlyIt)
@@ -600,6 +709,20 @@ TEST_P(TextLength, OfAProjectsDetailIsJudgedAsAFieldsText)
     EXPECT_EQ(reading.Refusal, GetParam().Accepted ? "" : refusal);
 }
 
+TEST_P(TextLength, OfAMaterialsTextIsJudgedAsAFieldsText)
+{
+    TRafterFile file = DefaultFile();
+    file.Materials = InitialMaterialsTexts(',');
+    file.Materials->BattenPrice = GetParam().Text;
+    const std::string refusal = "Материалы: текст «battenPrice» длиннее 32767 символов, "
+                                "столько поле окна не вмещает.";
+    EXPECT_EQ(CheckRafterFileContent(file), GetParam().Accepted ? "" : refusal);
+    const TRafterFileReading reading = ParseRafterFile(
+            WithMaterials("{\"battenPrice\": \"" + GetParam().Text + "\"}"));
+    EXPECT_EQ(reading.Accepted, GetParam().Accepted);
+    EXPECT_EQ(reading.Refusal, GetParam().Accepted ? "" : refusal);
+}
+
 INSTANTIATE_TEST_SUITE_P(
         RafterFormat, TextLength,
         testing::Values(TLengthCase{ "LongestAscii", std::string(32767, '7'), true },
@@ -675,6 +798,18 @@ TEST(RewriteDecimalSeparator, RewritesEveryTextAndNeitherTheModeNorTheGrade)
     }
     EXPECT_TRUE(rewritten.UseGivenLoads);
     EXPECT_EQ(rewritten.GradeText, "3");
+}
+
+TEST(RewriteDecimalSeparator, RewritesTheMaterialsTextsThatAreNumbers)
+{
+    TMaterialsTexts texts = InitialMaterialsTexts(',');
+    texts.Lap = "1,5 м";
+    texts.RafterPrice = "18000,50";
+    TMaterialsTexts expected = InitialMaterialsTexts('.');
+    expected.Lap = "1,5 м";
+    expected.RafterPrice = "18000.50";
+    EXPECT_EQ(RewriteDecimalSeparator(texts, ',', '.'), expected);
+    EXPECT_EQ(RewriteDecimalSeparator(texts, ',', ','), texts);
 }
 
 TEST(RewriteDecimalSeparator, ChangesNothingUnderTheSameSeparator)

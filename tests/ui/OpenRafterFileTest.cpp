@@ -252,6 +252,8 @@ private Q_SLOTS:
     void ctrlSSavesTheTextsAsTheyStand_data();
     void ctrlSSavesTheTextsAsTheyStand();
     void ctrlShiftSSavesUnderANewNameAndKeepsTheOldFile();
+    void savingKeepsTheMaterialsOfTheOpenedFile_data();
+    void savingKeepsTheMaterialsOfTheOpenedFile();
     void saveAsAddsTheExtensionAndAsksBeforeReplacing_data();
     void saveAsAddsTheExtensionAndAsksBeforeReplacing();
     void cancelledDialogsChangeNothing();
@@ -401,6 +403,57 @@ void TestRafterDocument::ctrlSSavesTheTextsAsTheyStand()
     QVERIFY(!FMorvalet->isWindowModified());
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{ "roof.morvalet" });
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestRafterDocument::savingKeepsTheMaterialsOfTheOpenedFile_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("overhang");
+    QTest::newRow("comma user") << RussianLocale() << "0,75";
+    QTest::newRow("point user") << QLocale::c() << "0.75";
+}
+
+// No control shows the materials yet; a file's own still survive a save of the window's input,
+// their numbers written with the separator it is saved with.
+void TestRafterDocument::savingKeepsTheMaterialsOfTheOpenedFile()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, overhang);
+    const TRunningProgram program(locale);
+    TModalWatcher watcher;
+    TFakeChooser chooser;
+    TRafterFile file{ ToInput(kCommaRoof), ',' };
+    file.Materials = InitialMaterialsTexts(',');
+    file.Materials->RoofLength = "12";
+    file.Materials->Overhang = "0,75";
+    file.Materials->BattenPrice = "цена?";
+    WriteFile(Path("roof.morvalet"), QByteArray::fromStdString(FormatRafterFile(file)));
+    chooser.Answers << Path("roof.morvalet");
+    Press(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(FMorvalet->OpenRafterFile->Materials().Overhang, overhang.toStdString());
+
+    FMorvalet->LEB->setFocus();
+    QTest::keyClicks(FMorvalet->LEB, "5");
+    Press(Qt::Key_S, Qt::ControlModifier);
+
+    const TRafterFileReading reading = ParseRafterFile(
+            ReadFile(Path("roof.morvalet")).toStdString());
+    QVERIFY2(reading.Accepted, reading.Refusal.c_str());
+    QCOMPARE(QString::fromStdString(reading.File.Input.TextB), QString("25"));
+    QVERIFY(reading.File.Materials.has_value());
+    TMaterialsTexts expected = *file.Materials;
+    expected.Overhang = overhang.toStdString();
+    QVERIFY(*reading.File.Materials == expected);
+    QVERIFY(!FMorvalet->isWindowModified());
+
+    // Changed materials mark the file as changed; put back, they do not.
+    TMaterialsTexts changed = expected;
+    changed.Lap = "2";
+    FMorvalet->OpenRafterFile->SetMaterials(changed);
+    QVERIFY(FMorvalet->isWindowModified());
+    FMorvalet->OpenRafterFile->SetMaterials(expected);
+    QVERIFY(!FMorvalet->isWindowModified());
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
