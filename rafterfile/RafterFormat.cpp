@@ -115,71 +115,59 @@ struct TFieldKeys {
     }
 };
 
-void ReadTexts(TJsonReader &reader, TFileKeys &keys)
+// Reads an object of texts under the keys keyOf(0) … keyOf(N − 1) into textOf(i), counting each
+// key and marking a value that is not a string, for the checks to judge; other keys are ignored.
+template <int N, typename TKeyOf, typename TTextOf>
+void ReadKeyedTexts(TJsonReader &reader, TKeyOf keyOf, TTextOf textOf, int (&count)[N],
+                    bool (&notString)[N])
 {
-    static const TFieldKeys fieldKeys;
     std::string_view key;
     reader.BeginObject();
     while (reader.NextKey(key)) {
-        int field = 0;
-        while (field < kInputFieldCount && key != fieldKeys.Keys[field])
-            ++field;
-        if (field == kInputFieldCount) {
+        int index = 0;
+        while (index < N && key != keyOf(index))
+            ++index;
+        if (index == N) {
             reader.SkipValue(); // unknown: ignored
             continue;
         }
-        ++keys.TextCount[field];
+        ++count[index];
         if (reader.NextKind() == TJsonKind::String) {
-            reader.ReadString(FieldText(keys.File.Input, TInputField(field)));
+            reader.ReadString(textOf(index));
         } else {
-            keys.TextNotString[field] = true;
+            notString[index] = true;
             reader.SkipValue();
         }
     }
+}
+
+void ReadTexts(TJsonReader &reader, TFileKeys &keys)
+{
+    static const TFieldKeys fieldKeys;
+    ReadKeyedTexts(
+            reader, [](int i) { return fieldKeys.Keys[i]; },
+            [&keys](int i) -> std::string & {
+                return FieldText(keys.File.Input, static_cast<TInputField>(i));
+            },
+            keys.TextCount, keys.TextNotString);
 }
 
 void ReadDetails(TJsonReader &reader, TFileKeys &keys)
 {
-    std::string_view key;
-    reader.BeginObject();
-    while (reader.NextKey(key)) {
-        int detail = 0;
-        while (detail < kDetailCount && key != kProjectDetailRows[detail].Key)
-            ++detail;
-        if (detail == kDetailCount) {
-            reader.SkipValue(); // unknown: ignored
-            continue;
-        }
-        ++keys.DetailCount[detail];
-        if (reader.NextKind() == TJsonKind::String) {
-            reader.ReadString(keys.File.Project.*kProjectDetailRows[detail].Text);
-        } else {
-            keys.DetailNotString[detail] = true;
-            reader.SkipValue();
-        }
-    }
+    ReadKeyedTexts(
+            reader, [](int i) { return std::string_view(kProjectDetailRows[i].Key); },
+            [&keys](int i) -> std::string & {
+                return keys.File.Project.*kProjectDetailRows[i].Text;
+            },
+            keys.DetailCount, keys.DetailNotString);
 }
 
 void ReadMaterials(TJsonReader &reader, TFileKeys &keys)
 {
-    std::string_view key;
-    reader.BeginObject();
-    while (reader.NextKey(key)) {
-        int text = 0;
-        while (text < kMaterialsCount && key != kMaterialsRows[text].Key)
-            ++text;
-        if (text == kMaterialsCount) {
-            reader.SkipValue(); // unknown: ignored
-            continue;
-        }
-        ++keys.MaterialsTextCount[text];
-        if (reader.NextKind() == TJsonKind::String) {
-            reader.ReadString(keys.MaterialsTexts.*kMaterialsRows[text].Text);
-        } else {
-            keys.MaterialsTextNotString[text] = true;
-            reader.SkipValue();
-        }
-    }
+    ReadKeyedTexts(
+            reader, [](int i) { return std::string_view(kMaterialsRows[i].Key); },
+            [&keys](int i) -> std::string & { return keys.MaterialsTexts.*kMaterialsRows[i].Text; },
+            keys.MaterialsTextCount, keys.MaterialsTextNotString);
 }
 
 // Reads the whole file; throws EJsonSyntax at its first fault.
