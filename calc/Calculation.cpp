@@ -231,12 +231,20 @@ void TStagedCalculation::Run(TCalcStage stage)
     }
 }
 
+// Apart from RunIf, which the grid calls for every stage of every point: kept out, the empty
+// texts' message does not weigh on the test of a stage already run.
+[[gnu::noinline]] bool TStagedCalculation::FindMissing()
+{
+    missing_ = ValidateInput(input_);
+    return missing_.has_value();
+}
+
 bool TStagedCalculation::RunIf(TCalcStage stage)
 {
     bool &done = done_[static_cast<int>(stage)];
     if (done)
         return true;
-    if (stage == TCalcStage::Read && (missing_ = ValidateInput(input_)))
+    if (stage == TCalcStage::Read && FindMissing())
         return false;
     Run(stage);
     done = true;
@@ -259,13 +267,18 @@ bool TStagedCalculation::ReadsNumber(TCalcStage stage, TInputField field)
     return true;
 }
 
-bool TStagedCalculation::RunThrough(TCalcStage last)
+bool TStagedCalculation::RunStages(TCalcStage first, TCalcStage last)
 {
-    for (int stage = 0; stage <= static_cast<int>(last); ++stage) {
+    for (int stage = static_cast<int>(first); stage <= static_cast<int>(last); ++stage) {
         if (!RunIf(static_cast<TCalcStage>(stage)))
             return false;
     }
     return true;
+}
+
+bool TStagedCalculation::RunThrough(TCalcStage last)
+{
+    return RunStages(TCalcStage::Read, last);
 }
 
 bool TStagedCalculation::RunStagesNotReading(TInputField field)
@@ -287,7 +300,8 @@ bool TStagedCalculation::BothChecksPass()
         // forms it the same way.
         if (!CheckStrength(size_, input_.GradeText, strength_.DesignSupportMoment).StrengthOk)
             return false;
-        if (!RunThrough(TCalcStage::Check))
+        // The stages up to the size have just been run.
+        if (!RunStages(TCalcStage::Deflection, TCalcStage::Check))
             return false;
     }
     return SectionPasses(results_.Check);

@@ -89,6 +89,8 @@ private:
 
     void Run(TCalcStage stage);
     bool RunIf(TCalcStage stage);
+    bool RunStages(TCalcStage first, TCalcStage last);
+    bool FindMissing();
     static bool ReadsNumber(TCalcStage stage, TInputField field);
 
     const TRafterInput &input_;
