@@ -47,8 +47,8 @@ std::string DrawAndWrite(int fd, const TRunRecord &record)
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    if (!WriteRunDocumentPdf(buffer, record, moment))
-        return "Не удалось нарисовать документ.";
+    if (const QString failure = WriteRunDocumentPdf(buffer, record, moment); !failure.isEmpty())
+        return failure.toStdString();
     buffer.close();
     return WriteToDescriptor(
             fd, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
