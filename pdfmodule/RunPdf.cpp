@@ -137,7 +137,8 @@ public:
     TFontCacheFolder() = default;
     ~TFontCacheFolder()
     {
-        if (!folder_.empty()) {
+        // An empty folder goes without a descriptor, which a limit on them may leave none for.
+        if (!folder_.empty() && ::rmdir(folder_.c_str()) != 0) {
             std::error_code ignored;
             std::filesystem::remove_all(folder_, ignored);
         }
