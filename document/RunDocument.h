@@ -35,8 +35,7 @@ QString PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
 
 // Writes the document as PDF 1.4 with its fonts embedded into output, open for writing.
 // Returns an empty text, else the reason it could not be written, as PaintRunDocument's.
-QString WriteRunDocumentPdf(QIODevice &output, const TRunRecord &record,
-                            const std::string &moment);
+QString WriteRunDocumentPdf(QIODevice &output, const TRunRecord &record, const std::string &moment);
 
 // Draws the PDF into memory and writes it to the file path (a name that QFile::encodeName gives
 // the system's bytes of) by the rules of ReplaceFileAtomically: atomically, through symbolic links,

@@ -1,5 +1,6 @@
 #include "pdfmodule/RunPdf.h"
 
+#include "pdfmodule/MemoryLimit.h"
 #include "pdfmodule/RunPdfModule.h"
 #include "storage/AtomicFile.h"
 #include "storage/ProgramModule.h"
@@ -75,51 +76,9 @@ void MarkOutOfMemory()
     std::abort();
 }
 
-// What is left of the child's memory under a limit (ulimit -v, -d) when it dies of a signal, so
-// that a library that used a null pointer a failed allocation gave it (SIGSEGV), or that aborted
-// on one, is told as the lack of memory it is. Within this much of the limit, memory had run out:
-// the largest allocation a document makes is a page's picture of some megabytes.
-constexpr std::uint64_t kMemoryMargin = 16u << 20;
-
-// The first and the sixth number of /proc/self/statm: the address space and the data, in bytes;
-// only calls that are safe in a signal handler.
-bool ReadMemoryInUse(std::uint64_t &space, std::uint64_t &data)
-{
-    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char text[256];
-    const ssize_t size = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (size <= 0)
-        return false;
-    std::uint64_t numbers[6] = {};
-    int field = 0;
-    for (ssize_t i = 0; i < size && field < 6; ++i) {
-        if (text[i] >= '0' && text[i] <= '9')
-            numbers[field] = numbers[field] * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        else if (text[i] == ' ')
-            ++field;
-    }
-    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    space = numbers[0] * page;
-    data = numbers[5] * page;
-    return true;
-}
-
-bool NearLimit(int resource, std::uint64_t used)
-{
-    struct rlimit limit;
-    return ::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-            && used + kMemoryMargin >= limit.rlim_cur;
-}
-
 void OnFatalSignal(int signal)
 {
-    std::uint64_t space = 0;
-    std::uint64_t data = 0;
-    if (ReadMemoryInUse(space, data)
-        && (NearLimit(RLIMIT_AS, space) || NearLimit(RLIMIT_DATA, data)))
+    if (NearMemoryLimit())
         gReport->OutOfMemory = 1;
     ::signal(signal, SIG_DFL);
     ::raise(signal);
@@ -198,10 +157,17 @@ private:
         std::string escaped;
         for (const char c : text) {
             switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            default: escaped += c;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            default:
+                escaped += c;
             }
         }
         return escaped;

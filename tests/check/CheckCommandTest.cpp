@@ -1631,7 +1631,8 @@ void PrintTo(const TFacesCase &c, std::ostream *os)
 }
 
 class PdfFacesCase : public PdfFaces, public testing::WithParamInterface<TFacesCase>
-{ };
+{
+};
 
 TEST_P(PdfFacesCase, WritesTheDocumentOnlyWithItsFaces)
 {
@@ -1666,7 +1667,9 @@ INSTANTIATE_TEST_SUITE_P(
                 TFacesCase{ "NoMarks",
                             { "Liberation Sans" },
                             "Не найден шрифт документа: DejaVu Sans (знаки ✓ и ✗)." },
-                TFacesCase{ "NoText", { "DejaVu Sans" }, "Не найден шрифт документа: Liberation Sans." }),
+                TFacesCase{ "NoText",
+                            { "DejaVu Sans" },
+                            "Не найден шрифт документа: Liberation Sans." }),
         [](const testing::TestParamInfo<TFacesCase> &info) { return info.param.Name; });
 
 // Without a folder for fontconfig's caches the document is not drawn at all: the system's caches
