@@ -121,7 +121,8 @@ public:
                 + Escaped(name) + "</cachedir>\n<include ignore_missing=\"yes\">"
                 + Escaped(given && given[0] != '\0' ? given : "fonts.conf")
                 + "</include>\n</fontconfig>\n";
-        const std::string file = name + "/fonts.conf";
+        // Named apart from fonts.conf, which the include may name.
+        const std::string file = name + "/morvalet-fonts.conf";
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
             return Failure(errno);
