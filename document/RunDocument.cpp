@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QIODevice>
 #include <QMarginsF>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,8 @@ constexpr qreal kRule = 0.4;        // the width of a table's rules
 constexpr qreal kMarkWidth = 13;    // the verdict mark's column
 constexpr qreal kNoteGap = 2;       // between a table's last row and its note
 
+const QString kNotDrawn = QStringLiteral("Не удалось нарисовать документ.");
+
 const QColor kInk(0, 0, 0);
 const QColor kQuiet(90, 90, 90); // page footers and table rules: grey, still clear on a laser print
 const QColor kRuleColour(150, 150, 150);
@@ -67,11 +71,14 @@ QString Text(const std::string &utf8)
     return QString::fromStdString(utf8);
 }
 
+// The windows' face; DejaVu Sans has the verdict marks and stands in where it is missing.
+const QString kTextFace = QStringLiteral("Liberation Sans");
+const QString kMarkFace = QStringLiteral("DejaVu Sans");
+
 QFont DocumentFont(int size, bool bold = false)
 {
     QFont font;
-    // The windows' face; DejaVu Sans has the verdict marks and stands in where it is missing.
-    font.setFamilies({ QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
+    font.setFamilies({ kTextFace, kMarkFace });
     font.setPixelSize(size);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -483,18 +490,47 @@ private:
     TPageFlow flow_;
 };
 
+// Whether family is installed as itself (not a face put in its place) and has every character.
+bool FaceHas(const QString &family, std::initializer_list<char32_t> characters)
+{
+    QFont font(family);
+    font.setPixelSize(kBodySize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0)
+        return false;
+    const QFontMetricsF metrics(font);
+    return std::all_of(characters.begin(), characters.end(),
+                       [&metrics](char32_t c) { return metrics.inFontUcs4(c); });
+}
+
 } // namespace
 
-bool PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
-                      const std::string &moment)
+QString MissingDocumentFaces()
 {
+    const bool text = FaceHas(kTextFace, { U'A', U'Ж' });
+    // The marks are drawn from the first face of the document's font that has them.
+    const std::initializer_list<char32_t> marks{ U'\u2713', U'\u2717' };
+    const bool marked = (text && FaceHas(kTextFace, marks)) || FaceHas(kMarkFace, marks);
+    const QString markFace = kMarkFace + QStringLiteral(" (знаки ✓ и ✗)");
+    if (!text && !marked)
+        return QStringLiteral("Не найдены шрифты документа: %1 и %2.").arg(kTextFace, markFace);
+    if (!text || !marked)
+        return QStringLiteral("Не найден шрифт документа: %1.").arg(text ? markFace : kTextFace);
+    return {};
+}
+
+QString PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
+                         const std::string &moment)
+{
+    if (QString missing = MissingDocumentFaces(); !missing.isEmpty())
+        return missing;
     const TRunDocumentContent content = ComposeRunDocument(record, moment);
     // A printer may refuse the margins below its own; the page is then scaled into its area.
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMargins,
                                      QPageLayout::Point));
     QPainter painter;
     if (!painter.begin(&device))
-        return false;
+        return kNotDrawn;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // The painter's origin is the corner of the printable area; points scale to its pixels.
@@ -504,10 +540,10 @@ bool PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
     const int pages
             = TDocumentPainter(nullptr, device, content, record.DecimalSeparator, 0).Paint();
     TDocumentPainter(&painter, device, content, record.DecimalSeparator, pages).Paint();
-    return painter.end();
+    return painter.end() ? QString() : kNotDrawn;
 }
 
-bool WriteRunDocumentPdf(QIODevice &output, const TRunRecord &record, const std::string &moment)
+QString WriteRunDocumentPdf(QIODevice &output, const TRunRecord &record, const std::string &moment)
 {
     QPdfWriter writer(&output);
     writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
@@ -533,8 +569,8 @@ QString SaveRunDocumentPdf(const std::filesystem::path &path, const TRunRecord &
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    if (!WriteRunDocumentPdf(buffer, record, moment))
-        return QStringLiteral("Не удалось нарисовать документ.");
+    if (QString failure = WriteRunDocumentPdf(buffer, record, moment); !failure.isEmpty())
+        return failure;
     buffer.close();
     const std::string failure = ReplaceFileAtomically(
             path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));

@@ -1,5 +1,6 @@
 #include "pdfmodule/RunPdf.h"
 
+#include "pdfmodule/MemoryLimit.h"
 #include "pdfmodule/RunPdfModule.h"
 #include "storage/AtomicFile.h"
 #include "storage/ProgramModule.h"
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
+#include <string>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -74,63 +76,114 @@ void MarkOutOfMemory()
     std::abort();
 }
 
-// What is left of the child's memory under a limit (ulimit -v, -d) when it dies of a signal, so
-// that a library that used a null pointer a failed allocation gave it (SIGSEGV), or that aborted
-// on one, is told as the lack of memory it is. Within this much of the limit, memory had run out:
-// the largest allocation a document makes is a page's picture of some megabytes.
-constexpr std::uint64_t kMemoryMargin = 16u << 20;
-
-// The first and the sixth number of /proc/self/statm: the address space and the data, in bytes;
-// only calls that are safe in a signal handler.
-bool ReadMemoryInUse(std::uint64_t &space, std::uint64_t &data)
-{
-    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char text[256];
-    const ssize_t size = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (size <= 0)
-        return false;
-    std::uint64_t numbers[6] = {};
-    int field = 0;
-    for (ssize_t i = 0; i < size && field < 6; ++i) {
-        if (text[i] >= '0' && text[i] <= '9')
-            numbers[field] = numbers[field] * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        else if (text[i] == ' ')
-            ++field;
-    }
-    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    space = numbers[0] * page;
-    data = numbers[5] * page;
-    return true;
-}
-
-bool NearLimit(int resource, std::uint64_t used)
-{
-    struct rlimit limit;
-    return ::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-            && used + kMemoryMargin >= limit.rlim_cur;
-}
-
 void OnFatalSignal(int signal)
 {
-    std::uint64_t space = 0;
-    std::uint64_t data = 0;
-    if (ReadMemoryInUse(space, data)
-        && (NearLimit(RLIMIT_AS, space) || NearLimit(RLIMIT_DATA, data)))
+    if (NearMemoryLimit())
         gReport->OutOfMemory = 1;
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
+// A private folder for what fontconfig writes in the child. When fontconfig cannot read a valid
+// cache or open a font for lack of memory (a limit on the child), it scans the fonts again and
+// writes a cache of what it could open, without the rest: into the system's or the user's cache,
+// every later document on the machine would lack those faces. Its configuration here names this
+// folder as the first cache folder, where it writes, and then includes the configuration it would
+// have read, whose caches it still reads. The folder and all in it go when this ends.
+class TFontCacheFolder
+{
+public:
+    TFontCacheFolder() = default;
+    ~TFontCacheFolder()
+    {
+        // An empty folder goes without a descriptor, which a limit on them may leave none for.
+        if (!folder_.empty() && ::rmdir(folder_.c_str()) != 0) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    TFontCacheFolder(const TFontCacheFolder &) = delete;
+    TFontCacheFolder &operator=(const TFontCacheFolder &) = delete;
+
+    // Makes the folder and the configuration; returns an empty result, or the reason.
+    TRunPdfResult Make()
+    {
+        const char *const temporary = std::getenv("TMPDIR");
+        std::string name = temporary && temporary[0] == '/' ? temporary : "/tmp";
+        name += "/morvalet-fonts-XXXXXX";
+        if (!::mkdtemp(name.data()))
+            return Failure(errno);
+        folder_ = name;
+        // The configuration fontconfig reads without this one: FONTCONFIG_FILE as given (a
+        // relative name is found the same way from an include), else its own fonts.conf.
+        const char *const given = std::getenv("FONTCONFIG_FILE");
+        const std::string configuration = "<?xml version=\"1.0\"?>\n<fontconfig>\n<cachedir>"
+                + Escaped(name) + "</cachedir>\n<include ignore_missing=\"yes\">"
+                + Escaped(given && given[0] != '\0' ? given : "fonts.conf")
+                + "</include>\n</fontconfig>\n";
+        // Named apart from fonts.conf, which the include may name.
+        const std::string file = name + "/morvalet-fonts.conf";
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return Failure(errno);
+        std::string failure = WriteToDescriptor(fd, configuration);
+        if (::close(fd) != 0 && failure.empty())
+            return Failure(errno);
+        if (!failure.empty())
+            return { failure };
+        environment_ = "FONTCONFIG_FILE=" + file;
+        return {};
+    }
+
+    // For putenv in the child: made before the fork, so that the child allocates no text for it.
+    char *Environment() { return environment_.data(); }
+
+private:
+    std::string folder_;
+    std::string environment_;
+
+    static TRunPdfResult Failure(int error)
+    {
+        if (error == ENOMEM)
+            return { kNoMemory, true };
+        if (error == EMFILE || error == ENFILE)
+            return { "Открыто слишком много файлов." };
+        const char *const name = strerrorname_np(error);
+        return { "Не удалось создать временную папку для шрифтов документа: ошибка системы "
+                 + (name ? std::string(name) : std::to_string(error)) + "." };
+    }
+
+    static std::string Escaped(std::string_view text)
+    {
+        std::string escaped;
+        for (const char c : text) {
+            switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            default:
+                escaped += c;
+            }
+        }
+        return escaped;
+    }
+};
+
 // The child: loads the module and writes the document into fd. Never returns.
-[[noreturn]] void RunChild(int fd, const TRunRecord &record)
+[[noreturn]] void RunChild(int fd, const TRunRecord &record, char *fontEnvironment)
 {
     std::set_new_handler(MarkOutOfMemory);
     std::set_terminate(EndUncaught);
     for (const int signal : { SIGSEGV, SIGBUS, SIGABRT })
         ::signal(signal, OnFatalSignal);
+    if (::putenv(fontEnvironment) != 0)
+        EndChild(ckOutOfMemory, kNoMemory);
     try {
         std::string failure;
         bool outOfMemory = false;
@@ -180,6 +233,9 @@ TRunPdfResult WriteRunPdf(std::string_view path, const TRunRecord &record)
     if (std::string failure = output.Begin(std::filesystem::path(std::string(path)));
         !failure.empty())
         return { failure };
+    TFontCacheFolder fonts;
+    if (TRunPdfResult failure = fonts.Make(); !failure.Failure.empty())
+        return failure;
     void *const page = ::mmap(nullptr, sizeof(TChildReport), PROT_READ | PROT_WRITE,
                               MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (page == MAP_FAILED)
@@ -188,7 +244,7 @@ TRunPdfResult WriteRunPdf(std::string_view path, const TRunRecord &record)
     const pid_t child = ::fork();
     if (child == 0) {
         gReport = report;
-        RunChild(output.Descriptor(), record);
+        RunChild(output.Descriptor(), record, fonts.Environment());
     }
     const int forkError = errno;
     int status = 0;
@@ -214,6 +270,7 @@ TRunPdfResult WriteRunPdf(std::string_view path, const TRunRecord &record)
         result = Unexplained(status, *report);
     }
     ::munmap(page, sizeof(TChildReport));
-    // After any failure the temporary file goes (when output ends) and path stays as it was.
+    // After any failure the temporary file goes (when output ends) and path stays as it was; the
+    // fonts' folder goes whatever the child's end.
     return result;
 }

@@ -1,6 +1,7 @@
 #include "pdfmodule/RunPdfModule.h"
 
 #include "document/RunDocument.h"
+#include "pdfmodule/MemoryLimit.h"
 #include "storage/AtomicFile.h"
 #include "storage/ProgramModule.h"
 
@@ -40,6 +41,13 @@ std::string DrawAndWrite(int fd, const TRunRecord &record)
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     qInstallMessageHandler(QtMessage);
     const QGuiApplication application(gArgumentCount, gArguments);
+    // Short of memory, fontconfig goes on without the fonts it could not read: their absence
+    // then is the lack of memory, which the program tells by its exit code.
+    if (const QString missing = MissingDocumentFaces(); !missing.isEmpty()) {
+        if (NearMemoryLimit())
+            throw std::bad_alloc();
+        return missing.toStdString();
+    }
 
     const std::string moment = CurrentDocumentMoment();
     // Drawn whole into memory, then written: the program renames the file it gave only once the
@@ -47,8 +55,8 @@ std::string DrawAndWrite(int fd, const TRunRecord &record)
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    if (!WriteRunDocumentPdf(buffer, record, moment))
-        return "Не удалось нарисовать документ.";
+    if (const QString failure = WriteRunDocumentPdf(buffer, record, moment); !failure.isEmpty())
+        return failure.toStdString();
     buffer.close();
     return WriteToDescriptor(
             fd, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));

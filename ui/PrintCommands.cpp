@@ -96,8 +96,10 @@ void TPrintCommands::Print()
             window_, QStringLiteral("Печать — %1").arg(kApplicationTitle), documentName,
             [&run, &moment](QPagedPaintDevice &device) {
                 RunGuarded([&] {
-                    if (!PaintRunDocument(device, *run, moment))
-                        ShowWarning(QStringLiteral("Не удалось напечатать документ."));
+                    if (const QString failure = PaintRunDocument(device, *run, moment);
+                        !failure.isEmpty())
+                        ShowWarning(
+                                QStringLiteral("Не удалось напечатать документ.\n%1").arg(failure));
                 });
             });
     if (!failure.isEmpty())

@@ -16,6 +16,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <map>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -1282,6 +1283,40 @@ TEST(CheckCommand, NeedsNoQtLibrary)
     EXPECT_EQ(run.Out.find("Qt"), std::string::npos) << run.Out;
 }
 
+// Sets environment variables for the programs a test runs, and puts them back as they were.
+class TScopedEnvironment
+{
+public:
+    TScopedEnvironment(std::initializer_list<std::pair<std::string, std::string>> values)
+    {
+        for (const auto &[name, value] : values) {
+            const char *const old = std::getenv(name.c_str());
+            old_.push_back({ name, old ? std::optional<std::string>(old) : std::nullopt });
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~TScopedEnvironment()
+    {
+        for (const auto &[name, old] : old_) {
+            if (old)
+                ::setenv(name.c_str(), old->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    TScopedEnvironment(const TScopedEnvironment &) = delete;
+    TScopedEnvironment &operator=(const TScopedEnvironment &) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> old_;
+};
+
+std::size_t Entries(const fs::path &folder)
+{
+    return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
 // The PDF module is found from the program's own file, in lib/morvalet/modules/ beside the
 // program's folder, as installed: copies of the program in installations of their own under the
 // test's folder show what happens when it is missing or unusable.
@@ -1405,9 +1440,13 @@ TEST_F(PdfModule, CutShortIsDamaged)
 TEST_F(PdfModule, ThatDiesOfASignalExitsWith74)
 {
     const std::string program = Install(ReadBytes(MORVALET_CRASHING_PDF_MODULE));
+    // The private folder the child's fontconfig writes into goes however the child ends.
+    TTempFolder temporary;
+    const TScopedEnvironment environment{ { "TMPDIR", temporary.Path().string() } };
     ExpectRefused(program,
                   "Модуль документов PDF «" + ModuleFile().string()
                           + "» аварийно завершил работу (сигнал SIGBUS).\n");
+    EXPECT_EQ(Entries(temporary.Path()), 0u);
 }
 
 // Unreadable for the user who runs the program ("nobody", on a copy in a folder everyone may
@@ -1492,12 +1531,57 @@ TEST_F(PdfModule, IsFoundBesideTheProgramNotBesideALinkToIt)
 // Limits set on the program (ulimit): each run ends with the document or with its reason and its
 // exit code; the report is on the standard output whatever becomes of the document; the file that
 // stood at the document's name is as it was and no temporary file is left.
+// The files of the system's and the user's fontconfig caches, each with its content.
+std::map<fs::path, std::string> FontCaches()
+{
+    const char *const xdg = std::getenv("XDG_CACHE_HOME");
+    const char *const home = std::getenv("HOME");
+    std::vector<fs::path> folders{ "/var/cache/fontconfig" };
+    if (xdg && xdg[0] == '/')
+        folders.push_back(fs::path(xdg) / "fontconfig");
+    else if (home && home[0] != '\0')
+        folders.push_back(fs::path(home) / ".cache" / "fontconfig");
+    std::map<fs::path, std::string> files;
+    for (const fs::path &folder : folders) {
+        std::error_code missing;
+        for (fs::directory_iterator entry(folder, missing), end; !missing && entry != end;
+             entry.increment(missing))
+            files[entry->path()] = ReadBytes(entry->path());
+    }
+    return files;
+}
+
+// The names of the files that differ between two looks at the caches.
+std::string ChangedCaches(const std::map<fs::path, std::string> &before,
+                          const std::map<fs::path, std::string> &after)
+{
+    std::string changed;
+    for (const auto &[path, content] : before)
+        if (!after.contains(path) || after.at(path) != content)
+            changed += path.string() + "\n";
+    for (const auto &[path, content] : after)
+        if (!before.contains(path))
+            changed += path.string() + " (new)\n";
+    return changed;
+}
+
+// Limits set on the program (ulimit): each run ends with the document or with its reason and its
+// exit code; the report is on the standard output whatever becomes of the document; the file that
+// stood at the document's name is as it was and no temporary file is left. A document written
+// holds its verdict marks, and no run changes the machine's font caches: fontconfig, short of
+// memory in the child, would write caches that lack the fonts it could not open.
 class PdfUnderLimits : public CheckFiles
 {
 public:
     const std::string File = Example("passing-roof.morvalet");
     const fs::path Pdf = folder_ / "out.pdf";
     const std::string Report = RunCheck({ File }).Out;
+    const std::map<fs::path, std::string> Caches = FontCaches();
+
+    void TearDown() override
+    {
+        EXPECT_EQ(ChangedCaches(Caches, FontCaches()), "") << "a font cache changed";
+    }
 
     // Runs --pdf under the limit; checks what every run must hold, and returns the run.
     TRun Run(int resource, rlim_t limit)
@@ -1510,6 +1594,8 @@ public:
         if (run.Exit == 0) {
             EXPECT_TRUE(ReadBytes(Pdf).starts_with("%PDF-1.4"));
             EXPECT_EQ(run.Err, "");
+            if (const std::optional<TPdfText> read = ReadPdf(Pdf))
+                ExpectMarked(read->Text);
         } else {
             EXPECT_EQ(ReadBytes(Pdf), "old");
             EXPECT_TRUE(run.Err.starts_with(prefix)) << run.Err;
@@ -1521,6 +1607,20 @@ public:
         EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()),
                   1);
         return run;
+    }
+
+    // Each verdict line of the passing roof's report stands in the document after its mark.
+    void ExpectMarked(const std::string &text) const
+    {
+        const std::vector<std::string> lines = SplitLines(Report);
+        int marked = 0;
+        for (std::size_t i = 1; i < lines.size() && i <= 5; ++i) {
+            if (lines[i].empty())
+                continue;
+            EXPECT_NE(text.find("✓ " + lines[i]), std::string::npos) << lines[i] << "\n" << text;
+            ++marked;
+        }
+        EXPECT_EQ(marked, 4);
     }
 };
 
@@ -1583,6 +1683,134 @@ TEST_F(PdfUnderLimits, MemoryLimitGives70OrTheDocument)
     EXPECT_LE(limit, 1024 * kMiB) << "no limit up to 1 GiB gave the document";
     // The sweep met the lack of memory at all.
     EXPECT_GT(outOfMemory, 0);
+}
+
+// The document's faces: Liberation Sans for the text, DejaVu Sans for the marks ✓ and ✗. The
+// child's fontconfig is given a configuration of the test's own (FONTCONFIG_FILE, which the program
+// respects) with copies of some of the faces in a folder no cache knows, and a cache folder of its
+// own: fontconfig must scan that folder, and writes the cache it makes into the program's private
+// folder, never into the one the configuration names. TMPDIR, where that private folder is made,
+// is empty again after every run.
+class PdfFaces : public CheckFiles
+{
+public:
+    const std::string File = Example("passing-roof.morvalet");
+    const fs::path Pdf = folder_ / "out.pdf";
+    TTempFolder fonts_;
+
+    // The file of a face as fontconfig finds it on this machine; empty when it is not installed.
+    static fs::path Installed(const std::string &pattern, const std::string &family)
+    {
+        const TRun run = RunProgram("fc-match", { "-f", "%{family}\n%{file}", pattern });
+        const std::size_t line = run.Out.find('\n');
+        if (run.Exit != 0 || line == std::string::npos
+            || run.Out.substr(0, line).find(family) == std::string::npos)
+            return {};
+        return run.Out.substr(line + 1);
+    }
+
+    // Runs --pdf over a file that holds "old" with copies of the faces of families only.
+    TRun Run(const std::vector<std::string> &families)
+    {
+        fs::create_directories(fonts_ / "faces");
+        fs::create_directories(fonts_ / "tmp");
+        for (const std::string &family : families)
+            for (const std::string &style : { "", ":bold" }) {
+                const fs::path face = Installed(family + style, family);
+                if (face.empty())
+                    return {};
+                fs::copy_file(face, fonts_ / "faces" / face.filename());
+            }
+        WriteBytes(fonts_ / "fonts.conf",
+                   "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + (fonts_ / "faces").string()
+                           + "</dir>\n<cachedir>" + (fonts_ / "cache").string()
+                           + "</cachedir>\n</fontconfig>\n");
+        WriteBytes(Pdf, "old");
+        // TMPDIR is the test's own, empty; the test's own folders stay where they were, and Qt
+        // keeps the runtime folder it would make in TMPDIR in the test's folder.
+        const TScopedEnvironment environment{
+            { "FONTCONFIG_FILE", (fonts_ / "fonts.conf").string() },
+            { "TEST_TMPDIR", testing::TempDir() },
+            { "TMPDIR", (fonts_ / "tmp").string() },
+            { "XDG_RUNTIME_DIR", fonts_.Path().string() },
+        };
+        const TRun run = RunCheck({ "--pdf", Pdf.string(), File });
+        EXPECT_EQ(run.Out, RunCheck({ File }).Out);
+        EXPECT_FALSE(fs::exists(fonts_ / "cache")) << "fontconfig wrote into the named cache";
+        EXPECT_EQ(Entries(fonts_ / "tmp"), 0u) << "the private folder was left";
+        EXPECT_EQ(Entries(folder_.Path()), 1u) << "a temporary file was left";
+        return run;
+    }
+};
+
+struct TFacesCase {
+    const char *Name;
+    std::vector<std::string> Families; // installed for the run
+    std::string Failure;               // the reason, none when the document is written
+};
+
+void PrintTo(const TFacesCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+class PdfFacesCase : public PdfFaces, public testing::WithParamInterface<TFacesCase>
+{
+};
+
+TEST_P(PdfFacesCase, WritesTheDocumentOnlyWithItsFaces)
+{
+    const TFacesCase &c = GetParam();
+    const TRun run = Run(c.Families);
+    if (run.Exit == -1)
+        GTEST_SKIP() << "Liberation Sans and DejaVu Sans must be installed to copy them";
+    if (c.Failure.empty()) {
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        const std::optional<TPdfText> read = ReadPdf(Pdf);
+        if (!read)
+            GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are needed to read the document";
+        EXPECT_NE(read->Text.find("✓ Прочность обеспечена."), std::string::npos) << read->Text;
+    } else {
+        EXPECT_EQ(run.Exit, 74);
+        EXPECT_EQ(run.Err,
+                  "morvalet-check: не удалось записать документ «" + Pdf.string() + "». "
+                          + c.Failure + "\n");
+        EXPECT_EQ(ReadBytes(Pdf), "old");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Faces, PdfFacesCase,
+        testing::Values(
+                TFacesCase{ "Both", { "Liberation Sans", "DejaVu Sans" }, "" },
+                TFacesCase{ "None",
+                            {},
+                            "Не найдены шрифты документа: Liberation Sans и DejaVu Sans (знаки ✓ "
+                            "и ✗)." },
+                TFacesCase{ "NoMarks",
+                            { "Liberation Sans" },
+                            "Не найден шрифт документа: DejaVu Sans (знаки ✓ и ✗)." },
+                TFacesCase{ "NoText",
+                            { "DejaVu Sans" },
+                            "Не найден шрифт документа: Liberation Sans." }),
+        [](const testing::TestParamInfo<TFacesCase> &info) { return info.param.Name; });
+
+// Without a folder for fontconfig's caches the document is not drawn at all: the system's caches
+// are not put at risk.
+TEST_F(PdfFaces, WithoutAPrivateFolderNothingIsDrawn)
+{
+    WriteBytes(Pdf, "old");
+    const TScopedEnvironment environment{ { "TMPDIR", (folder_ / "missing").string() },
+                                          { "TEST_TMPDIR", testing::TempDir() } };
+    const TRun run = RunCheck({ "--pdf", Pdf.string(), File });
+    EXPECT_EQ(run.Exit, 74);
+    EXPECT_EQ(run.Err,
+              "morvalet-check: не удалось записать документ «" + Pdf.string()
+                      + "». Не удалось создать временную папку для шрифтов документа: ошибка "
+                        "системы ENOENT.\n");
+    EXPECT_EQ(ReadBytes(Pdf), "old");
+    EXPECT_EQ(Entries(folder_.Path()), 1u);
 }
 
 #else

@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 // The document of a completed run: first its content as texts, then the PDF it becomes, read back
@@ -184,6 +187,8 @@ private Q_SLOTS:
     void thePdfHoldsTheWholeDocumentInItsPagePlan();
     void aVeryLongTextIsShortenedAndSaysItsLength();
     void savingRefusesWhatItCannotWriteAndReplacesWhole();
+    void savingNeedsTheDocumentsFaces_data();
+    void savingNeedsTheDocumentsFaces();
 };
 
 void TestRunDocument::initTestCase()
@@ -729,10 +734,92 @@ void TestRunDocument::savingRefusesWhatItCannotWriteAndReplacesWhole()
              QStringList{ QStringLiteral("крыша.pdf") });
 }
 
+// The faces the document is drawn in, some of them missing: the test runs itself again under a
+// fontconfig configuration of its own (FONTCONFIG_FILE), which holds copies of the given families
+// only and keeps its caches in the test's folder; that run saves the passing roof's document and
+// prints the reason (see main).
+void TestRunDocument::savingNeedsTheDocumentsFaces_data()
+{
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QString>("failure");
+    const QString liberation = QStringLiteral("Liberation Sans");
+    const QString dejaVu = QStringLiteral("DejaVu Sans");
+    QTest::newRow("both") << QStringList{ liberation, dejaVu } << QString();
+    QTest::newRow("none") << QStringList{}
+                          << QStringLiteral("Не найдены шрифты документа: Liberation Sans и DejaVu "
+                                            "Sans (знаки ✓ и ✗).");
+    QTest::newRow("no marks") << QStringList{ liberation }
+                              << QStringLiteral(
+                                         "Не найден шрифт документа: DejaVu Sans (знаки ✓ и ✗).");
+    QTest::newRow("no text") << QStringList{ dejaVu }
+                             << QStringLiteral("Не найден шрифт документа: Liberation Sans.");
+}
+
+void TestRunDocument::savingNeedsTheDocumentsFaces()
+{
+    QFETCH(QStringList, families);
+    QFETCH(QString, failure);
+    QTemporaryDir fonts;
+    const QDir faces(fonts.filePath(QStringLiteral("faces")));
+    QVERIFY(faces.mkpath(QStringLiteral(".")));
+    for (const QString &family : families)
+        for (const QString &style : { QString(), QStringLiteral(":bold") }) {
+            const QStringList found = RunTool("fc-match",
+                                              { QStringLiteral("-f"),
+                                                QStringLiteral("%{family}\n%{file}"),
+                                                family + style })
+                                              .split(QLatin1Char('\n'));
+            if (found.size() != 2 || !found[0].contains(family))
+                QSKIP("Liberation Sans and DejaVu Sans must be installed to copy them");
+            QVERIFY(QFile::copy(found[1], faces.filePath(QFileInfo(found[1]).fileName())));
+        }
+    const QString configuration = fonts.filePath(QStringLiteral("fonts.conf"));
+    {
+        QFile file(configuration);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
+                           .arg(faces.path(), fonts.filePath(QStringLiteral("cache")))
+                           .toUtf8());
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("крыша.pdf"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+    environment.insert(QStringLiteral("MORVALET_TEST_SAVE_DOCUMENT"), path);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), failure);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    if (failure.isEmpty()) {
+        QVERIFY(written.readAll().startsWith("%PDF-1.4"));
+        QVERIFY(RunTool("pdftotext", { path, QStringLiteral("-") }).contains(QStringLiteral("✓")));
+    } else {
+        QCOMPARE(written.readAll(), QByteArray("old content"));
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{ QStringLiteral("крыша.pdf") });
+}
+
 // Fonts need the application object; the offscreen platform needs no display.
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
+    // Run again by savingNeedsTheDocumentsFaces: saves the passing roof's document where told and
+    // prints the reason, without the tests.
+    if (const QString path = qEnvironmentVariable("MORVALET_TEST_SAVE_DOCUMENT"); !path.isEmpty()) {
+        const QString failure = SaveRunDocumentPdf(path, SourceOf(PassingRoof()), kMoment);
+        std::fputs(failure.toUtf8().constData(), stdout);
+        return 0;
+    }
     TestRunDocument test;
     return QTest::qExec(&test, argc, argv);
 }
