@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QWindow>
 
 #include <functional>
@@ -204,6 +205,7 @@ void TestUMaterials::editedTextsUpdateTheBillMarkTheFileAndMakeTheRunStale()
     // The report is of a run with other materials: the note and the grey say so. The run keeps
     // what it had.
     QVERIFY(FMorvalet->ReportState->isVisible());
+    QCOMPARE(FMorvalet->Report->extraSelections().size(), 1);
     QVERIFY(!FMorvalet->LastRun()->Materials);
 
     // A text the bill refuses is said in its place, naming the caption.
@@ -233,6 +235,7 @@ void TestUMaterials::editedTextsUpdateTheBillMarkTheFileAndMakeTheRunStale()
     QVERIFY(FMorvalet->LastRun()->Bill
             && std::holds_alternative<TBill>(*FMorvalet->LastRun()->Bill));
     QVERIFY(FMorvalet->ReportState->isHidden());
+    QVERIFY(FMorvalet->Report->extraSelections().isEmpty());
 
     // Later edits leave the run's texts and bill as they were; back to the initial texts the
     // report is stale again, for the run had materials.
