@@ -51,10 +51,10 @@ public:
     QPushButton *Button1;
     QTextEdit *Report;
     // Over the report box's top right corner, where the report's verdicts never reach: says that
-    // the texts, the mode, the grade or the project's details are no longer those of the run the
-    // report shows, in bold on a light warning tint, and says it to a screen reader as its
-    // description. Hidden otherwise and while the report box is empty; while it shows, the report's
-    // lines are drawn in grey. Every mouse event goes through it to the report box.
+    // the texts, the mode, the grade, the project's details or the materials are no longer those
+    // of the run the report shows, in bold on a light warning tint, and says it to a screen reader
+    // as its description. Hidden otherwise and while the report box is empty; while it shows, the
+    // report's lines are drawn in grey. Every mouse event goes through it to the report box.
     QLabel *ReportState;
     // "Файл" and its drop-down menu: the rafter file's commands, the commands on the last run's
     // document and the recent files.
