@@ -373,10 +373,16 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
     // Only the document shows the diagrams; the report alone does not wait for them.
     // The document shows the safe ranges too; --limits shows nothing else. The document's title
     // block prints the file's details as they stand in it.
+    // The record carries the file's materials texts, or the initial ones when --materials asks
+    // for a bill of a file without them, read with the run's separator as the input's are.
+    std::optional<TMaterialsTexts> materials;
+    if (saved.Materials || options.Materials)
+        materials = RewriteDecimalSeparator(MaterialsOf(saved), saved.DecimalSeparator, separator);
     TRunOutcome outcome = CalculateRun(TRunRequest{
             input, separator, std::filesystem::path(file), saved.Project,
             options.Pdf ? TRecordDiagrams::Computed : TRecordDiagrams::Skipped,
-            options.Pdf || options.Limits ? TRecordRanges::Computed : TRecordRanges::Skipped });
+            options.Pdf || options.Limits ? TRecordRanges::Computed : TRecordRanges::Skipped,
+            std::move(materials) });
     if (const auto *error = std::get_if<TRunError>(&outcome)) {
         // As the window's error display shows it: with the final point, and explained.
         writer.Error(file, WithFinalPoint(error->Error.Message()), error->Explanation);
@@ -399,11 +405,7 @@ TCheckExit CheckFile(std::string_view file, const TOptions &options, TResultWrit
         writer.Limits(file, TSectionSize{ size.WidthMm, size.HeightMm }, *record.SafeRanges, table,
                       separator);
     } else if (options.Materials) {
-        // The materials' numbers are read with the run's separator, as the input's are.
-        const TMaterialsTexts texts = RewriteDecimalSeparator(MaterialsOf(saved),
-                                                              saved.DecimalSeparator, separator);
-        const TBillResult bill{ saved.Materials.has_value(),
-                                MakeBill(BillRunOf(input, separator, record.Results), texts) };
+        const TBillResult bill{ saved.Materials.has_value(), *record.Bill };
         writer.Report(file, record.ReportLines, &bill, separator);
         if (std::holds_alternative<TBillRefusal>(bill.Outcome))
             billRefused = true;

@@ -128,6 +128,8 @@ public:
             PlaceTable(content_.Snow, ValueColumns());
         PlaceTable(content_.Beam, ValueColumns());
         PlaceTable(content_.Section, ValueColumns());
+        if (content_.Bill)
+            PlaceTable(*content_.Bill, BillColumns(content_.Bill->Header.size()));
         if (!content_.Reactions.Rows.empty())
             PlaceTable(content_.Reactions, ReactionColumns());
         if (!content_.VerticalLoads.Rows.empty())
@@ -465,6 +467,14 @@ private:
     QFontMetricsF Metrics(const QFont &font) const { return QFontMetricsF(font, &device_); }
 
     static TColumns InputColumns() { return { { 0.48, 0.38, 0.14 }, { false, false, false } }; }
+    // The bill's columns, the cost's last when it has one.
+    static TColumns BillColumns(std::size_t count)
+    {
+        if (count > 6)
+            return { { 0.11, 0.16, 0.18, 0.08, 0.12, 0.16, 0.19 },
+                     { false, true, true, true, true, true, true } };
+        return { { 0.13, 0.2, 0.2, 0.1, 0.17, 0.2 }, { false, true, true, true, true, true } };
+    }
     static TColumns ValueColumns() { return { { 0.55, 0.25, 0.20 }, { false, true, false } }; }
     static TColumns LoadColumns()
     {

@@ -44,6 +44,12 @@ TRunOutcome CalculateRun(const TRunRequest &request)
     TRunRecord record = MakeRunRecord(request.Input, request.DecimalSeparator, std::move(outcome),
                                       request.FilePath, request.Diagrams, request.Ranges);
     record.Project = request.Project;
+    if (request.Materials) {
+        // Made once here: every view of the run reads the bill the record keeps.
+        record.Materials = request.Materials;
+        record.Bill = MakeBill(BillRunOf(request.Input, request.DecimalSeparator, record.Results),
+                               *record.Materials);
+    }
     return record;
 }
 

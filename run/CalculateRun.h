@@ -24,6 +24,9 @@ struct TRunRequest {
     TProjectDetails Project;        // the project's details as they stand
     TRecordDiagrams Diagrams = TRecordDiagrams::Computed; // what the record holds besides the
     TRecordRanges Ranges = TRecordRanges::Computed;       // report: all unless a caller skips it
+    // The materials texts as they stand, with DecimalSeparator; none when neither the file nor
+    // the window has any, and then the record holds no bill.
+    std::optional<TMaterialsTexts> Materials = std::nullopt;
 };
 
 // A completed run whose numbers no roof can have (see InputDomain.h): the field to focus and the
@@ -46,7 +49,8 @@ using TRunOutcome = std::variant<TMissingField, TRunRefusal, TRunError, TRunReco
 // Runs RunCalculation on the request. A missing text or an error is the outcome as the
 // calculation gives it; a completed run is then asked the domain rules, and the first one it
 // breaks refuses it before anything else (diagrams, safe ranges) is calculated; otherwise the
-// record is made as the request asks, with the project's details. Throws only std::bad_alloc.
+// record is made as the request asks, with the project's details and the materials texts with their
+// bill. Throws only std::bad_alloc.
 TRunOutcome CalculateRun(const TRunRequest &request);
 
 // The refusal of input for rule, in the window's words: "Угол наклона, град: введено 120, а

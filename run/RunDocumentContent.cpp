@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <utility>
+#include <variant>
 
 #ifndef MORVALET_VERSION
 #error "MORVALET_VERSION names the program's version"
@@ -302,6 +303,57 @@ std::string SignatureLine(const TProjectDetails &project, const std::string &mom
             + (project.Author.empty() ? kBlank : project.Author) + " / " + date;
 }
 
+// The bill of materials as a table: the rafters, the battens (none in given-loads mode), the total;
+// the cost column only when some kind is priced. Numbers with the bill's shown decimals.
+TDocumentTable BillTable(const TBillOutcome &outcome, char separator)
+{
+    TDocumentTable table{ "Ведомость материалов", {}, {} };
+    if (const auto *refusal = std::get_if<TBillRefusal>(&outcome)) {
+        table.Note = BillRefusalLine(refusal->Reason);
+        return table;
+    }
+    const TBill &bill = std::get<TBill>(outcome);
+    const auto metres = [separator](float value) {
+        return ShownNumber(value, kBillMetreDigits, separator);
+    };
+    const auto volume = [separator](float value) {
+        return ShownNumber(value, kBillVolumeDigits, separator);
+    };
+    const auto cost = [](const std::optional<std::int64_t> &roubles) {
+        return roubles ? std::to_string(*roubles) : std::string("—");
+    };
+    const bool priced = bill.Rafters.Cost || (bill.Battens && bill.Battens->Cost);
+    table.Header = { "Вид", "Длины, м", "Количество", "Досок", "Чистый, м³", "К покупке, м³" };
+    if (priced)
+        table.Header.push_back("Стоимость, руб.");
+
+    const TRafterBill &r = bill.Rafters;
+    std::string pieces;
+    for (const float piece : r.Pieces)
+        pieces += (pieces.empty() ? "" : " + ") + metres(piece);
+    table.Rows.push_back({ "Стропила", pieces, std::to_string(r.Total) + " шт.",
+                           std::to_string(r.Boards), volume(r.NetVolume), volume(r.Volume) });
+    if (priced)
+        table.Rows.back().push_back(cost(r.Cost));
+    if (bill.Battens) {
+        const TBattenBill &b = *bill.Battens;
+        table.Rows.push_back({ "Обрешетка", metres(b.RunningMetres) + " всего",
+                               std::to_string(b.Rows) + " рядов на скат", std::to_string(b.Boards),
+                               "—", volume(b.Volume) });
+        if (priced)
+            table.Rows.back().push_back(cost(b.Cost));
+    }
+    table.Rows.push_back({ "Всего", "", "", "", "", volume(bill.TotalVolume) });
+    if (priced)
+        table.Rows.back().push_back(cost(bill.TotalCost));
+
+    std::string notes;
+    for (const std::string &note : bill.Notes)
+        notes += (notes.empty() ? "" : "; ") + note;
+    table.Note = "Доски по " + metres(bill.StockLength) + " м. Примечания: " + notes + ".";
+    return table;
+}
+
 } // namespace
 
 TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::string &moment)
@@ -334,6 +386,8 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
                                                     TRangeQuantity::RafterSpacing,
                                                     record.DecimalSeparator));
     }
+    if (record.Bill)
+        content.Bill = BillTable(*record.Bill, record.DecimalSeparator);
     content.WorkingTitle = "Ход расчета";
     content.Working = ComposeCalculationWorking(record);
     content.AssumptionsTitle = "Допущения и границы расчета";

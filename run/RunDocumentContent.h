@@ -49,6 +49,10 @@ struct TRunDocumentContent {
     TDocumentTable Shear;         // the design shear beside each support, as magnitudes
     TDocumentTable Section;       // the section check, then the safe ranges when the record
                                   // holds them
+    // "Ведомость материалов" after the section check, when the record has materials: per kind its
+    // pieces, count, boards, net and bought m³ and, when priced, the cost; the total; the notes
+    // under it. A refused bill has no rows and its refusal as the note.
+    std::optional<TDocumentTable> Bill;
     std::optional<TBeamDiagrams> Diagrams; // none when they cannot be computed
     std::string DiagramsFailure;           // why not, when there are none
     std::string WorkingTitle;              // "Ход расчета"

@@ -5,6 +5,7 @@
 #include "calc/Input.h"
 #include "calc/Report.h"
 #include "calc/SafeRange.h"
+#include "materials/Materials.h"
 #include "rafterfile/RafterFormat.h"
 
 #include <filesystem>
@@ -31,6 +32,10 @@ struct TRunRecord {
                                     // as it was named then; empty for none
     std::string FileName;    // that file's own name without its folder, as VisibleText shows it
     TProjectDetails Project; // the project's details as they stood when the run was calculated
+    // The materials texts as they stood when the run was calculated, read with DecimalSeparator;
+    // none when neither the file nor the window had any. Bill is then made from the run and them.
+    std::optional<TMaterialsTexts> Materials;
+    std::optional<TBillOutcome> Bill; // the bill or its refusal, exactly when Materials is set
 };
 
 // Whether a record holds the run's diagrams. They cost several times the calculation itself, so a

@@ -200,6 +200,7 @@ bool TOpenRafterFile::OpenFile(const QByteArray &path)
     savedMaterials_ = materials_;
     RememberRecentFile(filePath_);
     ShowTitle();
+    Q_EMIT Opened();
     return true;
 }
 
@@ -258,6 +259,7 @@ bool TOpenRafterFile::SaveTo(const QByteArray &path)
     savedMaterials_ = materials_;
     RememberRecentFile(filePath_);
     ShowTitle();
+    Q_EMIT Opened();
     return true;
 }
 

@@ -128,6 +128,10 @@ public:
     // any case), or nothing.
     static std::optional<QString> DraggedRafterFile(const QMimeData &data);
 
+Q_SIGNALS:
+    // A file was opened: its input is shown, its details and materials texts are kept.
+    void Opened();
+
 protected:
     // Takes the drags and drops of rafter files on the widgets AcceptFileDrops named.
     bool eventFilter(QObject *watched, QEvent *event) override;

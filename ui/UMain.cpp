@@ -8,6 +8,7 @@
 #include "ui/PrintCommands.h"
 #include "ui/UAbout.h"
 #include "ui/UDiagrams.h"
+#include "ui/UMaterials.h"
 #include "ui/UProject.h"
 #include "ui/USection.h"
 #include "ui/VectorPicture.h"
@@ -423,6 +424,9 @@ void TFMorvalet::CreateFileMenu()
     ActionProject = new QAction(QStringLiteral("Сведения об объекте…"), this);
     ActionProject->setObjectName(QStringLiteral("ActionProject"));
     MenuFile->addAction(ActionProject);
+    ActionMaterials = new QAction(QStringLiteral("Материалы…"), this);
+    ActionMaterials->setObjectName(QStringLiteral("ActionMaterials"));
+    MenuFile->addAction(ActionMaterials);
     // Further commands on files go here, above the recent files.
     PrintCommands = new TPrintCommands(
             *this, [this]() -> const TRunRecord * { return lastRun_ ? &*lastRun_ : nullptr; },
@@ -502,6 +506,9 @@ void TFMorvalet::ConnectHandlers()
     OpenRafterFile->AcceptFileDrops(*this);
     connect(ActionProject, &QAction::triggered, this,
             Guarded(this, &TFMorvalet::ActionProjectExecute));
+    connect(ActionMaterials, &QAction::triggered, this,
+            Guarded(this, &TFMorvalet::ActionMaterialsExecute));
+    connect(OpenRafterFile, &TOpenRafterFile::Opened, this, Guarded(this, &TFMorvalet::FileOpened));
     connect(ButtonSection, &QPushButton::clicked, this,
             Guarded(this, &TFMorvalet::ButtonSectionClick));
 }
@@ -605,10 +612,11 @@ void TFMorvalet::Button1Click()
 bool TFMorvalet::RecalculateAndShow()
 {
     // The rafter file module names files in the system's bytes.
-    TRunOutcome outcome = CalculateRun(TRunRequest{
-            CurrentInput(), UserDecimalSeparator(),
-            std::filesystem::path(OpenRafterFile->SystemFilePath().toStdString()),
-            OpenRafterFile->Project(), TRecordDiagrams::Computed, TRecordRanges::Computed });
+    TRunOutcome outcome = CalculateRun(
+            TRunRequest{ CurrentInput(), UserDecimalSeparator(),
+                         std::filesystem::path(OpenRafterFile->SystemFilePath().toStdString()),
+                         OpenRafterFile->Project(), TRecordDiagrams::Computed,
+                         TRecordRanges::Computed, CurrentMaterials() });
     if (const auto *missing = std::get_if<TMissingField>(&outcome)) {
         ShowMissingText(missing->Message, missing->Field);
         return false;
@@ -658,6 +666,10 @@ void TFMorvalet::KeepCompletedRun(TRunRecord record)
     // A hidden window is brought up to date when it is opened again.
     if (diagramsWindow_ && diagramsWindow_->isVisible())
         diagramsWindow_->ShowRun(*lastRun_);
+    // The bill follows the run whether the window is open or not: it costs next to nothing.
+    if (materialsWindow_)
+        materialsWindow_->ShowRun(
+                BillRunOf(lastRun_->Input, lastRun_->DecimalSeparator, lastRun_->Results));
     UpdateReportState();
 }
 
@@ -679,6 +691,43 @@ void TFMorvalet::ActionProjectExecute()
     UpdateReportState();
 }
 
+void TFMorvalet::ActionMaterialsExecute()
+{
+    // Created at its first opening, a window of its own, as the diagrams window is.
+    if (!materialsWindow_) {
+        materialsWindow_ = std::make_unique<TFMaterials>();
+        connect(materialsWindow_.get(), &TFMaterials::TextsEdited, this,
+                Guarded(this, &TFMorvalet::MaterialsEdited));
+    }
+    materialsWindow_->SetTexts(OpenRafterFile->Materials());
+    if (lastRun_ && reportShowsLastRun_)
+        materialsWindow_->ShowRun(
+                BillRunOf(lastRun_->Input, lastRun_->DecimalSeparator, lastRun_->Results));
+    else
+        materialsWindow_->ShowNoRun();
+    materialsWindow_->Open();
+}
+
+void TFMorvalet::MaterialsEdited(const TMaterialsTexts &texts)
+{
+    OpenRafterFile->SetMaterials(texts);
+    UpdateReportState();
+}
+
+void TFMorvalet::FileOpened()
+{
+    if (materialsWindow_)
+        materialsWindow_->SetTexts(OpenRafterFile->Materials());
+}
+
+std::optional<TMaterialsTexts> TFMorvalet::CurrentMaterials() const
+{
+    TMaterialsTexts texts = OpenRafterFile->Materials();
+    if (texts == InitialMaterialsTexts(UserDecimalSeparator()))
+        return std::nullopt;
+    return texts;
+}
+
 bool TFMorvalet::ShownInputChanged() const
 {
     const bool shown = reportShowsLastRun_ && lastRun_ && !Report->document()->isEmpty();
@@ -688,8 +737,12 @@ bool TFMorvalet::ShownInputChanged() const
 bool TFMorvalet::ShownRunIsStale() const
 {
     const bool shown = reportShowsLastRun_ && lastRun_ && !Report->document()->isEmpty();
-    // The printed document shows the details the run kept, so new ones want a new run.
-    return ShownInputChanged() || (shown && OpenRafterFile->Project() != lastRun_->Project);
+    // The printed document shows the details and the bill the run kept, so new ones want a new
+    // run.
+    return ShownInputChanged()
+            || (shown
+                && (OpenRafterFile->Project() != lastRun_->Project
+                    || CurrentMaterials() != lastRun_->Materials));
 }
 
 bool TFMorvalet::ConfirmPrintedRun()
@@ -753,6 +806,8 @@ void TFMorvalet::ShowInput(const TRafterInput &input)
     UpdateReportState();
     if (diagramsWindow_ && diagramsWindow_->isVisible())
         diagramsWindow_->ShowNoRun();
+    if (materialsWindow_)
+        materialsWindow_->ShowNoRun();
 }
 
 void TFMorvalet::ButtonSectionClick()

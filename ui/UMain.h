@@ -2,6 +2,7 @@
 
 #include "calc/Calculation.h"
 #include "calc/Report.h"
+#include "materials/Materials.h"
 #include "run/RunRecord.h"
 
 #include <QWidget>
@@ -21,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QTextEdit;
 class TFDiagrams;
+class TFMaterials;
 class TLabeledEdit;
 class TPrintCommands;
 class TOpenRafterFile;
@@ -49,10 +51,10 @@ public:
     QPushButton *Button1;
     QTextEdit *Report;
     // Over the report box's top right corner, where the report's verdicts never reach: says that
-    // the texts, the mode, the grade or the project's details are no longer those of the run the
-    // report shows, in bold on a light warning tint, and says it to a screen reader as its
-    // description. Hidden otherwise and while the report box is empty; while it shows, the report's
-    // lines are drawn in grey. Every mouse event goes through it to the report box.
+    // the texts, the mode, the grade, the project's details or the materials are no longer those
+    // of the run the report shows, in bold on a light warning tint, and says it to a screen reader
+    // as its description. Hidden otherwise and while the report box is empty; while it shows, the
+    // report's lines are drawn in grey. Every mouse event goes through it to the report box.
     QLabel *ReportState;
     // "Файл" and its drop-down menu: the rafter file's commands, the commands on the last run's
     // document and the recent files.
@@ -60,6 +62,8 @@ public:
     QMenu *MenuFile;
     // "Сведения об объекте…" in MenuFile: the project's details in a window of their own.
     QAction *ActionProject;
+    // "Материалы…" in MenuFile, after ActionProject: opens the materials window.
+    QAction *ActionMaterials;
 
     // The rafter file the window's input is kept in; it sets the window's title.
     TOpenRafterFile *OpenRafterFile;
@@ -98,6 +102,9 @@ public:
     // The diagrams window, a window of its own that this one owns; none until "Эпюры" is first
     // pressed.
     TFDiagrams *DiagramsWindow() const { return diagramsWindow_.get(); }
+    // The materials window, a window of its own that this one owns; none until "Материалы…" is
+    // first chosen.
+    TFMaterials *MaterialsWindow() const { return materialsWindow_.get(); }
 
 protected:
     // Runs LEYfKeyPress on every character typed into a numeric field.
@@ -126,6 +133,13 @@ private Q_SLOTS:
     // "Сведения об объекте…": shows the project's details for editing; those accepted with a
     // change become the rafter file's, as a changed text would.
     void ActionProjectExecute();
+    // "Материалы…": shows the materials texts and the bill of the run the report shows in their
+    // own window; a text edited there becomes the rafter file's, as a changed text would.
+    void ActionMaterialsExecute();
+    // A materials text was edited in the materials window.
+    void MaterialsEdited(const TMaterialsTexts &texts);
+    // A file was opened: the materials window shows its texts, and no run.
+    void FileOpened();
     // Closing the window: asks the rafter file about unsaved changes; canClose says whether it may.
     void FormCloseQuery(bool &canClose);
     // "Подбор сечения": selects among the standard sections on the current texts, mode and grade
@@ -165,8 +179,11 @@ private:
     // Whether the report box shows the last run and the current texts, mode or grade differ from
     // that run's.
     bool ShownInputChanged() const;
-    // Whether the report box shows the last run and the current input or the project's details
-    // differ from that run's: what ReportState says.
+    // The materials texts a run now would keep: the rafter file's when they differ from the
+    // initial texts (a file keeps them only then), else none.
+    std::optional<TMaterialsTexts> CurrentMaterials() const;
+    // Whether the report box shows the last run and the current input, the project's details or
+    // the materials texts differ from that run's: what ReportState says.
     bool ShownRunIsStale() const;
     // Asked by the print commands before they print: a run that is not stale prints as it is;
     // otherwise the question "Пересчитать" or "Отмена". "Пересчитать" runs RecalculateAndShow, and
@@ -186,6 +203,7 @@ private:
     std::optional<TRunRecord> lastRun_;
     bool reportShowsLastRun_ = false;
     std::unique_ptr<TFDiagrams> diagramsWindow_;
+    std::unique_ptr<TFMaterials> materialsWindow_;
 };
 
 // The program's one main window, created at start-up.

@@ -1152,6 +1152,23 @@ TEST_F(CheckFiles, MaterialsGoWithTheDocument)
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Exit, 1);
     EXPECT_TRUE(fs::is_regular_file(pdf));
+    const auto initial = ReadPdf(pdf);
+    if (!initial)
+        GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are needed to read the document";
+    EXPECT_NE(initial->Text.find("Ведомость материалов"), std::string::npos);
+
+    // A file's own materials reach the document without --materials; a file without them has no
+    // bill there.
+    TMaterialsTexts texts = InitialMaterialsTexts('.');
+    texts.Slopes = "1";
+    const fs::path own = folder_ / "shed.morvalet";
+    WriteBytes(own, FormatRafterFile(TRafterFile{ DefaultInput('.'), '.', {}, texts }));
+    ASSERT_EQ(RunCheck({ "--pdf", pdf.string(), own.string() }).Exit, 1);
+    const std::string shed = ReadPdf(pdf)->Text;
+    EXPECT_NE(shed.find("Ведомость материалов"), std::string::npos);
+    EXPECT_NE(shed.find("10 шт."), std::string::npos) << shed;
+    ASSERT_EQ(RunCheck({ "--pdf", pdf.string(), file }).Exit, 1);
+    EXPECT_EQ(ReadPdf(pdf)->Text.find("Ведомость материалов"), std::string::npos);
 }
 
 TEST_F(CheckFiles, DocumentThatCannotBeWrittenExitsWith74AndLeavesNothing)

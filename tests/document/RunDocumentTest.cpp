@@ -4,6 +4,7 @@
 #include "calc/Calculation.h"
 #include "calc/NumberFormat.h"
 #include "run/BeamDiagramsText.h"
+#include "run/CalculateRun.h"
 #include "tests/calc/DefaultInput.h"
 
 #include <QDir>
@@ -65,6 +66,18 @@ TRunRecord SourceOf(const TRafterInput &input, char separator = ',',
         qFatal("the fixture's input does not calculate: %s", outcome.FieldMessage.c_str());
     return MakeRunRecord(input, separator, std::move(outcome), std::filesystem::path(fileName),
                          TRecordDiagrams::Computed, TRecordRanges::Computed);
+}
+
+// The record as a run with materials makes it, through the one entry for a run.
+TRunRecord WithMaterials(const TRafterInput &input, char separator, const TMaterialsTexts &texts,
+                         const TProjectDetails &project = {})
+{
+    TRunOutcome outcome = CalculateRun(TRunRequest{ input, separator, "крыша.morvalet", project,
+                                                    TRecordDiagrams::Computed,
+                                                    TRecordRanges::Computed, texts });
+    if (!std::holds_alternative<TRunRecord>(outcome))
+        qFatal("the fixture's input does not calculate");
+    return std::get<TRunRecord>(std::move(outcome));
 }
 
 QString Q(const std::string &utf8)
@@ -185,6 +198,9 @@ private Q_SLOTS:
     void theWorkingShowsEachStepWithItsNumbers();
     void thePdfHoldsTheWholeDocumentInItsPagePlan_data();
     void thePdfHoldsTheWholeDocumentInItsPagePlan();
+    void theBillOfMaterialsIsReadBackFromThePdf_data();
+    void theBillOfMaterialsIsReadBackFromThePdf();
+    void theLongestDocumentKeepsItsPagePlan();
     void aVeryLongTextIsShortenedAndSaysItsLength();
     void savingRefusesWhatItCannotWriteAndReplacesWhole();
     void savingNeedsTheDocumentsFaces_data();
@@ -695,6 +711,100 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers()
         }
     }
     QCOMPARE(found, int(inReport.size()));
+}
+
+void TestRunDocument::theBillOfMaterialsIsReadBackFromThePdf_data()
+{
+    QTest::addColumn<TRafterInput>("input");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QStringList>("prices"); // rafters, battens
+    QTest::addColumn<QStringList>("rows");   // as pdftotext reads them, blanks made single
+    QTest::addColumn<QStringList>("absent");
+    // 30 boards of 6 m in 50 × 150 mm: 1,350 m³; 70 boards of 6 m in 40 × 80 mm: 1,344 m³.
+    QTest::newRow("default, priced")
+            << DefaultInput() << ',' << QStringList{ "15000", "12000" }
+            << QStringList{ "Вид Длины, м Количество Досок Чистый, м³ К покупке, м³ Стоимость, "
+                            "руб.",
+                            "Стропила 4,4641 + 2,8094 20 шт. 30 1,091 1,350 20250",
+                            "Обрешетка 380,0000 всего 19 рядов на скат 70 — 1,344 16128",
+                            "Всего 2,694 36378",
+                            "Доски по 6,0000 м. Примечания: сращивание внахлест над средней "
+                            "опорой, нахлест 1 м" }
+            << QStringList{};
+    QTest::newRow("default, no price, decimal point")
+            << DefaultInput('.') << '.' << QStringList{ "", "" }
+            << QStringList{ "Стропила 4.4641 + 2.8094 20 шт. 30 1.091 1.350",
+                            "Обрешетка 380.0000 всего 19 рядов на скат 70 — 1.344", "Всего 2.694" }
+            << QStringList{ "Стоимость", "руб." };
+    // The battens are unknown: the total is the rafters', and the note says why.
+    QTest::newRow("given loads, rafters priced")
+            << GivenLoads() << ',' << QStringList{ "15000", "" }
+            << QStringList{ "Стропила 4,4641 + 2,8094 20 шт. 30 1,091 1,350 20250",
+                            "Всего 1,350 20250",
+                            "обрешетка не посчитана: в режиме заданных нагрузок" }
+            << QStringList{ "Обрешетка 380" };
+    QTest::newRow("refused") << DefaultInput() << ',' << QStringList{ "", "-1" }
+                             << QStringList{ "Ведомость материалов не составлена. Цена бруска "
+                                             "обрешетки, руб./м³" }
+                             << QStringList{ "Стропила 4,4641", "Примечания" };
+}
+
+// The bill's table comes after the section check, with its rows and notes as a reader's viewer
+// shows them.
+void TestRunDocument::theBillOfMaterialsIsReadBackFromThePdf()
+{
+    QFETCH(TRafterInput, input);
+    QFETCH(char, separator);
+    QFETCH(QStringList, prices);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, absent);
+    TMaterialsTexts texts = InitialMaterialsTexts(separator);
+    texts.RafterPrice = prices[0].toStdString();
+    texts.BattenPrice = prices[1].toStdString();
+    const TRunRecord source = WithMaterials(input, separator, texts);
+    const TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    const QString flat = pdf.Text.simplified();
+    for (const QString &row : rows)
+        QVERIFY2(flat.contains(row), qPrintable(row + "\n---\n" + pdf.Text));
+    for (const QString &text : absent)
+        QVERIFY2(!flat.contains(text), qPrintable(text));
+    QVERIFY(!flat.contains(QStringLiteral("симв.)")));
+
+    const QStringList pages = PagesOf(pdf);
+    const TRunDocumentContent content = ComposeRunDocument(source, kMoment);
+    const int section = PageHolding(pages, Q(content.Section.Title));
+    const int bill = PageHolding(pages, QStringLiteral("Ведомость материалов"));
+    QVERIFY(bill >= section && section >= 0);
+    if (bill == section)
+        QVERIFY(pages[bill].indexOf(QStringLiteral("Ведомость материалов"))
+                > pages[bill].indexOf(Q(content.Section.Title)));
+
+    // A run without materials has no bill.
+    QVERIFY(!WritePdf(SourceOf(input, separator)).Text.contains(QStringLiteral("Ведомость")));
+}
+
+// The longest the document gets: every detail of the project as long as the file allows, span B
+// longer than span A so that it governs, the snow table, the battens and a priced bill. It keeps
+// to at most five pages.
+void TestRunDocument::theLongestDocumentKeepsItsPagePlan()
+{
+    TRafterInput input = DefaultInput();
+    input.TextA = "2";
+    input.TextB = "4";
+    TMaterialsTexts texts = InitialMaterialsTexts(',');
+    texts.RafterPrice = "1234567,89";
+    texts.BattenPrice = "1234567,89";
+    const std::string longest(kMaxRafterTextLength, 'W');
+    const TRunRecord source = WithMaterials(input, ',', texts,
+                                            { longest, longest, longest, longest });
+    QCOMPARE(source.Results.Beam.GoverningSpan, TBeamSpan::B);
+    QVERIFY(source.Bill && std::holds_alternative<TBill>(*source.Bill));
+    const TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    const QStringList pages = PagesOf(pdf);
+    QVERIFY(PageHolding(pages, QStringLiteral("Ведомость материалов")) >= 0);
+    QCOMPARE(PageHolding(pages, QStringLiteral("Расчет выполнил:")), pages.size() - 1);
 }
 
 void TestRunDocument::aVeryLongTextIsShortenedAndSaysItsLength()

@@ -160,6 +160,48 @@ TEST(CalculateRun, FillsTheRecordAsTheRequestAsks)
     EXPECT_TRUE(record.SafeRanges);
 }
 
+// The record keeps the materials texts it was asked with and the bill of them, or its refusal; a
+// request without them leaves both out.
+TEST(CalculateRun, KeepsTheMaterialsAndTheirBill)
+{
+    for (const char separator : { ',', '.' }) {
+        SCOPED_TRACE(separator);
+        TMaterialsTexts refused = InitialMaterialsTexts(separator);
+        refused.Slopes = "3";
+        TMaterialsTexts priced = InitialMaterialsTexts(separator);
+        priced.RafterPrice = separator == ',' ? "12500,5" : "12500.5";
+        for (const std::optional<TMaterialsTexts> &texts :
+             { std::optional<TMaterialsTexts>(), std::optional(InitialMaterialsTexts(separator)),
+               std::optional(priced), std::optional(refused) }) {
+            TRunRequest request{
+                DefaultInput(separator), separator, {}, {}, TRecordDiagrams::Skipped,
+                TRecordRanges::Skipped,  texts
+            };
+            const TRunOutcome outcome = CalculateRun(request);
+            ASSERT_TRUE(std::holds_alternative<TRunRecord>(outcome));
+            const TRunRecord &record = std::get<TRunRecord>(outcome);
+            EXPECT_EQ(record.Materials, texts);
+            ASSERT_EQ(record.Bill.has_value(), texts.has_value());
+            if (!texts)
+                continue;
+            const TBillOutcome expected = MakeBill(
+                    BillRunOf(request.Input, separator, record.Results), *texts);
+            ASSERT_EQ(record.Bill->index(), expected.index());
+            if (const auto *bill = std::get_if<TBill>(&expected)) {
+                EXPECT_EQ(BillLines(std::get<TBill>(*record.Bill), separator),
+                          BillLines(*bill, separator));
+                EXPECT_EQ(std::get<TBill>(*record.Bill).Rafters.Cost.has_value(),
+                          !texts->RafterPrice.empty());
+            } else {
+                EXPECT_EQ(std::get<TBillRefusal>(*record.Bill).Reason,
+                          std::get<TBillRefusal>(expected).Reason);
+                EXPECT_NE(std::get<TBillRefusal>(*record.Bill).Reason.find("Число скатов"),
+                          std::string::npos);
+            }
+        }
+    }
+}
+
 // The texts are quoted as typed, blanks and all, and the other field's text too.
 TEST(CalculateRun, QuotesTheTypedTextsAsTyped)
 {

@@ -928,7 +928,7 @@ void TestRafterDocument::recentEntryOpensItsFile()
     QVERIFY(FMorvalet->OpenRafterFile->Open(Path("second.morvalet")));
     QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
 
-    // Through the menu with the keyboard: Space on "Файл", then down past the four file commands
+    // Through the menu with the keyboard: Space on "Файл", then down past the five file commands
     // and the two document commands (enabled by the calculation) to the second recent file.
     FMorvalet->ButtonFile->setFocus();
     bool menuShown = false;
@@ -937,7 +937,7 @@ void TestRafterDocument::recentEntryOpensItsFile()
         menuShown = popup == FMorvalet->MenuFile;
         if (!popup)
             return;
-        for (int step = 0; step < 8; ++step)
+        for (int step = 0; step < 9; ++step)
             QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
     });

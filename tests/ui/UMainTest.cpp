@@ -1434,7 +1434,7 @@ void TestUMain::fileButtonDropsDownTheFileCommands()
     QCOMPARE(groups.size(), 3);
     QCOMPARE(groups.at(0),
              (QStringList{ "Открыть… Ctrl+O", "Сохранить Ctrl+S", "Сохранить как… Ctrl+Shift+S",
-                           "Сведения об объекте… " }));
+                           "Сведения об объекте… ", "Материалы… " }));
     QCOMPARE(groups.at(1), (QStringList{ "Печать… Ctrl+P", "Экспорт в PDF… " }));
     QCOMPARE(groups.at(2).size(), kRecentFileCount);
 }
