@@ -658,14 +658,14 @@ TEST_F(CheckFiles, ShowsControlCharactersHarmlesslyAndKeepsThemExactInJson)
     const std::string file = Write("controls.morvalet", input);
     EXPECT_EQ(RunCheck({ file }).Out,
               file
-                      + "\n'\xEF\xBF\xBD[31m\xEF\xBF\xBD' is not a valid floating point value.\n"
+                      + "\n'[U+001B][31m[U+0009]' is not a valid floating point value.\n"
                         "Поле «Коэф. запаса для снега»: нужно число, а введено "
-                        "«\xEF\xBF\xBD[31m\xEF\xBF\xBD».\n");
+                        "«[U+001B][31m[U+0009]».\n");
     EXPECT_EQ(
             RunCheck({ "--json", file }).Out,
             R"({"file": ")" + file
                     + R"(", "outcome": "error", "message": "'\u001b[31m\t' is not a valid floating point value.", "explanation": "Поле «Коэф. запаса для снега»: нужно число, а введено «)"
-                      "\xEF\xBF\xBD[31m\xEF\xBF\xBD"
+                      "[U+001B][31m[U+0009]"
                       R"(»."})"
                       "\n");
 }
