@@ -68,7 +68,8 @@ enum class TShownPlace {
     // reorder what follows or hide.
     Line,
     // A run of its own in a line that Qt lays out (a document's line, a window's title): as Line,
-    // and isolated (U+2068 … U+2069) when it holds a right-to-left character, so that it cannot
+    // and isolated as a left-to-right run (U+2066 … U+2069) when it holds a right-to-left
+    // character, so that it reads in the order it was typed, as the Russian around it, and cannot
     // carry the numbers and the words after it along. Without one nothing in it can reorder.
     Run,
     // The title block: as Run, but a line or paragraph separator (U+2028, U+2029, CR, LF, CR LF)
@@ -84,6 +85,8 @@ enum class TShownPlace {
 // kept. A text shown in a line shows the same again.
 std::string ShownText(std::string_view text, TShownPlace place = TShownPlace::Line);
 
-// The isolation ShownText puts around a run: FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE.
-inline constexpr std::string_view kIsolateStart = "\u2068";
+// The isolation ShownText puts around a run: LEFT-TO-RIGHT ISOLATE and POP DIRECTIONAL ISOLATE.
+// Left to right rather than by the first strong letter: a text that starts with a Hebrew word and
+// goes on in Russian reads in its order, as the document around it.
+inline constexpr std::string_view kIsolateStart = "\u2066";
 inline constexpr std::string_view kIsolateEnd = "\u2069";

@@ -261,6 +261,7 @@ private Q_SLOTS:
     void detailsWrapUpToSixLinesAndALongerOneSaysItsLength();
     void theSignatureKeepsItsDateInsideTheMargins();
     void footersNameTheObjectAndTheFingerprintOfTheInput();
+    void theLongestDetailsKeepThePagePlan_data();
     void theLongestDetailsKeepThePagePlan();
     void savingRefusesWhatItCannotWriteAndReplacesWhole();
 };
@@ -963,27 +964,38 @@ void TestRunDocument::footersNameTheObjectAndTheFingerprintOfTheInput()
     VerifyInsideMargins(WordBoxes(source));
 }
 
+void TestRunDocument::theLongestDetailsKeepThePagePlan_data()
+{
+    QTest::addColumn<TRafterInput>("input");
+    TRafterInput given = GivenLoads(',');
+    given.TextA = "2";
+    given.TextB = "6";
+    given.TextGivenDesign = "100000000";
+    given.TextGivenNormative = "100000000";
+    QTest::newRow("given loads") << given;
+    TRafterInput computed = DefaultInput(',');
+    computed.TextA = "2";
+    computed.TextB = "6";
+    computed.TextSnow = "100000000";
+    computed.TextRoofing = "100000000";
+    QTest::newRow("computed loads") << computed;
+}
+
 // The worst case of the title block: four details as long as a field holds, of wide letters
 // broken by line separators, on a roof whose span B governs with values about 10^8.
 void TestRunDocument::theLongestDetailsKeepThePagePlan()
 {
-    TRafterInput input = GivenLoads(',');
-    input.TextA = "2";
-    input.TextB = "6";
-    input.TextGivenDesign = "100000000";
-    input.TextGivenNormative = "100000000";
+    QFETCH(TRafterInput, input);
     TRunRecord source = SourceOf(input);
     QCOMPARE(source.Results.Beam.GoverningSpan, TBeamSpan::B);
     QVERIFY(source.Results.Beam.DesignSupportMoment > 1e8f);
     std::string detail;
-    while (detail.size() < 32767 * 2 - 3) // "Ш" is two bytes, U+2028 three
-        detail += detail.size() % 80 == 78 ? "\u2028" : "Ш";
-    const std::size_t characters = QString::fromStdString(detail).size();
-    QVERIFY(characters <= 32767);
+    for (int i = 1; i <= int(kMaxRafterTextLength); ++i)
+        detail += i % 40 == 0 ? "\u2028" : "Ш";
     source.Project = { detail, detail, detail, detail };
     const TWrittenPdf pdf = WritePdf(source);
     VerifyPages(pdf);
-    QCOMPARE(pdf.Text.count(QStringLiteral("(всего %1 знак").arg(characters)), 4);
+    QCOMPARE(pdf.Text.count(QStringLiteral("… (всего 32767 знаков)")), 4);
     VerifyInsideMargins(WordBoxes(source));
 }
 

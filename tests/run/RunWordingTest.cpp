@@ -98,7 +98,7 @@ TEST(SectionText, PutsTheMultiplicationSignBetweenBlanks)
 // isolated where it holds a right-to-left character, a line of the title block on its own.
 TEST(ShownText, NamesWhatActsAndIsolatesWhatReadsRightToLeft)
 {
-    const std::string fsi = "\u2068";
+    const std::string fsi = "\u2066"; // left-to-right isolate
     const std::string pdi = "\u2069";
     struct TCase {
         const char *Name;

@@ -687,7 +687,7 @@ void TestRafterDocument::titleShowsANameByTheRuleForUserTexts_data()
                                   << QStringLiteral("a[U+000A]b.morvalet — Морвалет 1.1");
     QTest::newRow("right-to-left letters and digits")
             << QStringLiteral("שלום 12.morvalet")
-            << QStringLiteral("\u2068שלום 12.morvalet\u2069 — Морвалет 1.1");
+            << QStringLiteral("\u2066שלום 12.morvalet\u2069 — Морвалет 1.1");
 }
 
 // The file's name in the title is a user's text: every control a visible mark, and a name that

@@ -324,7 +324,7 @@ void TestUDiagrams::titleShowsTheTypedTextsByTheRuleForUserTexts_data()
             << QStringLiteral("Эпюры — 50 × 150 мм, пролеты 3[U+000A] и [U+FEFF]2[U+0009] м");
     QTest::newRow("right-to-left digits")
             << QStringList{ "50", "150", "\u0663", "2" }
-            << QStringLiteral("Эпюры — 50 × 150 мм, пролеты \u2068\u0663\u2069 и 2 м");
+            << QStringLiteral("Эпюры — 50 × 150 мм, пролеты \u2066\u0663\u2069 и 2 м");
 }
 
 // The title quotes the run's typed texts, each by the rule for a user's text.
