@@ -326,7 +326,7 @@ private:
 
     void Line(std::string_view text)
     {
-        text_ += VisibleText(text);
+        text_ += ShownText(text);
         text_ += '\n';
     }
 
@@ -348,7 +348,7 @@ TCheckExit WriteDocument(const TRunRecord &record, const TOptions &options,
     if (result.Failure.empty())
         return ceAllPass;
     const std::string text = std::string(kProgram) + ": не удалось записать документ «"
-            + VisibleText(*options.Pdf) + "». " + VisibleText(result.Failure) + "\n";
+            + ShownText(*options.Pdf) + "». " + ShownText(result.Failure) + "\n";
     std::fputs(text.c_str(), err);
     return result.OutOfMemory ? ceInternal : ceOutputFailed;
 }
@@ -443,7 +443,7 @@ TCheckExit WriteWhole(const std::string &text, std::FILE *out, std::FILE *err)
 
 void UsageError(std::FILE *err, const std::string &what)
 {
-    const std::string text = std::string(kProgram) + ": " + VisibleText(what) + "\n" + kUsage
+    const std::string text = std::string(kProgram) + ": " + ShownText(what) + "\n" + kUsage
             + "Справка: morvalet-check --help\n";
     std::fputs(text.c_str(), err);
 }

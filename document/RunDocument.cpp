@@ -5,10 +5,13 @@
 #include "drawing/VectorSource.h"
 #include "run/RunWording.h"
 
+#include "json/Json.h"
+
 #include "storage/AtomicFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFont>
 #include <QFontInfo>
@@ -20,6 +23,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <filesystem>
@@ -85,12 +89,34 @@ QFont DocumentFont(int size, bool bold = false)
     return BeamDiagramsFont(font);
 }
 
-// A text as typed may hold characters that draw nothing or move the pen: they are shown as
-// U+FFFD, so that the reader sees that something stands there.
+// A text as typed may hold characters that draw nothing or move the pen: they are shown as marks
+// that name them (ShownText), so that the reader sees that something stands there.
 QString Visible(const std::string &utf8)
 {
-    return Text(VisibleText(utf8));
+    return Text(ShownText(utf8));
 }
+
+// A user's text already shown (Visible) as a run of its own in a line, by the same rule: however
+// it reads, the words and numbers after it keep their places.
+QString Isolated(const QString &shown)
+{
+    return Text(ShownText(shown.toStdString(), TShownPlace::Run));
+}
+
+// "всего 1 знак", "всего 3 знака", "всего 40 знаков".
+QString CharacterCount(qsizetype count)
+{
+    const qsizetype lastTwo = count % 100;
+    const qsizetype last = count % 10;
+    const char *word = lastTwo >= 11 && lastTwo <= 14 ? "знаков"
+            : last == 1                               ? "знак"
+            : last >= 2 && last <= 4                  ? "знака"
+                                                      : "знаков";
+    return QStringLiteral("всего %1 ").arg(count) + QString::fromUtf8(word);
+}
+
+// The most lines a detail of the project takes in the title block, its own breaks included.
+constexpr int kDetailLines = 6;
 
 // The columns of a table, as fractions of the width they are given, and which are numbers
 // (aligned right).
@@ -153,17 +179,53 @@ private:
         QPainter *painter = flow_.Painter();
         if (!painter)
             return;
-        // The footer names the document on every page, so that a loose page is still known.
-        painter->setFont(DocumentFont(kSmallSize));
+        // The footer names the document on every page, so that a loose page is still known: the
+        // program and moment, the file, the object and the fingerprint of the input.
+        const QFont font = DocumentFont(kSmallSize);
+        painter->setFont(font);
         painter->setPen(kQuiet);
+        const QFontMetricsF metrics = Metrics(font);
         const QRectF line(0, kContentHeight - kSmallSize - 2, kContentWidth, kSmallSize + 2);
+        const QString separator = QStringLiteral(" · ");
+        const QString right = QStringLiteral("SHA-256: ") + Fingerprint() + separator
+                + QStringLiteral("Страница %1 из %2").arg(flow_.Page()).arg(pageCount_);
         QString left = Text(content_.Program + " · " + content_.Moment);
-        if (!content_.FileName.empty())
-            left += QStringLiteral(" · ") + Elided(Visible(content_.FileName), kContentWidth / 2);
+        // What is left between the fixed texts, for the file first and the object after it.
+        qreal room = kContentWidth - metrics.horizontalAdvance(left + separator + right);
+        const auto append = [&](const QString &caption, const std::string &text, qreal share) {
+            if (text.empty() || room <= 0)
+                return;
+            const QString shown = EndElided(metrics, Visible(text),
+                                            share - metrics.horizontalAdvance(separator + caption));
+            if (shown.isEmpty())
+                return;
+            left += separator + caption + Isolated(shown);
+            room -= metrics.horizontalAdvance(separator + caption + shown);
+        };
+        append(QStringLiteral("Файл: "), content_.FileName,
+               content_.Object.empty() ? room : room / 2);
+        append(QStringLiteral("Объект: "), content_.Object, room);
         painter->drawText(line, Qt::AlignLeft | Qt::AlignBottom, left);
-        painter->drawText(line, Qt::AlignRight | Qt::AlignBottom,
-                          QStringLiteral("Страница %1 из %2").arg(flow_.Page()).arg(pageCount_));
+        painter->drawText(line, Qt::AlignRight | Qt::AlignBottom, right);
         painter->setPen(kInk);
+    }
+
+    // The first 8 hex digits of the SHA-256 of the rafter file's text as it would be saved.
+    QString Fingerprint() const
+    {
+        const QByteArray text = QByteArray::fromStdString(content_.InputFileText);
+        return QString::fromLatin1(
+                QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(8));
+    }
+
+    // text shortened at its end with "…" to width; empty when not even "…" fits.
+    static QString EndElided(const QFontMetricsF &metrics, const QString &text, qreal width)
+    {
+        if (metrics.horizontalAdvance(text) <= width)
+            return text;
+        if (width < metrics.horizontalAdvance(QStringLiteral("…")))
+            return {};
+        return metrics.elidedText(text, Qt::ElideRight, width);
     }
 
     // A block paints through these: while it is only measured they paint nothing.
@@ -224,24 +286,106 @@ private:
                  Qt::AlignRight | Qt::AlignBottom, Text(content_.Program + ", " + content_.Moment));
         flow_.Advance(titleHeight + 2);
         if (!content_.FileName.empty()) {
-            DrawElided(QRectF(0, flow_.Top(), kContentWidth, kRowPitch),
-                       Qt::AlignLeft | Qt::AlignTop, Visible(content_.FileName));
+            const QString caption = QStringLiteral("Файл: ");
+            const QFontMetricsF metrics = Metrics(body);
+            DrawText(QRectF(0, flow_.Top(), kContentWidth, kRowPitch), Qt::AlignLeft | Qt::AlignTop,
+                     caption
+                             + Isolated(EndElided(metrics, Visible(content_.FileName),
+                                                  kContentWidth
+                                                          - metrics.horizontalAdvance(caption))));
             flow_.Advance(kRowPitch);
         }
-        // The title block in two columns, row by row, so that page 1 keeps its tables: a long
-        // text is shortened in its middle.
+        // The title block in two columns, detail beside detail, so that page 1 keeps its tables:
+        // each detail wraps in its column, up to kDetailLines lines.
         constexpr qreal kColumnGap = 12;
         const qreal columnWidth = (kContentWidth - kColumnGap) / 2;
-        const std::vector<std::string> &project = content_.ProjectLines;
-        for (std::size_t i = 0; i < project.size(); ++i) {
-            const qreal x = i % 2 == 0 ? 0 : columnWidth + kColumnGap;
-            DrawElided(QRectF(x, flow_.Top(), columnWidth, kRowPitch), Qt::AlignLeft | Qt::AlignTop,
-                       Visible(project[i]));
-            if (i % 2 == 1 || i + 1 == project.size())
-                flow_.Advance(kRowPitch);
+        const std::vector<TDocumentDetail> &details = content_.Details;
+        for (std::size_t i = 0; i < details.size(); i += 2) {
+            std::size_t rows = 0;
+            for (std::size_t j = i; j < std::min(i + 2, details.size()); ++j) {
+                const qreal x = j % 2 == 0 ? 0 : columnWidth + kColumnGap;
+                const QStringList lines = DetailLines(details[j], body, columnWidth);
+                for (qsizetype k = 0; k < lines.size(); ++k)
+                    DrawText(QRectF(x, flow_.Top() + k * kRowPitch, columnWidth, kRowPitch),
+                             Qt::AlignLeft | Qt::AlignTop, lines[k]);
+                rows = std::max(rows, static_cast<std::size_t>(lines.size()));
+            }
+            flow_.Advance(rows * kRowPitch);
         }
         HorizontalRule(flow_.Top() + 2, 1.0, kInk);
         flow_.Advance(2 + kBlockGap);
+    }
+
+    // The lines of a detail in its column, as drawn: «Объект: » and the text, broken where the text
+    // breaks its line and wrapped at width, each line's text a run of its own. A detail longer
+    // than kDetailLines lines ends its last line with «… (всего N знаков)», N its characters.
+    QStringList DetailLines(const TDocumentDetail &detail, const QFont &font, qreal width) const
+    {
+        const QFontMetricsF metrics = Metrics(font);
+        const QString caption = Text(detail.Caption) + QStringLiteral(": ");
+        // The text's own lines, as the title block shows them; each wrapped line is isolated
+        // again on its own.
+        QStringList paragraphs = Text(ShownText(detail.Text, TShownPlace::Lines)).split(u'\n');
+        for (QString &paragraph : paragraphs)
+            paragraph.remove(Text(std::string(kIsolateStart)))
+                    .remove(Text(std::string(kIsolateEnd)));
+        struct TLine {
+            QString Caption; // the part of the caption on the line
+            QString Text;    // the part of the text
+            QString Rest;    // the text from the line's start to its paragraph's end
+        };
+        std::vector<TLine> lines;
+        for (qsizetype p = 0; p < paragraphs.size() && lines.size() <= kDetailLines; ++p) {
+            const QString lead = p == 0 ? caption : QString();
+            const QString whole = lead + paragraphs[p];
+            QTextLayout layout(whole, font, &device_);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            option.setTextDirection(Qt::LeftToRight);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (;;) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid() || lines.size() > kDetailLines)
+                    break;
+                line.setLineWidth(width);
+                const qsizetype start = line.textStart();
+                const qsizetype end = start + line.textLength();
+                const qsizetype leadEnd = std::min(end, lead.size());
+                const qsizetype textStart = std::max(start, lead.size());
+                lines.push_back(
+                        { start < lead.size() ? lead.mid(start, leadEnd - start) : QString(),
+                          whole.mid(textStart, end - textStart), whole.mid(textStart) });
+            }
+            layout.endLayout();
+        }
+        QStringList drawn;
+        const std::size_t shown = std::min<std::size_t>(lines.size(), kDetailLines);
+        for (std::size_t k = 0; k < shown; ++k)
+            drawn << lines[k].Caption + Isolated(lines[k].Text);
+        if (lines.size() > kDetailLines) {
+            // As much of the sixth line's text as leaves room for the note.
+            const TLine &last = lines[kDetailLines - 1];
+            const QString note = QStringLiteral("… (")
+                    + CharacterCount(static_cast<qsizetype>(
+                            DecodeUtf8(ValidUtf8(detail.Text)).size()))
+                    + QStringLiteral(")");
+            const qreal room = width - metrics.horizontalAdvance(last.Caption + note);
+            qsizetype low = 0;
+            qsizetype high = std::min(last.Rest.size(), last.Text.size() + 1);
+            while (low < high) {
+                const qsizetype middle = (low + high + 1) / 2;
+                if (metrics.horizontalAdvance(last.Rest.left(middle)) <= room)
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            // A character beyond U+FFFF is never cut in two.
+            if (low > 0 && last.Rest.at(low - 1).isHighSurrogate())
+                --low;
+            drawn.back() = last.Caption + Isolated(last.Rest.left(low)) + note;
+        }
+        return drawn;
     }
 
     // The height text takes in font, wrapped at width.
@@ -392,13 +536,29 @@ private:
         flow_.Advance(kBlockGap);
     }
 
-    // The author's signature under everything, with room above it to sign.
+    // The author's signature under everything, with room above it to sign, and the checker's
+    // under it. The line stays one line inside the margins: a long name is shortened at its end,
+    // so that the date is always printed whole.
     void PaintSignature()
     {
         constexpr qreal kSignatureRoom = 18;
+        const QFont font = DocumentFont(kBodySize);
+        const TDocumentSignature &signature = content_.Signature;
         flow_.Place([&] {
             flow_.Advance(kSignatureRoom);
-            Paragraph(DocumentFont(kBodySize), 0, kContentWidth, Visible(content_.Signature));
+            SetFont(font);
+            const QFontMetricsF metrics = Metrics(font);
+            const QString lead = Text(signature.Lead);
+            const QString tail = Text(signature.Tail);
+            const QString name = EndElided(metrics, Visible(signature.Name),
+                                           kContentWidth - metrics.horizontalAdvance(lead + tail)
+                                                   - 1);
+            DrawText(QRectF(0, flow_.Top(), kContentWidth, kRowPitch), Qt::AlignLeft | Qt::AlignTop,
+                     lead + Isolated(name) + tail);
+            flow_.Advance(kRowPitch + kSignatureRoom);
+            DrawText(QRectF(0, flow_.Top(), kContentWidth, kRowPitch), Qt::AlignLeft | Qt::AlignTop,
+                     Text(content_.CheckerLine));
+            flow_.Advance(kRowPitch);
         });
     }
 
@@ -543,6 +703,8 @@ QString PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
         return kNotDrawn;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // The document reads left to right whatever a user's text starts with.
+    painter.setLayoutDirection(Qt::LeftToRight);
     // The painter's origin is the corner of the printable area; points scale to its pixels.
     const qreal scale = std::min(device.width() / kContentWidth, device.height() / kContentHeight);
     painter.scale(scale, scale);
@@ -560,7 +722,7 @@ QString WriteRunDocumentPdf(QIODevice &output, const TRunRecord &record, const s
     writer.setCreator(QStringLiteral("Морвалет " MORVALET_VERSION));
     QString title = QStringLiteral("Расчет стропильной ноги");
     if (!record.FileName.empty())
-        title += QStringLiteral(" — ") + Text(record.FileName);
+        title += QStringLiteral(" — ") + Isolated(Text(record.FileName));
     writer.setTitle(title);
     return PaintRunDocument(writer, record, moment);
 }

@@ -431,7 +431,7 @@ TWorkingSection StrengthSection(const TRunRecord &record, const TWorkingWriter &
     steps.push_back(w.Given(
             Caption(TQuantity::TableResistance),
             Symbol(TQuantity::TableResistance) + " по таблице (сорт "
-                    + VisibleText(record.Input.GradeText) + ", сечение "
+                    + ShownText(record.Input.GradeText) + ", сечение "
                     + SectionText(check.WidthMm, check.HeightMm) + " " + Unit(TQuantity::Section)
                     + ", " + ResistanceRow(check.WidthMm, check.HeightMm) + ")",
             check.TableResistance, kReportDigits, Unit(TQuantity::TableResistance)));

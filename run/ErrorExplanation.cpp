@@ -17,16 +17,6 @@ constexpr std::size_t kQuotedMaximum = 40;
 constexpr std::size_t kQuotedHead = 30;
 constexpr std::size_t kQuotedTail = 9;
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Characters that must not reach a box or a terminal as they are: C0 and C1 controls, DEL, and
-// the ones that break a line or reorder the text around them.
-bool MustBeShownReplaced(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200E && c <= 0x200F)
-            || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
 std::string Trimmed(const std::string &text)
 {
     const std::size_t first = text.find_first_not_of(' ');
@@ -359,24 +349,18 @@ private:
 
 std::string QuotedUserText(const std::string &text)
 {
-    std::u32string points = DecodeUtf8(ValidUtf8(text));
-    for (char32_t &c : points) {
-        if (MustBeShownReplaced(c))
-            c = kReplacement;
-    }
-    std::string quoted;
-    const auto append = [&quoted](auto first, auto last) {
+    // Cut by the characters typed, before they are shown: a mark is one character of the text.
+    const std::u32string points = DecodeUtf8(ValidUtf8(text));
+    if (points.size() <= kQuotedMaximum)
+        return ShownText(text);
+    const auto piece = [](auto first, auto last) {
+        std::string utf8;
         for (auto it = first; it != last; ++it)
-            AppendUtf8(quoted, *it);
+            AppendUtf8(utf8, *it);
+        return ShownText(utf8);
     };
-    if (points.size() <= kQuotedMaximum) {
-        append(points.begin(), points.end());
-    } else {
-        append(points.begin(), points.begin() + kQuotedHead);
-        quoted += "…";
-        append(points.end() - kQuotedTail, points.end());
-    }
-    return quoted;
+    return piece(points.begin(), points.begin() + kQuotedHead) + "…"
+            + piece(points.end() - kQuotedTail, points.end());
 }
 
 std::string ExplainCalcError(TErrorKind kind, const TErrorCause &cause,

@@ -38,8 +38,8 @@ std::string ExplainCalcError(TErrorKind kind, const TErrorCause &cause,
                              const TFieldCaptionLookup &captionOf,
                              const std::vector<TBlamedField> &blamed);
 
-// A user's text as an explanation quotes it, without the quotation marks: bytes that are not
-// UTF-8, control characters and the characters that turn or break a line of text (bidirectional
-// controls, line and paragraph separators) each become U+FFFD, so that nothing reaches a box or a
-// terminal raw; a text of more than 40 characters keeps its first 30 and last 9 with "…" between.
+// A user's text as a message quotes it, without the quotation marks: shown as in a line
+// (ShownText), as it reaches a box and a terminal alike; a text of more than 40 characters keeps
+// its first 30 and last 9 with "…" between. It is not isolated: a terminal would show the isolates
+// raw, and the words after a quote are Russian, which a right-to-left quote cannot reorder.
 std::string QuotedUserText(const std::string &text);

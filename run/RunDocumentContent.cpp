@@ -9,6 +9,8 @@
 #include "run/RunWording.h"
 #include "run/SafeRangeWording.h"
 
+#include "rafterfile/RafterFormat.h"
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -85,7 +87,7 @@ TDocumentTable LoadsTable(const TRafterInput &input, const TLoadSet &loads, cons
     const std::string unit = Unit(TQuantity::DesignLoad);
     // The dead loads' factor is the calculation's own; the snow's is the text the run read.
     const std::string dead = number(kDeadLoadFactor, 1);
-    const std::string snow = VisibleText(FieldText(input, ifSnowFactor));
+    const std::string snow = ShownText(FieldText(input, ifSnowFactor));
     return { "Нагрузки на стропильную ногу, на 1 м горизонтальной проекции",
              { "Нагрузка", "Нормативная, " + unit, "γf", "Расчетная, " + unit },
              { row(Caption(TQuantity::NormativeRafterLoad), loads.NormativeRafter, dead,
@@ -285,22 +287,23 @@ std::vector<std::string> Assumptions(const TNumbers &number)
     };
 }
 
-std::vector<std::string> ProjectLines(const TProjectDetails &project)
+std::vector<TDocumentDetail> Details(const TProjectDetails &project)
 {
-    std::vector<std::string> lines;
+    std::vector<TDocumentDetail> details;
     for (const TProjectDetailRow &row : kProjectDetailRows)
         if (const std::string &text = project.*row.Text; !text.empty())
-            lines.push_back(std::string(row.Caption) + ": " + text);
-    return lines;
+            details.push_back({ row.Caption, text });
+    return details;
 }
 
-std::string SignatureLine(const TProjectDetails &project, const std::string &moment)
+constexpr const char *kSignatureBlank = "____________";
+
+TDocumentSignature Signature(const TProjectDetails &project, const std::string &moment)
 {
-    constexpr const char *kBlank = "____________";
     // The day the document is made: the moment's date, without its time.
     const std::string date = moment.substr(0, moment.find(' '));
-    return std::string("Расчет выполнил: ") + kBlank + " / "
-            + (project.Author.empty() ? kBlank : project.Author) + " / " + date;
+    return { std::string("Расчет выполнил: ") + kSignatureBlank + " / ",
+             project.Author.empty() ? kSignatureBlank : project.Author, " / " + date };
 }
 
 // The bill of materials as a table: the rafters, the battens (none in given-loads mode), the total;
@@ -366,8 +369,11 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     content.Program = std::string("Морвалет ") + MORVALET_VERSION;
     content.Moment = moment;
     if (!record.FileName.empty())
-        content.FileName = "Файл: " + record.FileName;
-    content.ProjectLines = ProjectLines(record.Project);
+        content.FileName = record.FileName;
+    content.Details = Details(record.Project);
+    content.Object = record.Project.Object;
+    content.InputFileText = FormatRafterFile(
+            TRafterFile{ record.Input, record.DecimalSeparator, record.Project });
     content.Verdicts = VerdictLines(record.ReportLines, results.Check);
     content.Inputs = InputsTable(record.Input);
     content.Loads = LoadsTable(record.Input, results.Loads, number);
@@ -392,7 +398,9 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     content.Working = ComposeCalculationWorking(record);
     content.AssumptionsTitle = "Допущения и границы расчета";
     content.Assumptions = Assumptions(number);
-    content.Signature = SignatureLine(record.Project, moment);
+    content.Signature = Signature(record.Project, moment);
+    content.CheckerLine = std::string("Проверил: ") + kSignatureBlank + " / " + kSignatureBlank
+            + " / ________";
     return content;
 }
 

@@ -30,14 +30,33 @@ struct TDocumentVerdictLine {
     std::string Mark;
 };
 
+// One detail of the project in the title block: its caption and its text exactly as typed, which
+// the document shows by ShownText.
+struct TDocumentDetail {
+    std::string Caption; // "Объект"
+    std::string Text;
+};
+
+// The signature line, "Расчет выполнил: ____________ / <Исполнитель> / <дата>", in its three parts,
+// so that the page can shorten the name alone.
+struct TDocumentSignature {
+    std::string Lead; // "Расчет выполнил: ____________ / "
+    std::string Name; // the author as typed, or a blank to fill by hand where none is given
+    std::string Tail; // " / 16.12.2026": the moment's date
+};
+
 struct TRunDocumentContent {
     std::string Title; // "Расчет стропильной ноги на двух пролетах"
     std::string Program;  // "Морвалет 1.1"
     std::string Moment;   // as given
-    std::string FileName; // "Файл: крыша.morvalet", or empty with no file
-    // The title block: "Объект: …", "Адрес: …", "Заказчик: …", "Исполнитель: …", each only when
-    // the record's detail is not empty.
-    std::vector<std::string> ProjectLines;
+    std::string FileName; // "крыша.morvalet" as the record names it, or empty with no file
+    // The title block: «Объект», «Адрес», «Заказчик», «Исполнитель», each only when the record's
+    // detail is not empty.
+    std::vector<TDocumentDetail> Details;
+    std::string Object; // the object as typed, which every page's footer names; may be empty
+    // The rafter file's text as it would be saved from the run's input, separator and details
+    // (FormatRafterFile): the footers carry the start of its SHA-256 to tie the paper to its file.
+    std::string InputFileText;
     std::vector<TDocumentVerdictLine> Verdicts; // the report, line for line
     TDocumentTable Inputs;        // caption, text as typed, unit; then the mode and grade
     TDocumentTable Loads;         // per component (computed) or the two given loads
@@ -59,9 +78,10 @@ struct TRunDocumentContent {
     std::vector<TWorkingSection> Working;  // the calculation step by step
     std::string AssumptionsTitle;
     std::vector<std::string> Assumptions; // what was assumed and what was checked
-    // The last line: "Расчет выполнил: ____________ / <Исполнитель> / <дата>", the date the
-    // moment's; a blank to fill by hand where the author is not given.
-    std::string Signature;
+    // The last lines: the author's signature, then the checker's, blank for the hand:
+    // "Проверил: ____________ / ____________ / ________".
+    TDocumentSignature Signature;
+    std::string CheckerLine;
 };
 
 // The verdict mark for a passed and a failed check.

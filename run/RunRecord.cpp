@@ -27,7 +27,7 @@ TRunRecord MakeRunRecord(const TRafterInput &input, char decimalSeparator,
     if (ranges == TRecordRanges::Computed)
         record.SafeRanges = FindSafeRanges(input, decimalSeparator);
     if (!filePath.empty())
-        record.FileName = VisibleText(filePath.filename().string());
+        record.FileName = ShownText(filePath.filename().string());
     record.FilePath = std::move(filePath);
     return record;
 }

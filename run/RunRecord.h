@@ -30,7 +30,8 @@ struct TRunRecord {
     std::optional<TSafeRanges> SafeRanges;
     std::filesystem::path FilePath; // the rafter file the input came from, in the system's bytes
                                     // as it was named then; empty for none
-    std::string FileName;    // that file's own name without its folder, as VisibleText shows it
+    std::string
+            FileName; // that file's own name without its folder, as ShownText shows it in a line
     TProjectDetails Project; // the project's details as they stood when the run was calculated
     // The materials texts as they stood when the run was calculated, read with DecimalSeparator;
     // none when neither the file nor the window had any. Bill is then made from the run and them.

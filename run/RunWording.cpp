@@ -2,6 +2,8 @@
 
 #include "json/Json.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -76,24 +78,84 @@ std::string ValidUtf8(std::string_view text)
     }
 }
 
-std::string VisibleText(std::string_view text)
+namespace {
+
+// Characters that act rather than show: they are named instead.
+bool IsShownAsMark(char32_t c)
 {
-    const std::string valid = ValidUtf8(text);
-    std::string shown;
-    shown.reserve(valid.size());
-    for (std::size_t i = 0; i < valid.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(valid[i]);
-        // U+0080–U+009F are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
-        const bool c1 = byte == 0xC2 && i + 1 < valid.size()
-                && static_cast<unsigned char>(valid[i + 1]) <= 0x9F;
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += kReplacement;
-        } else if (c1) {
-            shown += kReplacement;
-            ++i;
-        } else {
-            shown += valid[i];
-        }
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0x061C
+            || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E)
+            || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+bool BreaksTheLine(char32_t c)
+{
+    return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
+}
+
+void AppendMark(std::string &out, char32_t c)
+{
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "[U+%04X]", static_cast<unsigned>(c));
+    out += mark;
+}
+
+} // namespace
+
+namespace {
+
+// A character of the ranges Unicode gives right-to-left scripts (bidirectional classes R, AL and
+// AN, assigned or not): only such a character can reorder the text around it once the direction
+// controls are marks.
+bool IsRightToLeft(char32_t c)
+{
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF)
+            || (c >= 0xFE70 && c <= 0xFEFE) || (c >= 0x10800 && c <= 0x10FFF)
+            || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// One line of a shown text, isolated when it holds a right-to-left character.
+void AppendShownLine(std::string &shown, std::u32string_view line, bool isolate)
+{
+    isolate = isolate && std::any_of(line.begin(), line.end(), [](char32_t c) {
+                  return IsRightToLeft(c) && !IsShownAsMark(c);
+              });
+    if (isolate)
+        shown += kIsolateStart;
+    for (const char32_t c : line) {
+        if (IsShownAsMark(c))
+            AppendMark(shown, c);
+        else
+            AppendUtf8(shown, c);
     }
+    if (isolate)
+        shown += kIsolateEnd;
+}
+
+} // namespace
+
+std::string ShownText(std::string_view text, TShownPlace place)
+{
+    const std::u32string points = DecodeUtf8(ValidUtf8(text));
+    const bool isolate = place != TShownPlace::Line;
+    std::string shown;
+    shown.reserve(text.size() + 8);
+    if (place != TShownPlace::Lines) {
+        AppendShownLine(shown, points, isolate);
+        return shown;
+    }
+    const std::u32string_view all = points;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!BreaksTheLine(points[i]))
+            continue;
+        AppendShownLine(shown, all.substr(start, i - start), isolate);
+        shown += '\n';
+        // CR LF is one break, as a text from another system writes it.
+        if (points[i] == '\r' && i + 1 < points.size() && points[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    AppendShownLine(shown, all.substr(start), isolate);
     return shown;
 }

@@ -60,7 +60,33 @@ std::string SectionText(std::string_view width, std::string_view height);
 // the system's bytes, say).
 std::string ValidUtf8(std::string_view bytes);
 
-// text as it may be shown anywhere, on a terminal or on paper: each byte that is not part of valid
-// UTF-8 and each control character (U+0000–U+001F, U+007F–U+009F) becomes U+FFFD, so that a text
-// quoted from a file or typed can neither move a cursor nor vanish without a trace.
-std::string VisibleText(std::string_view text);
+// How a user's text (a file's name, a detail of the project, a text typed in a field) is shown,
+// by the place it is shown in. Every view shows such a text through ShownText; the rafter file and
+// morvalet-check --json keep it exact.
+enum class TShownPlace {
+    // A line of a terminal or a message: nothing in it can move the cursor, break the line,
+    // reorder what follows or hide.
+    Line,
+    // A run of its own in a line that Qt lays out (a document's line, a window's title): as Line,
+    // and isolated as a left-to-right run (U+2066 … U+2069) when it holds a right-to-left
+    // character, so that it reads in the order it was typed, as the Russian around it, and cannot
+    // carry the numbers and the words after it along. Without one nothing in it can reorder.
+    Run,
+    // The title block: as Run, but a line or paragraph separator (U+2028, U+2029, CR, LF, CR LF)
+    // breaks the line: the lines are parted by '\n', each isolated on its own.
+    Lines,
+};
+
+// text as it may be shown in place: each byte that is not part of valid UTF-8 becomes U+FFFD, and
+// each character that would act rather than show becomes a visible mark naming it, "[U+202E]":
+// the C0 and C1 controls and DEL, the direction controls (U+200E, U+200F, U+061C, U+202A–U+202E,
+// U+2066–U+2069), the line and paragraph separators, and the invisible format characters (U+00AD,
+// U+200B–U+200D, U+2060–U+2065, U+206A–U+206F, U+FEFF, U+FFF9–U+FFFB). Every other character is
+// kept. A text shown in a line shows the same again.
+std::string ShownText(std::string_view text, TShownPlace place = TShownPlace::Line);
+
+// The isolation ShownText puts around a run: LEFT-TO-RIGHT ISOLATE and POP DIRECTIONAL ISOLATE.
+// Left to right rather than by the first strong letter: a text that starts with a Hebrew word and
+// goes on in Russian reads in its order, as the document around it.
+inline constexpr std::string_view kIsolateStart = "\u2066";
+inline constexpr std::string_view kIsolateEnd = "\u2069";

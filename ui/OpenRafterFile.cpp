@@ -5,6 +5,7 @@
 #include "ui/WindowStyle.h"
 
 #include "rafterfile/RafterStorage.h"
+#include "run/RunWording.h"
 
 #include <QAction>
 #include <QDir>
@@ -42,11 +43,12 @@ QString ShownPath(const QByteArray &path)
     return QFile::decodeName(path);
 }
 
-// A file as the user knows it in a message or a title: its name without the folder.
+// A file as the user knows it in a message or a title: its name without the folder, shown by the
+// rule for a user's text.
 QString ShownName(const QByteArray &path)
 {
     const std::string name = SystemPath(path).filename().string();
-    return ShownPath(name.empty() ? path : QByteArray::fromStdString(name));
+    return QString::fromStdString(ShownText(name.empty() ? path.toStdString() : name));
 }
 
 // The absolute path, still in the system's bytes, so that a name that is not UTF-8 names the same
@@ -376,7 +378,10 @@ void TOpenRafterFile::ShowTitle()
     }
     // "[*]" marks where the modified marker goes; one in the file's name is written twice to
     // stand for itself.
-    QString name = ShownName(filePath_);
+    // The name by the one rule for a user's text, a run of its own: a name with direction
+    // controls or right-to-left letters cannot carry the program's name along.
+    QString name = QString::fromStdString(
+            ShownText(ShownName(filePath_).toStdString(), TShownPlace::Run));
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     window_.setWindowTitle(QStringLiteral("%1[*] — %2").arg(name, kApplicationTitle));
     window_.setWindowModified(IsModified());

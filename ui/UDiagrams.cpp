@@ -168,14 +168,13 @@ void TFDiagrams::SetStale(bool stale)
 void TFDiagrams::ShowRun(const TRunRecord &record)
 {
     const TRafterInput &input = record.Input;
-    const auto text = [](const std::string &typed) {
-        return QString::fromStdString(VisibleText(typed));
-    };
-    setWindowTitle(
-            QStringLiteral("Эпюры — %1 мм, пролеты %2 и %3 м")
-                    .arg(QString::fromStdString(SectionText(VisibleText(input.TextRafterWidth),
-                                                            VisibleText(input.TextRafterHeight))),
-                         text(input.TextA), text(input.TextB)));
+    // Each typed text a run of its own, so that none can reorder the title around it.
+    const auto run = [](const std::string &typed) { return ShownText(typed, TShownPlace::Run); };
+    setWindowTitle(QStringLiteral("Эпюры — %1 мм, пролеты %2 и %3 м")
+                           .arg(QString::fromStdString(SectionText(run(input.TextRafterWidth),
+                                                                   run(input.TextRafterHeight))),
+                                QString::fromStdString(run(input.TextA)),
+                                QString::fromStdString(run(input.TextB))));
     if (!record.Diagrams) {
         // The run's report stands; only its pictures are missing, and no earlier picture may
         // pass for this run's.

@@ -3,6 +3,7 @@
 #include "ui/ColouredLines.h"
 #include "ui/DecimalSeparator.h"
 #include "ui/ErrorDisplay.h"
+#include "ui/ExactText.h"
 #include "ui/LabeledEdit.h"
 #include "ui/OpenRafterFile.h"
 #include "ui/PrintCommands.h"
@@ -212,7 +213,7 @@ bool TypesNoCharacter(const QKeyEvent &key)
 
 QString Utf8(const std::string &text)
 {
-    return QString::fromStdString(text);
+    return ExactText(text);
 }
 
 // The grade list as assistive technology reads it: named by its caption, its value the grade.

@@ -1,5 +1,6 @@
 #include "ui/UProject.h"
 
+#include "ui/ExactText.h"
 #include "ui/WindowStyle.h"
 
 #include <QFormLayout>
@@ -71,7 +72,7 @@ void TFProject::CreateEdits(const TProjectDetails &details)
         // As much as the file takes back, so that what is typed is saved whole.
         edit->setMaxLength(static_cast<int>(kMaxRafterTextLength));
         edit->setMinimumWidth(kEditMinimumWidth);
-        edit->setText(QString::fromStdString(details.*row.Detail.Text));
+        edit->setText(ExactText(details.*row.Detail.Text));
         // The caption names the edit for a screen reader, as its name and as its label.
         label->setBuddy(edit);
         edit->setAccessibleName(label->text());

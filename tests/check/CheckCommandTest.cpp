@@ -659,16 +659,51 @@ TEST_F(CheckFiles, ShowsControlCharactersHarmlesslyAndKeepsThemExactInJson)
     const std::string file = Write("controls.morvalet", input);
     EXPECT_EQ(RunCheck({ file }).Out,
               file
-                      + "\n'\xEF\xBF\xBD[31m\xEF\xBF\xBD' is not a valid floating point value.\n"
+                      + "\n'[U+001B][31m[U+0009]' is not a valid floating point value.\n"
                         "Поле «Коэф. запаса для снега»: нужно число, а введено "
-                        "«\xEF\xBF\xBD[31m\xEF\xBF\xBD».\n");
+                        "«[U+001B][31m[U+0009]».\n");
     EXPECT_EQ(
             RunCheck({ "--json", file }).Out,
             R"({"file": ")" + file
                     + R"(", "outcome": "error", "message": "'\u001b[31m\t' is not a valid floating point value.", "explanation": "Поле «Коэф. запаса для снега»: нужно число, а введено «)"
-                      "\xEF\xBF\xBD[31m\xEF\xBF\xBD"
+                      "[U+001B][31m[U+0009]"
                       R"(»."})"
                       "\n");
+}
+
+// Direction controls, separators and a byte order mark in a text or in the file's name: the
+// terminal's lines name them as marks, so that none reorders or breaks a line; --json keeps the
+// texts exact.
+TEST_F(CheckFiles, ShowsDirectionControlsSeparatorsAndByteOrderMarksAsMarks)
+{
+    struct TCase {
+        const char *Name;
+        std::string Typed;
+        std::string Shown;
+    };
+    const TCase cases[] = {
+        { "an override", "\u202E1,6", "[U+202E]1,6" },
+        { "an isolate", "\u20661,6\u2069", "[U+2066]1,6[U+2069]" },
+        { "a mark", "1,6\u200F", "1,6[U+200F]" },
+        { "a line separator", "1\u20286", "1[U+2028]6" },
+        { "a byte order mark", "\uFEFF1,6", "[U+FEFF]1,6" },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRafterInput input = DefaultInput(',');
+        input.TextSnowFactor = c.Typed;
+        const std::string file = Write("roof\u202Egpj.morvalet", input);
+        const std::string shownFile = (folder_ / "roof[U+202E]gpj.morvalet").string();
+        EXPECT_EQ(RunCheck({ file }).Out,
+                  shownFile + "\n'" + c.Shown + "' is not a valid floating point value.\n"
+                          + "Поле «Коэф. запаса для снега»: нужно число, а введено «" + c.Shown
+                          + "».\n");
+        std::string json = R"({"file": ")" + file + R"(", "outcome": "error", "message": "')"
+                + c.Typed
+                + R"(' is not a valid floating point value.", "explanation": "Поле «Коэф. запаса для снега»: нужно число, а введено «)"
+                + c.Shown + R"(»."})" + "\n";
+        EXPECT_EQ(RunCheck({ "--json", file }).Out, json);
+    }
 }
 
 TEST_F(CheckFiles, WritesAFileNameThatIsNotUtf8AsValidUtf8)

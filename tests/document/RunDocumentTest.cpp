@@ -3,10 +3,12 @@
 
 #include "calc/Calculation.h"
 #include "calc/NumberFormat.h"
+#include "rafterfile/RafterFormat.h"
 #include "run/BeamDiagramsText.h"
 #include "run/CalculateRun.h"
 #include "tests/calc/DefaultInput.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,6 +166,76 @@ void VerifyPages(const TWrittenPdf &pdf)
     }
 }
 
+// A word of a page as pdftotext -bbox places it, in points from the page's top left corner.
+struct TWordBox {
+    int Page = 0;
+    QRectF Box;
+    QString Text;
+};
+
+// Every word of the PDF written for source, with its box.
+std::vector<TWordBox> WordBoxes(const TRunRecord &source)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("расчет.pdf"));
+    if (const QString failure = SaveRunDocumentPdf(path, source, kMoment); !failure.isEmpty())
+        qWarning("SaveRunDocumentPdf: %s", qPrintable(failure));
+    const QString html = RunTool("pdftotext",
+                                 { QStringLiteral("-bbox"), path, QStringLiteral("-") });
+    std::vector<TWordBox> words;
+    int page = -1;
+    static const QRegularExpression item(
+            QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                           "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = item.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        const QPointF from(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF to(match.captured(3).toDouble(), match.captured(4).toDouble());
+        words.push_back({ page, QRectF(from, to), match.captured(5) });
+    }
+    return words;
+}
+
+// Every word lies inside the page's margins (left 45, top 34, right 40, bottom 34 points).
+void VerifyInsideMargins(const std::vector<TWordBox> &words)
+{
+    const QRectF inside(QPointF(45 - 0.5, 34 - 0.5), QPointF(595.28 - 40 + 0.5, 841.89 - 34 + 0.5));
+    QVERIFY(!words.empty());
+    for (const TWordBox &word : words)
+        QVERIFY2(inside.contains(word.Box),
+                 qPrintable(QStringLiteral("page %1: «%2» at %3, %4 – %5, %6")
+                                    .arg(word.Page + 1)
+                                    .arg(word.Text)
+                                    .arg(word.Box.left())
+                                    .arg(word.Box.top())
+                                    .arg(word.Box.right())
+                                    .arg(word.Box.bottom())));
+}
+
+// The line of the PDF's text that holds text, without the blanks around it; empty when none.
+QString LineHolding(const QString &pdfText, const QString &text)
+{
+    for (const QString &line : pdfText.split(QLatin1Char('\n')))
+        if (line.contains(text))
+            return line.trimmed();
+    return {};
+}
+
+// The first 8 hex digits of SHA-256 of the rafter file the run's input would be saved as.
+QString InputFingerprint(const TRunRecord &source)
+{
+    const std::string file = FormatRafterFile(
+            TRafterFile{ source.Input, source.DecimalSeparator, source.Project });
+    return QString::fromLatin1(
+            QCryptographicHash::hash(QByteArray::fromStdString(file), QCryptographicHash::Sha256)
+                    .toHex()
+                    .left(8));
+}
+
 // The lines of the PDF's text, each without the blanks around it.
 QStringList TextLines(const QString &text)
 {
@@ -202,6 +274,14 @@ private Q_SLOTS:
     void theBillOfMaterialsIsReadBackFromThePdf();
     void theLongestDocumentKeepsItsPagePlan();
     void aVeryLongTextIsShortenedAndSaysItsLength();
+    void userTextsShowWholeInTheirPlaceWhateverTheyHold_data();
+    void userTextsShowWholeInTheirPlaceWhateverTheyHold();
+    void detailsWrapUpToSixLinesAndALongerOneSaysItsLength_data();
+    void detailsWrapUpToSixLinesAndALongerOneSaysItsLength();
+    void theSignatureKeepsItsDateInsideTheMargins();
+    void footersNameTheObjectAndTheFingerprintOfTheInput();
+    void theLongestDetailsKeepThePagePlan_data();
+    void theLongestDetailsKeepThePagePlan();
     void savingRefusesWhatItCannotWriteAndReplacesWhole();
     void savingNeedsTheDocumentsFaces_data();
     void savingNeedsTheDocumentsFaces();
@@ -391,7 +471,7 @@ void TestRunDocument::theHeaderNamesProgramMomentAndFile()
     const TRunDocumentContent named = ComposeRunDocument(SourceOf(DefaultInput()), kMoment);
     QCOMPARE(named.Program, std::string("Морвалет ") + MORVALET_VERSION);
     QCOMPARE(named.Moment, std::string(kMoment));
-    QCOMPARE(named.FileName, std::string("Файл: крыша.morvalet"));
+    QCOMPARE(named.FileName, std::string("крыша.morvalet"));
     const TRunDocumentContent unnamed = ComposeRunDocument(SourceOf(DefaultInput(), ',', ""),
                                                            kMoment);
     QVERIFY(unnamed.FileName.empty());
@@ -608,43 +688,53 @@ void TestRunDocument::thePdfHoldsTheWholeDocumentInItsPagePlan()
     QCOMPARE(PageHolding(pages, QStringLiteral("Расчет выполнил:")), pages.size() - 1);
 }
 
-// The project's details head page 1, each only when given; the author signs the last line.
+// The project's details head page 1, each only when given; the author signs the last line and a
+// blank line for the checker follows.
 void TestRunDocument::theTitleBlockNamesTheProjectAndTheAuthorSigns()
 {
     TRunRecord source = SourceOf(DefaultInput());
     source.Project = { "Жилой дом", "д. Озерцо, ул. Лесная, 7", "Петров П. П.", "Иванов И. И." };
     TRunDocumentContent content = ComposeRunDocument(source, kMoment);
-    QVERIFY(content.ProjectLines
+    const auto details = [](const TRunDocumentContent &c) {
+        std::vector<std::string> lines;
+        for (const TDocumentDetail &detail : c.Details)
+            lines.push_back(detail.Caption + ": " + detail.Text);
+        return lines;
+    };
+    QVERIFY(details(content)
             == std::vector<std::string>({ "Объект: Жилой дом", "Адрес: д. Озерцо, ул. Лесная, 7",
                                           "Заказчик: Петров П. П.", "Исполнитель: Иванов И. И." }));
-    QCOMPARE(content.Signature,
+    const auto signature = [](const TRunDocumentContent &c) {
+        return c.Signature.Lead + c.Signature.Name + c.Signature.Tail;
+    };
+    QCOMPARE(signature(content),
              std::string("Расчет выполнил: ____________ / Иванов И. И. / 16.12.2026"));
+    QCOMPARE(content.CheckerLine, std::string("Проверил: ____________ / ____________ / ________"));
     TWrittenPdf pdf = WritePdf(source);
     VerifyPages(pdf);
     QStringList pages = PagesOf(pdf);
-    for (const std::string &line : content.ProjectLines)
+    for (const std::string &line : details(content))
         QVERIFY2(PageHolding(pages, Q(line)) == 0, line.c_str());
-    QCOMPARE(PageHolding(pages, Q(content.Signature)), pages.size() - 1);
+    QCOMPARE(PageHolding(pages, Q(signature(content))), pages.size() - 1);
+    QCOMPARE(PageHolding(pages, Q(content.CheckerLine)), pages.size() - 1);
+    // The checker signs under the author.
+    const QString last = pages.back();
+    QVERIFY(last.indexOf(QStringLiteral("Проверил:"))
+            > last.indexOf(QStringLiteral("Расчет выполнил:")));
 
     // Only the author: one line of the block; none at all: no block, a blank for the name.
     source.Project = { "", "", "", "Иванов И. И." };
     content = ComposeRunDocument(source, kMoment);
-    QVERIFY(content.ProjectLines == std::vector<std::string>({ "Исполнитель: Иванов И. И." }));
+    QVERIFY(details(content) == std::vector<std::string>({ "Исполнитель: Иванов И. И." }));
     source.Project = {};
     content = ComposeRunDocument(source, kMoment);
-    QVERIFY(content.ProjectLines.empty());
-    QCOMPARE(content.Signature,
+    QVERIFY(content.Details.empty());
+    QCOMPARE(signature(content),
              std::string("Расчет выполнил: ____________ / ____________ / 16.12.2026"));
     pdf = WritePdf(source);
     for (const char *caption : { "Объект:", "Адрес:", "Заказчик:", "Исполнитель:" })
         QVERIFY2(!pdf.Text.contains(QString::fromUtf8(caption)), caption);
-    QVERIFY(pdf.Text.simplified().contains(Q(content.Signature)));
-
-    // Details as long as a field may be are shortened on their line and keep the plan.
-    source.Project = { std::string(20000, 'x'), "", "", std::string(300, 'y') };
-    pdf = WritePdf(source);
-    VerifyPages(pdf);
-    QVERIFY(pdf.Text.contains(QStringLiteral("(20008 симв.)")));
+    QVERIFY(pdf.Text.simplified().contains(Q(signature(content))));
 }
 
 void TestRunDocument::theWorkingShowsEachStepWithItsNumbers_data()
@@ -816,6 +906,212 @@ void TestRunDocument::aVeryLongTextIsShortenedAndSaysItsLength()
     QVERIFY(pdf.Text.contains(QStringLiteral("(20001 симв.)")));
     // The report still reads as for a span of 3 m.
     QVERIFY(pdf.Text.contains(QStringLiteral("Максимальный момент 241,7 кг*м.")));
+}
+
+void TestRunDocument::userTextsShowWholeInTheirPlaceWhateverTheyHold_data()
+{
+    // What the file's name or a detail holds; the lines of the PDF's text that must then read so,
+    // in this order from the left.
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QStringList>("lines");
+    const QString file = QStringLiteral("крыша.morvalet");
+    QTest::newRow("an override in the author")
+            << file << "" << QStringLiteral("Иванов\u202E.exe")
+            << QStringList{ "Расчет выполнил: ____________ / Иванов[U+202E].exe / 16.12.2026" };
+    QTest::newRow("isolates and marks in the author")
+            << file << "" << QStringLiteral("\u2066Петров\u200F\u2069")
+            << QStringList{ "/ [U+2066]Петров[U+200F][U+2069] / 16.12.2026" };
+    QTest::newRow("an override in the file's name")
+            << QStringLiteral("крыша\u202Egpj.morvalet") << ""
+            << ""
+            << QStringList{ "Файл: крыша[U+202E]gpj.morvalet",
+                            "· Файл: крыша[U+202E]gpj.morvalet" };
+    QTest::newRow("separators in the object")
+            << file << QStringLiteral("line\u2028sep\u2029par\r\nend\x1B") << ""
+            << QStringList{ "Объект: line", "sep", "par", "end[U+001B]" };
+    QTest::newRow("a byte order mark")
+            << file << QStringLiteral("\uFEFFДом") << "" << QStringList{ "Объект: [U+FEFF]Дом" };
+}
+
+// A user's text is shown by the one rule wherever the document shows it: every control a visible
+// mark, nothing dropped, and nothing in it reorders the line it stands in.
+void TestRunDocument::userTextsShowWholeInTheirPlaceWhateverTheyHold()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, object);
+    QFETCH(QString, author);
+    QFETCH(QStringList, lines);
+    TRunRecord source = SourceOf(DefaultInput(), ',', fileName.toStdString());
+    source.Project.Object = object.toStdString();
+    source.Project.Author = author.toStdString();
+    const TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    for (const QString &line : lines) {
+        bool found = false;
+        for (const QString &shown : TextLines(pdf.Text))
+            found = found || shown.contains(line);
+        QVERIFY2(found, qPrintable(line));
+    }
+}
+
+void TestRunDocument::detailsWrapUpToSixLinesAndALongerOneSaysItsLength_data()
+{
+    // The object; how it must read in the PDF's text, its lines joined by blanks; whether a word
+    // of its end is left out.
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("absent");
+    const QString address = QStringLiteral(
+            "Минская обл., Молодечненский р-н, д. Лесковичи, ул. Лесная, д. 5");
+    QTest::newRow("an address of 64 characters is whole")
+            << address << QStringLiteral("Объект: ") + address << QStringLiteral("всего");
+    QString words;
+    for (int i = 0; i < 40; ++i)
+        words += QStringLiteral("дом%1 ").arg(i);
+    words = words.trimmed();
+    QTest::newRow("words over several lines are whole")
+            << words << QStringLiteral("Объект: ") + words << QStringLiteral("всего");
+    QTest::newRow("six lines of its own are whole")
+            << QStringLiteral("1\n2\n3\n4\n5\n6") << QStringLiteral("Объект: 1 2 3 4 5 6")
+            << QStringLiteral("всего");
+    QTest::newRow("a seventh line is left out, N counts the detail")
+            << QStringLiteral("1\n2\n3\n4\n5\n6\n7")
+            << QStringLiteral("Объект: 1 2 3 4 5 6… (всего 13 знаков)") << QStringLiteral("7");
+    QTest::newRow("one and twenty characters")
+            << QStringLiteral("1\n2\n3\n4\n5\n6\n789012345") << QStringLiteral("6… (всего 21 знак)")
+            << QStringLiteral("789");
+    QTest::newRow("a field's whole length")
+            << QStringLiteral("Ж").repeated(32766) + QStringLiteral("Z")
+            << QStringLiteral("Объект: ЖЖЖЖЖ") << QStringLiteral("Z");
+}
+
+// Each detail wraps in its column, breaking where it breaks its own lines, never cut in its middle;
+// one of more than six lines ends its sixth with how long it is.
+void TestRunDocument::detailsWrapUpToSixLinesAndALongerOneSaysItsLength()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, shown);
+    QFETCH(QString, absent);
+    TRunRecord source = SourceOf(DefaultInput());
+    source.Project.Object = object.toStdString();
+    const TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    const QStringList pages = PagesOf(pdf);
+    const QString first = pages.front().simplified();
+    QVERIFY2(first.contains(shown), qPrintable(first.left(800)));
+    QVERIFY(!first.section(QStringLiteral("Результаты проверки"), 0, 0).contains(absent));
+    QVERIFY(!pdf.Text.contains(QStringLiteral("симв.")));
+    if (object.size() > 1000)
+        QVERIFY(first.contains(QStringLiteral("… (всего 32767 знаков)")));
+    // Six lines at the most: the block ends before the results.
+    const QStringList lines = TextLines(pages.front());
+    const qsizetype from = lines.indexOf(QRegularExpression(QStringLiteral("^Объект:.*")));
+    const qsizetype to = lines.indexOf(QRegularExpression(QStringLiteral("^Результаты проверки")));
+    QVERIFY(from >= 0 && to > from);
+    qsizetype used = 0;
+    for (qsizetype i = from; i < to; ++i)
+        used += lines[i].isEmpty() ? 0 : 1;
+    QVERIFY2(used <= 6, qPrintable(QString::number(used)));
+    VerifyInsideMargins(WordBoxes(source));
+}
+
+// A long name is shortened at its end, the date is printed whole, the line stays inside the
+// margins; a right-to-left name cannot carry the date before it.
+void TestRunDocument::theSignatureKeepsItsDateInsideTheMargins()
+{
+    TRunRecord source = SourceOf(DefaultInput());
+    source.Project.Author = std::string(300, 'W') + "END";
+    TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    QString line = LineHolding(pdf.Text, QStringLiteral("Расчет выполнил:"));
+    QVERIFY2(line.startsWith(QStringLiteral("Расчет выполнил: ____________ / WWW")),
+             qPrintable(line));
+    QVERIFY2(line.endsWith(QStringLiteral("W… / 16.12.2026")), qPrintable(line));
+    QVERIFY(!line.contains(QStringLiteral("END")));
+    QVERIFY(!line.contains(QStringLiteral("Страница")));
+    VerifyInsideMargins(WordBoxes(source));
+
+    // Hebrew letters and digits: the name stays between its slashes, the date after it.
+    source.Project.Author = "שלום 12";
+    pdf = WritePdf(source);
+    line = LineHolding(pdf.Text, QStringLiteral("Расчет выполнил:"));
+    const qsizetype hebrew = line.indexOf(QRegularExpression(QStringLiteral("[\u05D0-\u05EA]")));
+    QVERIFY2(hebrew > line.indexOf(QStringLiteral("____ /")), qPrintable(line));
+    QVERIFY2(line.indexOf(QStringLiteral("/ 16.12.2026")) > hebrew, qPrintable(line));
+    QVERIFY2(line.endsWith(QStringLiteral("/ 16.12.2026")), qPrintable(line));
+}
+
+// Every page's footer names the object, shortened to fit, beside the file and the page, and the
+// fingerprint of the input that ties the paper to its file.
+void TestRunDocument::footersNameTheObjectAndTheFingerprintOfTheInput()
+{
+    TRunRecord source = SourceOf(DefaultInput());
+    source.Project = { "Жилой дом", "", "", "Иванов И. И." };
+    const QString fingerprint = InputFingerprint(source);
+    QVERIFY(fingerprint.contains(QRegularExpression(QStringLiteral("^[0-9a-f]{8}$"))));
+    TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    for (const QString &page : PagesOf(pdf)) {
+        const QString footer = TextLines(page.trimmed()).back();
+        QVERIFY2(footer.contains(QStringLiteral("Файл: крыша.morvalet · Объект: Жилой дом")),
+                 qPrintable(footer));
+        QVERIFY2(footer.contains(QStringLiteral("SHA-256: ") + fingerprint), qPrintable(footer));
+    }
+    // Another detail, another fingerprint: it is the file's, details included.
+    TRunRecord other = source;
+    other.Project.Customer = "Петров";
+    QVERIFY(InputFingerprint(other) != fingerprint);
+    QVERIFY(WritePdf(other).Text.contains(QStringLiteral("SHA-256: ") + InputFingerprint(other)));
+
+    // A long object is shortened at its end and leaves the page's number whole.
+    source.Project.Object = std::string(400, 'O') + "END";
+    pdf = WritePdf(source);
+    VerifyPages(pdf);
+    for (const QString &page : PagesOf(pdf)) {
+        const QString footer = TextLines(page.trimmed()).back();
+        QVERIFY2(footer.contains(QStringLiteral("Объект: OOO"))
+                         && footer.contains(QStringLiteral("O…")),
+                 qPrintable(footer));
+        QVERIFY(!footer.contains(QStringLiteral("END")));
+    }
+    VerifyInsideMargins(WordBoxes(source));
+}
+
+void TestRunDocument::theLongestDetailsKeepThePagePlan_data()
+{
+    QTest::addColumn<TRafterInput>("input");
+    TRafterInput given = GivenLoads(',');
+    given.TextA = "2";
+    given.TextB = "6";
+    given.TextGivenDesign = "100000000";
+    given.TextGivenNormative = "100000000";
+    QTest::newRow("given loads") << given;
+    TRafterInput computed = DefaultInput(',');
+    computed.TextA = "2";
+    computed.TextB = "6";
+    computed.TextSnow = "100000000";
+    computed.TextRoofing = "100000000";
+    QTest::newRow("computed loads") << computed;
+}
+
+// The worst case of the title block: four details as long as a field holds, of wide letters
+// broken by line separators, on a roof whose span B governs with values about 10^8.
+void TestRunDocument::theLongestDetailsKeepThePagePlan()
+{
+    QFETCH(TRafterInput, input);
+    TRunRecord source = SourceOf(input);
+    QCOMPARE(source.Results.Beam.GoverningSpan, TBeamSpan::B);
+    QVERIFY(source.Results.Beam.DesignSupportMoment > 1e8f);
+    std::string detail;
+    for (int i = 1; i <= int(kMaxRafterTextLength); ++i)
+        detail += i % 40 == 0 ? "\u2028" : "Ш";
+    source.Project = { detail, detail, detail, detail };
+    const TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    QCOMPARE(pdf.Text.count(QStringLiteral("… (всего 32767 знаков)")), 4);
+    VerifyInsideMargins(WordBoxes(source));
 }
 
 void TestRunDocument::savingRefusesWhatItCannotWriteAndReplacesWhole()

@@ -371,6 +371,28 @@ TEST(ParseRafterFile, SkipsAByteOrderMarkAtTheStart)
               "Файл не является документом JSON: неожиданный символ «x» (строка 1, столбец 2).");
 }
 
+// Only the file's own mark is skipped: a text that starts with U+FEFF, written raw or escaped,
+// keeps it, and writes it back byte for byte.
+TEST(ParseRafterFile, KeepsAByteOrderMarkThatStartsAText)
+{
+    TRafterFile file{ DefaultInput(','), ',', {} };
+    file.Input.TextA = "\uFEFF3";
+    file.Input.TextSnowFactor = "1,6\u2028";
+    file.Project = { "\uFEFF", "\uFEFFул.\u2029Лесная", "", "\u202E\uFEFF" };
+    const std::string content = FormatRafterFile(file);
+    for (const std::string &read : { content, "\xEF\xBB\xBF" + content }) {
+        const TRafterFileReading reading = ParseRafterFile(read);
+        ASSERT_TRUE(reading.Accepted) << reading.Refusal;
+        EXPECT_EQ(reading.File.Input.TextA, file.Input.TextA);
+        EXPECT_EQ(reading.File.Input.TextSnowFactor, file.Input.TextSnowFactor);
+        EXPECT_EQ(reading.File.Project, file.Project);
+        EXPECT_EQ(FormatRafterFile(reading.File), content);
+    }
+    std::string escaped = content;
+    escaped.replace(escaped.find("\uFEFF3"), std::string("\uFEFF3").size(), "\\ufeff3");
+    EXPECT_EQ(ParseRafterFile(escaped).File.Input.TextA, "\uFEFF3");
+}
+
 TEST(ParseRafterFile, TakesVersionOneInAnyJsonSpelling)
 {
     for (const char *version : { "1.0", "1e0", "10E-1" }) {

@@ -516,7 +516,7 @@ TEST(ExplainCalcError, BlamesOnlyOneOrTwoFieldsAndOnlyWhereTheCauseNamesNone)
     // A quoted text is shown safely, as every quote is.
     EXPECT_EQ(ExplainCalcError(TErrorKind::ZeroDivide, stepOnly, WindowCaption,
                                { { ifSnow, "1\n2" } }),
-              "Расчет прерван из-за значения «1\uFFFD2» в поле «Снеговая, кг/м2»: встретилось "
+              "Расчет прерван из-за значения «1[U+000A]2» в поле «Снеговая, кг/м2»: встретилось "
               "деление на ноль. Проверьте это значение.");
 
     TErrorCause named = stepOnly;
@@ -656,12 +656,13 @@ struct TQuoteCase {
 const TQuoteCase kQuotes[] = {
     { "PlainAndCyrillicStayAsTheyAre", "3,5 м", "3,5 м" },
     { "EmptyStaysEmpty", "", "" },
-    { "ControlCharactersAreReplaced", "1\t2\n3\r\x1b[31m\x7f",
-      "1\uFFFD2\uFFFD3\uFFFD\uFFFD[31m\uFFFD" },
-    { "NulIsReplaced", std::string("5\0", 2), "5\uFFFD" },
-    { "C1ControlsAreReplaced", "a\u0085b\u009bc", "a\uFFFDb\uFFFDc" },
-    { "LineAndDirectionControlsAreReplaced", "1\u20282\u202e3\u20664\u200f",
-      "1\uFFFD2\uFFFD3\uFFFD4\uFFFD" },
+    { "ControlCharactersAreNamed", "1\t2\n3\r\x1b[31m\x7f",
+      "1[U+0009]2[U+000A]3[U+000D][U+001B][31m[U+007F]" },
+    { "NulIsNamed", std::string("5\0", 2), "5[U+0000]" },
+    { "C1ControlsAreNamed", "a\u0085b\u009bc", "a[U+0085]b[U+009B]c" },
+    { "LineAndDirectionControlsAreNamed", "1\u20282\u202e3\u20664\u200f",
+      "1[U+2028]2[U+202E]3[U+2066]4[U+200F]" },
+    { "AByteOrderMarkIsNamed", "\ufeff3", "[U+FEFF]3" },
     { "BytesThatAreNotUtf8AreReplaced",
       "1\xff"
       "2\xc0\xaf"
@@ -672,6 +673,10 @@ const TQuoteCase kQuotes[] = {
     { "ALongerTextKeepsItsBeginningAndEnd",
       std::string(30, 'a') + std::string(100, 'b') + std::string(9, 'c'),
       std::string(30, 'a') + "…" + std::string(9, 'c') },
+    // A mark is one character of the text: the cut counts what was typed.
+    { "ALongTextIsCutBeforeItsControlsAreNamed",
+      "\u202e" + std::string(29, 'a') + "bb" + std::string(100, 'b') + "\n" + std::string(8, 'c'),
+      "[U+202E]" + std::string(29, 'a') + "…[U+000A]" + std::string(8, 'c') },
     { "LengthIsCountedInCharactersNotBytes",
       [] {
           std::string text;
@@ -715,7 +720,7 @@ TEST(ExplainCalcError, AControlCharacterInATypedTextNeverReachesTheExplanation)
         // The message quotes the text as it is; the explanation shows each control visibly.
         EXPECT_EQ(error.Message(), "'3\x1b]0;x\x07' is not a valid floating point value");
         EXPECT_EQ(ExplainCalcError(error, WindowCaption),
-                  "Поле «Угол наклона, град»: нужно число, а введено «3\uFFFD]0;x\uFFFD».");
+                  "Поле «Угол наклона, град»: нужно число, а введено «3[U+001B]]0;x[U+0007]».");
     }
 }
 

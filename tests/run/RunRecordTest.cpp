@@ -114,7 +114,7 @@ TEST(MakeRunRecord, NamesTheRafterFileWithoutItsFolderAndKeepsItsBytes)
         // Bytes that are not UTF-8 and control characters are named, never passed on.
         { "bytes of another encoding", "/tmp/\xEA\xF0\xFB\xF8\xE0.morvalet",
           "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD.morvalet" },
-        { "a control character", "/tmp/a\x1B[2Jb.morvalet", "a\uFFFD[2Jb.morvalet" },
+        { "a control character", "/tmp/a\x1B[2Jb.morvalet", "a[U+001B][2Jb.morvalet" },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -93,33 +93,69 @@ TEST(SectionText, PutsTheMultiplicationSignBetweenBlanks)
     EXPECT_EQ(SectionText(std::string_view("a\0b", 3), "x"), std::string("a\0b × x", 8));
 }
 
-TEST(VisibleText, ShowsEveryControlCharacterAndBadByteAsTheReplacementCharacter)
+// Each class of character that acts rather than shows, in each place a text is shown: a line (a
+// terminal, a message), a run of its own (Qt's lines) and the title block's lines. A run is
+// isolated where it holds a right-to-left character, a line of the title block on its own.
+TEST(ShownText, NamesWhatActsAndIsolatesWhatReadsRightToLeft)
 {
+    const std::string fsi = "\u2066"; // left-to-right isolate
+    const std::string pdi = "\u2069";
     struct TCase {
         const char *Name;
         std::string Text;
-        std::string Shown;
+        std::string Line;  // the text as a line shows it
+        std::string Run;   // as a run of its own shows it
+        std::string Lines; // as the title block shows it, its lines parted by '\n'
     };
+    const auto isolated = [&](const std::string &text) { return fsi + text + pdi; };
     const TCase cases[] = {
-        { "plain", "крыша 1,6 кг/м2", "крыша 1,6 кг/м2" },
-        { "an escape sequence", "a\x1B[2Jb", "a\uFFFD[2Jb" },
-        { "a line break and a tab", "a\nb\tc", "a\uFFFDb\uFFFDc" },
-        { "NUL", std::string("a\0b", 3), "a\uFFFDb" },
-        { "DEL", "a\x7F", "a\uFFFD" },
-        { "C1 controls", "\u0085\u009B\u009F", "\uFFFD\uFFFD\uFFFD" },
-        { "the first printable after C1", "\u00A0\u00E9", "\u00A0\u00E9" },
-        { "a byte that is not UTF-8",
+        { "plain", "крыша 1,6 кг/м2", "крыша 1,6 кг/м2", "крыша 1,6 кг/м2", "крыша 1,6 кг/м2" },
+        { "C0 controls", "a\x1B[2Jb\tc", "a[U+001B][2Jb[U+0009]c", "a[U+001B][2Jb[U+0009]c",
+          "a[U+001B][2Jb[U+0009]c" },
+        { "NUL and DEL", std::string("a\0b\x7F", 4), "a[U+0000]b[U+007F]", "a[U+0000]b[U+007F]",
+          "a[U+0000]b[U+007F]" },
+        { "C1 controls", "\u0085\u009B", "[U+0085][U+009B]", "[U+0085][U+009B]",
+          "[U+0085][U+009B]" },
+        { "the first printable after C1", "\u00A0\u00E9", "\u00A0\u00E9", "\u00A0\u00E9",
+          "\u00A0\u00E9" },
+        { "marks and embeddings", "a\u200Eb\u200Fc\u061Cd\u202Ae\u202Bf",
+          "a[U+200E]b[U+200F]c[U+061C]d[U+202A]e[U+202B]f",
+          "a[U+200E]b[U+200F]c[U+061C]d[U+202A]e[U+202B]f",
+          "a[U+200E]b[U+200F]c[U+061C]d[U+202A]e[U+202B]f" },
+        { "pop and overrides", "Иванов\u202C\u202D\u202E.exe", "Иванов[U+202C][U+202D][U+202E].exe",
+          "Иванов[U+202C][U+202D][U+202E].exe", "Иванов[U+202C][U+202D][U+202E].exe" },
+        { "isolates", "\u2066a\u2067b\u2068c\u2069", "[U+2066]a[U+2067]b[U+2068]c[U+2069]",
+          "[U+2066]a[U+2067]b[U+2068]c[U+2069]", "[U+2066]a[U+2067]b[U+2068]c[U+2069]" },
+        { "right-to-left letters and digits", "שלום 12 \u0661\u0662 \U00010900",
+          "שלום 12 \u0661\u0662 \U00010900", isolated("שלום 12 \u0661\u0662 \U00010900"),
+          isolated("שלום 12 \u0661\u0662 \U00010900") },
+        { "line breaks", "line\u2028שלום\u2029par\nlf\rcr\r\ncrlf",
+          "line[U+2028]שלום[U+2029]par[U+000A]lf[U+000D]cr[U+000D][U+000A]crlf",
+          isolated("line[U+2028]שלום[U+2029]par[U+000A]lf[U+000D]cr[U+000D][U+000A]crlf"),
+          "line\n" + isolated("שלום") + "\npar\nlf\ncr\ncrlf" },
+        { "breaks at the ends", "\nx\n", "[U+000A]x[U+000A]", "[U+000A]x[U+000A]", "\nx\n" },
+        { "invisible format characters", "\u00AD\u200B\u200D\u2060\u206F\uFFF9",
+          "[U+00AD][U+200B][U+200D][U+2060][U+206F][U+FFF9]",
+          "[U+00AD][U+200B][U+200D][U+2060][U+206F][U+FFF9]",
+          "[U+00AD][U+200B][U+200D][U+2060][U+206F][U+FFF9]" },
+        { "a byte order mark at the start and inside", "\uFEFF3\uFEFF", "[U+FEFF]3[U+FEFF]",
+          "[U+FEFF]3[U+FEFF]", "[U+FEFF]3[U+FEFF]" },
+        { "bytes that are not UTF-8",
           "a\xFF"
-          "b",
-          "a\uFFFDb" },
-        { "a cut sequence", "a\xD0", "a\uFFFD" },
-        { "an overlong form", "\xC0\xAF", "\uFFFD\uFFFD" },
+          "b\xD0",
+          "a\uFFFDb\uFFFD", "a\uFFFDb\uFFFD", "a\uFFFDb\uFFFD" },
+        { "an overlong form", "\xC0\xAF", "\uFFFD\uFFFD", "\uFFFD\uFFFD", "\uFFFD\uFFFD" },
+        { "beyond the basic plane", "\U0001F3E0", "\U0001F3E0", "\U0001F3E0", "\U0001F3E0" },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(VisibleText(c.Text), c.Shown);
-        // Showing again changes nothing.
-        EXPECT_EQ(VisibleText(VisibleText(c.Text)), c.Shown);
+        EXPECT_EQ(ShownText(c.Text), c.Line);
+        EXPECT_EQ(ShownText(c.Text, TShownPlace::Line), c.Line);
+        EXPECT_EQ(ShownText(c.Text, TShownPlace::Run), c.Run);
+        EXPECT_EQ(ShownText(c.Text, TShownPlace::Lines), c.Lines);
+        // Shown again it stays as it is: nothing in it acts any more.
+        EXPECT_EQ(ShownText(c.Line), c.Line);
+        EXPECT_EQ(ShownText(c.Line, TShownPlace::Run), c.Run);
     }
     EXPECT_EQ(ValidUtf8("a\x1B\xFF"), "a\x1B\uFFFD");
 }

@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 
+#include "ui/ExactText.h"
 #include "ui/LabeledEdit.h"
 #include "ui/OpenRafterFile.h"
 #include "ui/UMain.h"
 
 #include "rafterfile/RafterFormat.h"
+#include "tests/calc/DefaultInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -98,7 +100,7 @@ TInputTexts FromInput(const TRafterInput &input)
 {
     TInputTexts texts;
     for (int index = 0; index < kInputFieldCount; ++index)
-        texts.Texts << QString::fromStdString(FieldText(input, static_cast<TInputField>(index)));
+        texts.Texts << ExactText(FieldText(input, static_cast<TInputField>(index)));
     texts.GivenLoads = input.UseGivenLoads;
     texts.Grade = QString::fromStdString(input.GradeText);
     return texts;
@@ -259,6 +261,10 @@ private Q_SLOTS:
     void cancelledDialogsChangeNothing();
     void failedSaveIsNamedAndKeepsTheOpenFile();
     void titleShowsTheFileAndMarksUnsavedChanges();
+    void titleShowsANameByTheRuleForUserTexts_data();
+    void titleShowsANameByTheRuleForUserTexts();
+    void openingAndSavingKeepEveryByteOfEveryText_data();
+    void openingAndSavingKeepEveryByteOfEveryText();
     void closingAsksAboutUnsavedChanges_data();
     void closingAsksAboutUnsavedChanges();
     void closingNeverAsksWithoutChanges();
@@ -665,6 +671,70 @@ void TestRafterDocument::titleShowsTheFileAndMarksUnsavedChanges()
     QCOMPARE(ShownTitle(), clean);
     QTest::mouseClick(FMorvalet->Button1, Qt::LeftButton);
     QCOMPARE(ShownTitle(), clean);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestRafterDocument::titleShowsANameByTheRuleForUserTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("an override") << QStringLiteral("крыша\u202Egpj.morvalet")
+                                 << QStringLiteral("крыша[U+202E]gpj.morvalet — Морвалет 1.1");
+    QTest::newRow("an isolate and a mark")
+            << QStringLiteral("\u2066a\u200F.morvalet")
+            << QStringLiteral("[U+2066]a[U+200F].morvalet — Морвалет 1.1");
+    QTest::newRow("a line break") << QStringLiteral("a\nb.morvalet")
+                                  << QStringLiteral("a[U+000A]b.morvalet — Морвалет 1.1");
+    QTest::newRow("right-to-left letters and digits")
+            << QStringLiteral("שלום 12.morvalet")
+            << QStringLiteral("\u2066שלום 12.morvalet\u2069 — Морвалет 1.1");
+}
+
+// The file's name in the title is a user's text: every control a visible mark, and a name that
+// reads right to left a run of its own.
+void TestRafterDocument::titleShowsANameByTheRuleForUserTexts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    const TRunningProgram program;
+    WriteFile(Path(name), RafterFileContent(kCommaRoof, ','));
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path(name)));
+    QCOMPARE(ShownTitle(), title);
+}
+
+void TestRafterDocument::openingAndSavingKeepEveryByteOfEveryText_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    for (const char *example : { "default-input", "failing-roof", "given-loads", "passing-roof" })
+        QTest::newRow(example) << ReadFile(
+                QStringLiteral(MORVALET_EXAMPLES "/%1.morvalet").arg(QLatin1String(example)));
+    TRafterFile file{ DefaultInput(','), ',', {} };
+    file.Input.TextA = "\uFEFF3";
+    file.Input.TextB = "2\u2028";
+    file.Input.GradeText = "2";
+    file.Project = { "\uFEFFДом", "line\u2028sep\u2029par", "\u202Eexe.", "\uFEFF" };
+    QTest::newRow("byte order marks and separators")
+            << QByteArray::fromStdString(FormatRafterFile(file));
+}
+
+// A file opened and saved without an edit is byte for byte what it was: every text, a leading
+// U+FEFF and the separators included, reaches the edits as it stands and comes back from them.
+void TestRafterDocument::openingAndSavingKeepEveryByteOfEveryText()
+{
+    QFETCH(QByteArray, content);
+    const TRafterFileReading reading = ParseRafterFile(content.toStdString());
+    QVERIFY(reading.Accepted);
+    // Under the file's own separator, so that no number is rewritten.
+    const TRunningProgram program(reading.File.DecimalSeparator == ',' ? RussianLocale()
+                                                                       : QLocale::c());
+    TModalWatcher watcher;
+    WriteFile(Path("roof.morvalet"), content);
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
+    QVERIFY(!FMorvalet->OpenRafterFile->IsModified());
+    QVERIFY(!FMorvalet->isWindowModified());
+    QCOMPARE(Shown(), FromInput(reading.File.Input));
+    QVERIFY(FMorvalet->OpenRafterFile->Save());
+    QCOMPARE(ReadFile(Path("roof.morvalet")), content);
     QCOMPARE(watcher.Unexpected(), 0);
 }
 

@@ -172,6 +172,8 @@ private Q_SLOTS:
     void buttonWaitsInTheFreeBandForTheFirstCompletedCalculation();
     void tabReachesTheButtonRightAfterTheFileButton();
     void opensASeparateResizableWindowThatIsNotModal();
+    void titleShowsTheTypedTextsByTheRuleForUserTexts_data();
+    void titleShowsTheTypedTextsByTheRuleForUserTexts();
     void showsTheValuesOfTheDefaultInputInTheUserSeparator_data();
     void showsTheValuesOfTheDefaultInputInTheUserSeparator();
     void drawsTheSignsOnTheirSides();
@@ -305,6 +307,41 @@ void TestUDiagrams::opensASeparateResizableWindowThatIsNotModal()
     QVERIFY(window->isVisible());
     QCOMPARE(ShownReport().size(), 10);
     QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUDiagrams::titleShowsTheTypedTextsByTheRuleForUserTexts_data()
+{
+    // The width, height, span A and span B as typed, and the title that names them.
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << QStringList{ "50", "150", "3", "2" }
+                           << QStringLiteral("Эпюры — 50 × 150 мм, пролеты 3 и 2 м");
+    QTest::newRow("an override and an isolate")
+            << QStringList{ "50\u202E", "\u2066150", "3", "2" }
+            << QStringLiteral("Эпюры — 50[U+202E] × [U+2066]150 мм, пролеты 3 и 2 м");
+    QTest::newRow("a line break, a tab and a byte order mark")
+            << QStringList{ "50", "150", "3\n", QStringLiteral("\uFEFF2\t") }
+            << QStringLiteral("Эпюры — 50 × 150 мм, пролеты 3[U+000A] и [U+FEFF]2[U+0009] м");
+    QTest::newRow("right-to-left digits")
+            << QStringList{ "50", "150", "\u0663", "2" }
+            << QStringLiteral("Эпюры — 50 × 150 мм, пролеты \u2066\u0663\u2069 и 2 м");
+}
+
+// The title quotes the run's typed texts, each by the rule for a user's text.
+void TestUDiagrams::titleShowsTheTypedTextsByTheRuleForUserTexts()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, title);
+    const TRunningProgram program(RussianLocale());
+    TFDiagrams window;
+    TRunRecord record;
+    record.Input = DefaultInput(',');
+    record.Input.TextRafterWidth = typed[0].toStdString();
+    record.Input.TextRafterHeight = typed[1].toStdString();
+    record.Input.TextA = typed[2].toStdString();
+    record.Input.TextB = typed[3].toStdString();
+    window.ShowRun(record);
+    QCOMPARE(window.windowTitle(), title);
 }
 
 void TestUDiagrams::showsTheValuesOfTheDefaultInputInTheUserSeparator_data()

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void menuOpensTheDetailsAndOkTakesWhatWasTyped();
     void cancelEscapeOrNoChangeLeaveEverything_data();
     void cancelEscapeOrNoChangeLeaveEverything();
+    void okWithNoChangeKeepsEveryCharacter();
     void detailsAreSavedReopenedAndAskedAbout();
     void runKeepsTheDetailsAsTheyStood();
     void changedDetailsAreCalculatedBeforePrinting_data();
@@ -233,6 +234,30 @@ void TestUProject::cancelEscapeOrNoChangeLeaveEverything_data()
     QTest::newRow("ОК with nothing typed") << "" << QList<int>{ Qt::Key_Return } << "EditObject";
     QTest::newRow("ОК with the typed taken back")
             << "ж" << QList<int>{ Qt::Key_Backspace, Qt::Key_Return } << "EditObject";
+}
+
+// Details that start with U+FEFF or hold separators reach the edits whole: ОК with no change
+// changes nothing, and saving writes the file's bytes back.
+void TestUProject::okWithNoChangeKeepsEveryCharacter()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    const TProjectDetails details = { "\uFEFFЖилой дом", "line\u2028sep", "\u202E\uFEFF",
+                                      "\uFEFF" };
+    const QByteArray content = RafterFileContent(details);
+    WriteFile(Path("roof.morvalet"), content);
+    QVERIFY(FMorvalet->OpenRafterFile->Open(Path("roof.morvalet")));
+    const TShownWindow shown = InProjectWindow(watcher, [] { Press(Qt::Key_Return); });
+    QVERIFY(shown.Opened);
+    QCOMPARE(shown.Texts,
+             QStringList({ QStringLiteral("\uFEFFЖилой дом"), QStringLiteral("line\u2028sep"),
+                           QStringLiteral("\u202E\uFEFF"), QStringLiteral("\uFEFF") }));
+    QCOMPARE(FMorvalet->OpenRafterFile->Project(), details);
+    QVERIFY(!FMorvalet->OpenRafterFile->IsModified());
+    QCOMPARE(ShownTitle(), "roof.morvalet — Морвалет 1.1");
+    QVERIFY(FMorvalet->OpenRafterFile->Save());
+    QCOMPARE(ReadFile(Path("roof.morvalet")), content);
+    QCOMPARE(watcher.Unexpected(), 0);
 }
 
 void TestUProject::cancelEscapeOrNoChangeLeaveEverything()
