@@ -2,9 +2,15 @@
 
 #include "calc/NumberFormat.h"
 
+#include <cfloat>
+#include <cmath>
+
 namespace {
 
 constexpr Extended kPercent = 100;
+
+// The report's reserve to a hundredth of a per cent; an overload is written alike.
+constexpr int kReserveDecimals = 2;
 
 // The report keeps a current colour and weight, as a rich text box does: a line before which
 // neither changes is written like the line before it.
@@ -46,6 +52,27 @@ Extended ReservePercent(const TSectionCheck &check)
     return check.Reserve * kPercent;
 }
 
+std::string ShownReserve(const TSectionCheck &check, char separator)
+{
+    return ShownNumber(ReservePercent(check), kReserveDecimals, separator);
+}
+
+std::optional<float> OverloadPercent(const TSectionCheck &check, const TBeamResult &beam)
+{
+    if (check.StrengthOk || !(check.BearingCapacity > 0))
+        return std::nullopt;
+    const Extended overload = (beam.DesignSupportMoment / check.BearingCapacity - 1) * kPercent;
+    // A capacity near zero makes a share no single holds; it is no number worth showing.
+    if (!std::isfinite(overload) || std::fabs(overload) > static_cast<Extended>(FLT_MAX))
+        return std::nullopt;
+    return StoreSingle(overload);
+}
+
+std::string ShownOverload(float overloadPercent, char separator)
+{
+    return ShownNumber(overloadPercent, kReserveDecimals, separator);
+}
+
 std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamResult &beam,
                                        char separator)
 {
@@ -73,7 +100,7 @@ std::vector<TReportLine> ComposeReport(const TSectionCheck &check, const TBeamRe
     std::string moment = "Максимальный момент " + oneDecimal(beam.DesignSupportMoment)
             + " кг*м. Несущая способность " + oneDecimal(check.BearingCapacity) + " кг*м.";
     if (check.StrengthOk)
-        moment += " Запас " + ShownNumber(ReservePercent(check), 2, separator) + "%.";
+        moment += " Запас " + ShownReserve(check, separator) + "%.";
     report.Add(std::move(moment), TLineVerdict::Strength);
 
     if (!check.DeflectionOk)

@@ -1,6 +1,7 @@
 #include "calc/SectionSelection.h"
 
 #include "calc/Conversions.h"
+#include "calc/Report.h"
 #include "calc/SectionCheck.h"
 
 #include <algorithm>
@@ -101,6 +102,7 @@ void Complete(TSectionCandidate &candidate, TCalculationResults &&results)
     candidate.StrengthUtilisationPercent = Percentage(check.Stress, check.DesignResistance);
     candidate.DeflectionUtilisationPercent = Percentage(check.DeflectionMm,
                                                         check.AllowableDeflectionMm);
+    candidate.StrengthOverloadPercent = OverloadPercent(check, results.Beam);
     candidate.Results = std::move(results);
 }
 

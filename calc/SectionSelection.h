@@ -58,6 +58,10 @@ struct TSectionCandidate {
     // when the limit is 0: an fmd of 0 comes from a grade text the resistance table does not know.
     std::optional<Extended> StrengthUtilisationPercent;
     std::optional<Extended> DeflectionUtilisationPercent;
+    // By how much the design support moment goes beyond the bearing capacity, in per cent, when
+    // strength is not ensured: the run's OverloadPercent (see Report.h). Empty when strength
+    // holds, whose share is then the report's reserve, or no capacity can be formed.
+    std::optional<float> StrengthOverloadPercent;
 
     // The records of the run, the very numbers the report for this section is written from:
     // Check.Stress, Check.DesignResistance, Check.DeflectionMm, Check.AllowableDeflectionMm,

@@ -7,6 +7,7 @@
 
 #include "calc/NumberFormat.h"
 #include "calc/Numbers.h"
+#include "calc/Report.h"
 #include "run/QuantityWording.h"
 #include "run/RunWording.h"
 #include "run/SafeRangeWording.h"
@@ -61,11 +62,14 @@ constexpr TColumnHeader kHeaders[] = {
     { nullptr, "Ширина b и высота h сечения ноги, мм" },
     { "h / b", "Во сколько раз высота сечения больше его ширины" },
     { "Площадь, см²", "Площадь сечения, см²" },
-    { "Прочность, %",
-      "Напряжение в процентах от расчетного сопротивления fmd: до 100 прочность обеспечена" },
-    { "Прогиб, %",
-      "Наибольший прогиб в процентах от допустимого: до 100 по прогибам сечение проходит" },
-    { "Пролет", "Пролет, в котором прогиб наибольший" },
+    { "Запас прочности, %",
+      "Запас прочности, как в отчете: на сколько процентов несущая способность больше "
+      "максимального момента. Если прочность не обеспечена — перегрузка: на сколько процентов "
+      "максимальный момент больше несущей способности" },
+    { "Прогиб, % от допустимого",
+      "Наибольший прогиб в процентах от допустимого прогиба: до 100 по прогибам сечение "
+      "проходит, больше 100 — не проходит" },
+    { "Прогиб наибольший в пролете", "Пролет, в котором прогиб наибольший: А или В" },
     { "Итог", "Проходит ли сечение по прочности и по прогибу, а если нет, то что не проходит" },
     // The grid's step and last value go in, in the user's numbers.
     { nullptr,
@@ -167,6 +171,30 @@ QString Share(const std::optional<Extended> &percent, char decimalSeparator)
     return percent ? Number(*percent, decimalSeparator) : kNoValue;
 }
 
+// The strength cell in the report's words: its reserve, or by how much the section is overloaded.
+QString StrengthText(const TSectionCandidate &candidate, char decimalSeparator)
+{
+    if (candidate.StrengthOk)
+        return Utf8(ShownReserve(candidate.Results.Check, decimalSeparator));
+    if (!candidate.StrengthOverloadPercent)
+        return kNoValue;
+    return QStringLiteral("перегрузка %1 %")
+            .arg(Utf8(ShownOverload(*candidate.StrengthOverloadPercent, decimalSeparator)));
+}
+
+// The standard board thicknesses, thinnest first: the widths of the standard sections, which
+// the standard's table lists by thickness.
+std::vector<std::int32_t> StandardThicknesses()
+{
+    std::vector<std::int32_t> thicknesses;
+    for (const TSectionSize size : StandardSawnSections()) {
+        if (std::find(thicknesses.begin(), thicknesses.end(), size.WidthMm) == thicknesses.end())
+            thicknesses.push_back(size.WidthMm);
+    }
+    std::sort(thicknesses.begin(), thicknesses.end());
+    return thicknesses;
+}
+
 QString SizeText(TSectionSize size)
 {
     return Utf8(SectionText(size.WidthMm, size.HeightMm));
@@ -209,19 +237,10 @@ const QString kNotChecked = QStringLiteral(
         "Прочность проверена только по изгибу над средней опорой. Не проверены: изгиб в "
         "пролетах, скалывание, смятие на опорах, устойчивость, узлы и крепления.");
 
-// How the summary names the sections a thickness entry admits: "" for any,
-// " толщиной 50 мм", " толщиной не меньше 50 мм".
-QString ThicknessWords(TThicknessRule rule, std::int32_t thickness)
+// How the summary names the sections a thickness entry admits: "" for any, " толщиной 50 мм".
+QString ThicknessWords(std::optional<std::int32_t> thickness)
 {
-    switch (rule) {
-    case TThicknessRule::Any:
-        break;
-    case TThicknessRule::Equal:
-        return QStringLiteral(" толщиной %1 мм").arg(thickness);
-    case TThicknessRule::AtLeast:
-        return QStringLiteral(" толщиной не меньше %1 мм").arg(thickness);
-    }
-    return QString();
+    return thickness ? QStringLiteral(" толщиной %1 мм").arg(*thickness) : QString();
 }
 
 // The thickness choice as assistive technology reads it: named by its caption, its value the
@@ -306,8 +325,10 @@ void TFSection::CreateThicknessChoice()
     CBThickness->setObjectName(QStringLiteral("CBThickness"));
     const QString thickness = thickness_ ? QStringLiteral(" (%1 мм)").arg(*thickness_) : QString();
     CBThickness->addItem(QStringLiteral("любая"));
-    CBThickness->addItem(QStringLiteral("равна ширине сечения ноги") + thickness);
-    CBThickness->addItem(QStringLiteral("не меньше ширины сечения ноги") + thickness);
+    CBThickness->addItem(QStringLiteral("равна ширине сечения ноги") + thickness,
+                         thickness_ ? QVariant(*thickness_) : QVariant());
+    for (const std::int32_t standard : StandardThicknesses())
+        CBThickness->addItem(QStringLiteral("%1 мм").arg(standard), standard);
     CBThickness->setItemData(thAny, QStringLiteral("Все стандартные сечения"), Qt::ToolTipRole);
     if (thickness_) {
         CBThickness->setItemData(thEqual,
@@ -315,22 +336,21 @@ void TFSection::CreateThicknessChoice()
                                                 "что указана в исходных данных")
                                          .arg(*thickness_),
                                  Qt::ToolTipRole);
-        CBThickness->setItemData(
-                thAtLeast,
-                QStringLiteral("Только сечения шириной не меньше %1 мм").arg(*thickness_),
-                Qt::ToolTipRole);
     } else {
-        // Compared with nothing, they would mean nothing: the rafter's width is not a whole
+        // Compared with nothing, it would mean nothing: the rafter's width is not a whole
         // number of millimetres as the calculation reads it.
-        auto *model = qobject_cast<QStandardItemModel *>(CBThickness->model());
-        const QString why = QStringLiteral("Недоступно: ширина сечения ноги в исходных данных не "
-                                           "целое положительное число миллиметров");
-        for (const int entry : { thEqual, thAtLeast }) {
-            if (model)
-                model->item(entry)->setEnabled(false);
-            CBThickness->setItemData(entry, why, Qt::ToolTipRole);
-        }
+        if (auto *model = qobject_cast<QStandardItemModel *>(CBThickness->model()))
+            model->item(thEqual)->setEnabled(false);
+        CBThickness->setItemData(thEqual,
+                                 QStringLiteral("Недоступно: ширина сечения ноги в исходных "
+                                                "данных не целое положительное число миллиметров"),
+                                 Qt::ToolTipRole);
     }
+    for (int entry = thFirstStandard; entry < CBThickness->count(); ++entry)
+        CBThickness->setItemData(entry,
+                                 QStringLiteral("Только сечения шириной %1 мм")
+                                         .arg(CBThickness->itemData(entry).toInt()),
+                                 Qt::ToolTipRole);
     CBThickness->setCurrentIndex(thAny);
     CBThickness->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     CBThickness->setToolTip(QStringLiteral("Толщина доски — ширина сечения ноги b. Список "
@@ -420,11 +440,10 @@ void TFSection::CreateList(char decimalSeparator)
                               : kNoValue);
         item->setText(colArea, Number(candidate.AreaCm2, decimalSeparator));
         if (candidate.Completed) {
-            item->setText(colStrength,
-                          Share(candidate.StrengthUtilisationPercent, decimalSeparator));
+            item->setText(colStrength, StrengthText(candidate, decimalSeparator));
             item->setText(colDeflection,
                           Share(candidate.DeflectionUtilisationPercent, decimalSeparator));
-            item->setText(colSpan, Utf8(SpanWords(candidate.Results.Beam.GoverningSpan).InText));
+            item->setText(colSpan, Utf8(SpanWords(candidate.Results.Beam.GoverningSpan).Letter));
         } else {
             for (const int column : { colStrength, colDeflection, colSpan })
                 item->setText(column, kNoValue);
@@ -570,22 +589,19 @@ void TFSection::LayOut()
     resize(initial);
 }
 
-TThicknessRule TFSection::CurrentRule() const
+std::optional<std::int32_t> TFSection::CurrentThickness() const
 {
-    switch (CBThickness->currentIndex()) {
-    case thEqual:
-        return TThicknessRule::Equal;
-    case thAtLeast:
-        return TThicknessRule::AtLeast;
-    default:
-        return TThicknessRule::Any;
-    }
+    // An unavailable entry cannot be chosen; were it current, it admits what "любая" admits.
+    const QVariant thickness = CBThickness->currentData();
+    if (!thickness.isValid())
+        return std::nullopt;
+    return thickness.toInt();
 }
 
 void TFSection::ShowSummary()
 {
-    const TThicknessRule rule = CurrentRule();
-    const QString which = thickness_ ? ThicknessWords(rule, *thickness_) : QString();
+    const std::optional<std::int32_t> thickness = CurrentThickness();
+    const QString which = ThicknessWords(thickness);
     QString text;
     if (filter_.LightestPassing) {
         const TSectionSize lightest = selection_.Candidates[*filter_.LightestPassing].Size;
@@ -593,10 +609,10 @@ void TFSection::ShowSummary()
                               "и по прогибу: %2 мм. Выберите сечение и нажмите «Принять»: его "
                               "ширина и высота будут записаны в исходные данные и рассчитаны.")
                        .arg(which, SizeText(lightest));
-    } else if (filter_.Admitted.empty() && rule != TThicknessRule::Any) {
+    } else if (filter_.Admitted.empty() && thickness) {
         text = QStringLiteral("Стандартного сечения%1 нет. Выберите другую толщину доски.")
                        .arg(which);
-    } else if (rule == TThicknessRule::Any) {
+    } else if (!thickness) {
         text = QStringLiteral("Ни одно стандартное сечение не проходит по прочности и по "
                               "прогибу. В списке все сечения и то, что они не проходят.");
     } else {
@@ -663,9 +679,9 @@ bool TFSection::Passes(QTreeWidgetItem *item) const
 void TFSection::CBThicknessChange()
 {
     const std::optional<std::size_t> previous = filter_.LightestPassing;
-    // An unavailable entry cannot be chosen; were it current, it admits what "любая" admits.
-    const TThicknessRule rule = thickness_ ? CurrentRule() : TThicknessRule::Any;
-    filter_ = FilterByThickness(selection_, rule, thickness_.value_or(0));
+    const std::optional<std::int32_t> thickness = CurrentThickness();
+    filter_ = FilterByThickness(selection_, thickness ? TThicknessRule::Equal : TThicknessRule::Any,
+                                thickness.value_or(0));
     admitted_.assign(selection_.Candidates.size(), false);
     for (const std::size_t index : filter_.Admitted)
         admitted_[index] = true;

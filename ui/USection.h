@@ -26,9 +26,10 @@ class TSectionRangesWorker;
 // The section window "Подбор сечения": the standard sections of one selection, lightest first.
 // It lists those that pass both checks, the lightest marked, and on request those that do not,
 // each with what it fails in words. A choice of the board's thickness narrows the list to the
-// sections as thick as the rafter's width, or thicker, and the lightest among them becomes the
-// marked one. The user accepts one that passes or closes the window. The window computes
-// nothing: it writes out what the selection and its filter hold in the report's number format.
+// sections as thick as the rafter's width, or as one standard thickness, and the lightest among
+// them becomes the marked one. The user accepts one that passes or closes the window. The window
+// computes nothing: it writes out what the selection and its filter hold in the report's number
+// format.
 // How far span A and the rafter spacing may go, for the typed section in a line above the list
 // and for each listed one in two columns, comes from a worker thread that runs the calculation on
 // its own copy of the input while the window is open; closing the window stops it.
@@ -43,27 +44,29 @@ public:
         colSize,  // "b × h, мм": "40 × 200"
         colRatio, // "h / b": two decimals, "—" without one
         colArea,  // "Площадь, см²": one decimal
-        colStrength, // "Прочность, %": the strength utilisation, one decimal, "—" without one
-        colDeflection, // "Прогиб, %": the deflection utilisation, one decimal, "—" without one
-        colSpan,       // "Пролет": the span of the largest deflection, "пролет А"
+        // "Запас прочности, %": the report's reserve in its digits ("1,22"), or for a section
+        // that fails strength "перегрузка 23,93 %"; "—" without either
+        colStrength,
+        colDeflection, // "Прогиб, % от допустимого": one decimal, "—" without one
+        colSpan, // "Прогиб наибольший в пролете": the span's letter, "А"
         colVerdict, // "Итог": "самое легкое", "проходит", "не проходит: ..." or the error
         colSafeSpanA, // "Пролет А, м": the safe range of span A, "до 2,62", "0,05…2,35", "нет"
         colSafeSpacing, // "Шаг, мм": the safe range of the spacing, "до 960", "не применяется"
         kColumnCount
     };
 
-    // The entries of CBThickness, top to bottom.
+    // The entries of CBThickness, top to bottom: "любая", "равна ширине сечения ноги (50 мм)",
+    // then each standard board thickness, "40 мм" to "250 мм", whatever the rafter's width.
     enum TThicknessEntry {
-        thAny,     // "любая"
-        thEqual,   // "равна ширине сечения ноги (50 мм)"
-        thAtLeast, // "не меньше ширины сечения ноги (50 мм)"
-        kThicknessEntryCount
+        thAny,
+        thEqual,
+        thFirstStandard,
     };
 
     // Creates the window hidden for selection, which must be Completed (a stopped selection opens
     // no window), with its numbers written with decimalSeparator. input is the main window's
-    // input the selection was made for: its width text the thickness entries other than "любая"
-    // compare with (they are unavailable unless it is a positive whole number), and the texts the
+    // input the selection was made for: its width text the entry "равна ширине сечения ноги"
+    // compares with (it is unavailable unless that is a positive whole number), and the texts the
     // safe ranges are calculated with. The choice starts at "любая", the lightest section that
     // passes is the current row; when none passes, the failing sections are shown from the start
     // and the switch that hides them is disabled. The safe ranges' worker starts at once: the
@@ -140,8 +143,8 @@ private:
     // A word-wrapped label as tall as its lines at the narrowest the window goes.
     void FitLabel(QLabel *label) const;
 
-    // The rule of the current thickness entry.
-    TThicknessRule CurrentRule() const;
+    // The thickness the current entry admits; empty for "любая" and for an unavailable entry.
+    std::optional<std::int32_t> CurrentThickness() const;
     // Writes the summary for the present filter, and fits the label to it.
     void ShowSummary();
     // Bold with "самое легкое" for the filter's lightest, the other rows as they are.

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,5 +99,68 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, ComposeReportColours,
                                          TColourCase{ "BothFail", false, false, clRed, clRed, clRed,
                                                       clRed, clRed, clRed }),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+// The overload of a section that fails strength, and none where strength holds or no capacity
+// can be formed. The worked example (50 × 150, grade 2) by hand: M = 241,654 kg·m (the report
+// shows 241,7), Mпред = 195,000 kg·m; (241,654 / 195,000 − 1) × 100 = 23,925 → 23,93. From the
+// report's rounded numbers it would be 23,95: the overload, like the reserve, is formed from the
+// run's own values.
+TEST(OverloadPercent, IsTheMomentOverTheCapacityLessOneInPerCent)
+{
+    const TRafterInput input = DefaultInput(',');
+    const TRafterParameters parameters = ParseInput(input, ',');
+    const TBeamResult beam = AnalyseBeam(parameters, CollectLoads(parameters));
+    const TSectionCheck check = CheckSection(
+            ReadSectionSize(input.TextRafterWidth, input.TextRafterHeight), "2", beam);
+    ASSERT_FALSE(check.StrengthOk);
+    const std::optional<float> overload = OverloadPercent(check, beam);
+    ASSERT_TRUE(overload.has_value());
+    // Formed in Extended in the order of the formula, rounded once.
+    const float expected = static_cast<float>(
+            (static_cast<Extended>(beam.DesignSupportMoment) / check.BearingCapacity - 1) * 100);
+    EXPECT_EQ(*overload, expected);
+    EXPECT_EQ(ShownOverload(*overload, ','), "23,93");
+    EXPECT_EQ(ShownOverload(*overload, '.'), "23.93");
+
+    struct TCase {
+        const char *Name;
+        bool StrengthOk;
+        Extended Capacity;
+        float Moment;
+        std::optional<float> Overload;
+    };
+    const TCase cases[] = {
+        { "double the capacity", false, 100, 200, 100.0f },
+        { "just over the capacity", false, 200, 201, 0.5f },
+        { "strength holds: the reserve tells", true, 100, 50, std::nullopt },
+        { "no capacity (an unknown grade)", false, 0, 200, std::nullopt },
+        { "a capacity no single share holds", false, static_cast<Extended>(1e-38), 1e30f,
+          std::nullopt },
+    };
+    for (const TCase &row : cases) {
+        SCOPED_TRACE(row.Name);
+        TSectionCheck made;
+        made.StrengthOk = row.StrengthOk;
+        made.BearingCapacity = row.Capacity;
+        TBeamResult moment;
+        moment.DesignSupportMoment = row.Moment;
+        EXPECT_EQ(OverloadPercent(made, moment), row.Overload);
+    }
+}
+
+// The reserve's number is the report's moment line's, to its digits.
+TEST(ShownReserve, IsTheReportsNumber)
+{
+    for (const float reserve : { 0.0122f, 0.14609f, 0.8f, 1.5f }) {
+        SCOPED_TRACE(reserve);
+        TSectionCheck check;
+        check.StrengthOk = true;
+        check.DeflectionOk = true;
+        check.Reserve = reserve;
+        const std::string line = ComposeReport(check, TBeamResult{}, ',')[3].Text;
+        EXPECT_NE(line.find(" Запас " + ShownReserve(check, ',') + "%."), std::string::npos)
+                << line;
+    }
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "calc/Conversions.h"
 #include "calc/Input.h"
 #include "calc/Loads.h"
+#include "calc/Report.h"
 
 #include <algorithm>
 #include <charconv>
@@ -212,6 +213,13 @@ TEST(SelectSection, DefaultInputChoosesFortyByTwoHundred)
         constexpr Extended kWorkedDigits = 1e-4L;
         EXPECT_NEAR(*worked->StrengthUtilisationPercent, 123.925279L, kWorkedDigits);
         EXPECT_NEAR(*worked->DeflectionUtilisationPercent, 83.177325L, kWorkedDigits);
+        // The moment 241.654297 kg·m over the capacity 194.999993: 23.92528 % too much, the run's
+        // own overload; the lightest passes and has none.
+        ASSERT_TRUE(worked->StrengthOverloadPercent);
+        EXPECT_EQ(*worked->StrengthOverloadPercent,
+                  *OverloadPercent(worked->Results.Check, worked->Results.Beam));
+        EXPECT_NEAR(*worked->StrengthOverloadPercent, 23.92528f, 1e-4f);
+        EXPECT_FALSE(lightest.StrengthOverloadPercent);
     }
 }
 
@@ -305,6 +313,7 @@ TEST(SelectSection, UnknownGradeLeavesTheStrengthShareEmpty)
         ASSERT_TRUE(candidate.Completed);
         EXPECT_FALSE(candidate.StrengthOk);
         EXPECT_FALSE(candidate.StrengthUtilisationPercent);
+        EXPECT_FALSE(candidate.StrengthOverloadPercent);
         EXPECT_TRUE(candidate.DeflectionUtilisationPercent);
     }
 }

@@ -22,6 +22,7 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
@@ -176,14 +177,14 @@ void PressSectionButton()
 // the 72 standard sections pass both checks; these are the first six and the last of them as the
 // window lists them, with a decimal comma.
 const QStringList kDefaultPassingHead = {
-    "40 × 200 | 5,00 | 80,0 | 87,3 | 43,9 | пролет А | самое легкое",
-    "50 × 175 | 3,50 | 87,5 | 91,4 | 52,6 | пролет А | проходит",
-    "44 × 200 | 4,55 | 88,0 | 79,5 | 40,1 | пролет А | проходит",
-    "40 × 225 | 5,63 | 90,0 | 69,1 | 31,0 | пролет А | проходит",
-    "44 × 225 | 5,11 | 99,0 | 63,0 | 28,3 | пролет А | проходит",
-    "40 × 250 | 6,25 | 100,0 | 56,2 | 22,7 | пролет А | проходит",
+    "40 × 200 | 5,00 | 80,0 | 14,61 | 43,9 | А | самое легкое",
+    "50 × 175 | 3,50 | 87,5 | 9,46 | 52,6 | А | проходит",
+    "44 × 200 | 4,55 | 88,0 | 25,79 | 40,1 | А | проходит",
+    "40 × 225 | 5,63 | 90,0 | 44,65 | 31,0 | А | проходит",
+    "44 × 225 | 5,11 | 99,0 | 58,72 | 28,3 | А | проходит",
+    "40 × 250 | 6,25 | 100,0 | 78,09 | 22,7 | А | проходит",
 };
-const QString kDefaultPassingLast = "250 × 250 | 1,00 | 625,0 | 8,9 | 4,3 | пролет А | проходит";
+const QString kDefaultPassingLast = "250 × 250 | 1,00 | 625,0 | 1022,77 | 4,3 | А | проходит";
 
 const QString kDefaultSummary
         = "Самое легкое стандартное сечение, которое проходит по прочности и по прогибу: "
@@ -299,6 +300,8 @@ class TestUSection : public QObject
 private Q_SLOTS:
     void listsThePassingSectionsLightestFirstInTheUsersNumbers_data();
     void listsThePassingSectionsLightestFirstInTheUsersNumbers();
+    void strengthColumnIsTheReportsReserveOrTheOverload_data();
+    void strengthColumnIsTheReportsReserveOrTheOverload();
     void choosingASectionWritesItAndShowsItsReport_data();
     void choosingASectionWritesItAndShowsItsReport();
     void escapeOrCancelChangesNothing_data();
@@ -400,8 +403,9 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
     QVERIFY(onlyTheLightestIsBold);
     QVERIFY(allInListColour);
     QCOMPARE(titles,
-             (QStringList{ "b × h, мм", "h / b", "Площадь, см²", "Прочность, %", "Прогиб, %",
-                           "Пролет", "Итог", "Пролет А, м", "Шаг, мм" }));
+             (QStringList{ "b × h, мм", "h / b", "Площадь, см²", "Запас прочности, %",
+                           "Прогиб, % от допустимого", "Прогиб наибольший в пролете", "Итог",
+                           "Пролет А, м", "Шаг, мм" }));
     // The document's words for what is not checked, lateral stability among them.
     QCOMPARE(notChecked,
              "Прочность проверена только по изгибу над средней опорой. Не проверены: изгиб в "
@@ -411,6 +415,72 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
     QCOMPARE(MainWindowState(), state);
     QVERIFY(FMorvalet->Report->document()->isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(FocusName(), "ButtonSection", 2000);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUSection::strengthColumnIsTheReportsReserveOrTheOverload_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("overload"); // empty where the report states a reserve
+    QTest::newRow("40 × 200, the lightest") << RussianLocale() << "40"
+                                            << "200" << QString();
+    QTest::newRow("44 × 200, decimal point") << QLocale::c() << "44"
+                                             << "200" << QString();
+    QTest::newRow("250 × 250, a reserve of four figures") << RussianLocale() << "250"
+                                                          << "250" << QString();
+    // The worked example fails strength; its report reads «Максимальный момент 241,7 кг*м.
+    // Несущая способность 195,0 кг*м.», to one decimal. Unrounded, M = 241,654 and
+    // Mпред = 195,000: N = (241,654 / 195,000 − 1) × 100 = 23,925 → 23,93 (from the rounded
+    // numbers it would read 23,95).
+    QTest::newRow("50 × 150 overloaded") << RussianLocale() << "50"
+                                         << "150"
+                                         << "23,93";
+    QTest::newRow("50 × 150 overloaded, decimal point") << QLocale::c() << "50"
+                                                        << "150"
+                                                        << "23.93";
+}
+
+// The section typed into the main window and calculated there, then found in the list: its
+// strength cell is the number after «Запас» in the report's fourth line, to its digits, or, when
+// the report states none, the overload.
+void TestUSection::strengthColumnIsTheReportsReserveOrTheOverload()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, overload);
+    const TRunningProgram program(locale);
+    TModalWatcher watcher;
+    Retype(FMorvalet->LEStrB, width);
+    Retype(FMorvalet->LEStrH, height);
+    Calculate();
+    const QList<TShownLine> report = ShownReport();
+    QCOMPARE(report.size(), 10);
+    const QString moment = report[3].Text;
+    static const QRegularExpression reserveWords(QStringLiteral(" Запас (.+)%\\.$"));
+    const QRegularExpressionMatch reserve = reserveWords.match(moment);
+
+    QString cell;
+    QString header;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        header = window.ListSections->headerItem()->text(TFSection::colStrength);
+        if (const QTreeWidgetItem *item = FindRow(window, width + " × " + height))
+            cell = item->text(TFSection::colStrength);
+        Press(Qt::Key_Escape);
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(header, "Запас прочности, %");
+    if (overload.isEmpty()) {
+        QVERIFY2(reserve.hasMatch(), qPrintable(moment));
+        QCOMPARE(cell, reserve.captured(1));
+    } else {
+        QVERIFY2(!reserve.hasMatch(), qPrintable(moment));
+        QCOMPARE(cell, "перегрузка " + overload + " %");
+    }
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
@@ -543,19 +613,19 @@ void TestUSection::switchShowsTheFailingSectionsReadablyWithTheCheckTheyFail_dat
     QTest::newRow("strength")
             << "30"
             << "44 × 150"
-            << "44 × 150 | 3,41 | 66,0 | 140,5 | 94,2 | пролет А | не проходит: прочность"
+            << "44 × 150 | 3,41 | 66,0 | перегрузка 40,47 % | 94,2 | А | не проходит: прочность"
             << "40 × 200";
     QTest::newRow("both checks")
             << "30"
             << "40 × 75"
-            << "40 × 75 | 1,88 | 30,0 | 611,9 | 817,4 | пролет А | не проходит: прочность, прогиб"
+            << "40 × 75 | 1,88 | 30,0 | перегрузка 511,93 % | 817,4 | А | не проходит: прочность, "
+               "прогиб"
             << "40 × 200";
     // On a steep roof 40 x 100 carries the load but bends too far.
-    QTest::newRow("deflection")
-            << "55"
-            << "40 × 100"
-            << "40 × 100 | 2,50 | 40,0 | 92,3 | 167,4 | пролет А | не проходит: прогиб"
-            << "40 × 125";
+    QTest::newRow("deflection") << "55"
+                                << "40 × 100"
+                                << "40 × 100 | 2,50 | 40,0 | 8,31 | 167,4 | А | не проходит: прогиб"
+                                << "40 × 125";
 }
 
 void TestUSection::switchShowsTheFailingSectionsReadablyWithTheCheckTheyFail()
@@ -673,11 +743,12 @@ void TestUSection::withNoPassingSectionTheWindowSaysSoAndListsThemAll()
     QVERIFY(switchOnAndFixed);
     QCOMPARE(rows.size(), 72);
     QCOMPARE(rows.front(),
-             "40 × 75 | 1,88 | 30,0 | 10839,9 | 47724,3 | пролет А | не проходит: прочность, "
+             "40 × 75 | 1,88 | 30,0 | перегрузка 10739,94 % | 47724,3 | А | не проходит: "
+             "прочность, "
              "прогиб");
-    QCOMPARE(
-            rows.back(),
-            "250 × 250 | 1,00 | 625,0 | 157,8 | 254,0 | пролет А | не проходит: прочность, прогиб");
+    QCOMPARE(rows.back(),
+             "250 × 250 | 1,00 | 625,0 | перегрузка 57,77 % | 254,0 | А | не проходит: прочность, "
+             "прогиб");
     QVERIFY(allReadable);
     QVERIFY(!acceptEnabled);
     QVERIFY(stillOpenAfterEnter);
@@ -775,6 +846,14 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     noShare.DeflectionUtilisationPercent = Extended(12.34);
     noShare.DeflectionOk = true;
     noShare.Results.Beam.GoverningSpan = TBeamSpan::A;
+    // Failing strength with no overload in numbers (no capacity was formed): a dash.
+
+    // Failing strength by the overload the selection worked out, in the window's digits.
+    TSectionCandidate overloaded = noShare;
+    overloaded.Size = { 40, 100 };
+    overloaded.AreaCm2 = 40;
+    overloaded.HeightToWidth = 2.5f;
+    overloaded.StrengthOverloadPercent = 7.5f;
 
     TSectionCandidate passing;
     passing.Size = { 44, 275 };
@@ -783,6 +862,8 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     passing.Completed = true;
     passing.StrengthOk = passing.DeflectionOk = passing.Passes = true;
     passing.StrengthUtilisationPercent = Extended(42.44);
+    passing.Results.Check.StrengthOk = passing.Results.Check.DeflectionOk = true;
+    passing.Results.Check.Reserve = 1.3567f;
     passing.DeflectionUtilisationPercent = Extended(15.56);
     // The report names span B "(пролет Б)"; the list names it as the window's caption does.
     passing.Results.Beam.GoverningSpan = TBeamSpan::B;
@@ -790,8 +871,8 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
 
     TSectionSelection selection;
     selection.Completed = true;
-    selection.Candidates = { failed, noShare, passing };
-    selection.LightestPassing = 2;
+    selection.Candidates = { failed, noShare, overloaded, passing };
+    selection.LightestPassing = 3;
 
     TRafterInput input = DefaultInput('.');
     input.TextRafterWidth = "44";
@@ -799,13 +880,15 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(VisibleRows(window),
-             QStringList{ "44 × 275 | 6.25 | 121.0 | 42.4 | 15.6 | пролет В | самое легкое" });
+             QStringList{ "44 × 275 | 6.25 | 121.0 | 135.67 | 15.6 | В | самое легкое" });
     QTest::keyClick(window.CBFailing, Qt::Key_Space);
     QCOMPARE(VisibleRows(window),
              (QStringList{ "0 × 150 | — | 0.0 | — | — | — | ошибка расчета: Floating point "
                            "division by zero.",
-                           "40 × 75 | 1.88 | 30.0 | — | 12.3 | пролет А | не проходит: прочность",
-                           "44 × 275 | 6.25 | 121.0 | 42.4 | 15.6 | пролет В | самое легкое" }));
+                           "40 × 75 | 1.88 | 30.0 | — | 12.3 | А | не проходит: прочность",
+                           "40 × 100 | 2.50 | 40.0 | перегрузка 7.50 % | 12.3 | А | не проходит: "
+                           "прочность",
+                           "44 × 275 | 6.25 | 121.0 | 135.67 | 15.6 | В | самое легкое" }));
     const QTreeWidgetItem *error = window.ListSections->topLevelItem(0);
     QVERIFY(InListColour(*error));
     QCOMPARE_GE(LeastContrast(window, *error), kReadableContrast);
@@ -837,52 +920,51 @@ void TestUSection::thicknessChoiceMovesTheLightestAndWhatIsAccepted_data()
     QTest::addColumn<QString>("width");
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("only"); // the one board thickness listed; 0 for any
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("current");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("acceptedWidth");
     QTest::addColumn<QString>("acceptedHeight");
 
-    const QString lightest50 = "50 × 175 | 3,50 | 87,5 | 91,4 | 52,6 | пролет А | самое легкое";
-    const QString lightest44 = "44 × 200 | 4,55 | 88,0 | 79,5 | 40,1 | пролет А | самое легкое";
-    QTest::newRow("untouched: any board") << "50" << QList<int>{} << "любая" << kDefaultSummary
+    const QString lightest50 = "50 × 175 | 3,50 | 87,5 | 9,46 | 52,6 | А | самое легкое";
+    const QString lightest44 = "44 × 200 | 4,55 | 88,0 | 25,79 | 40,1 | А | самое легкое";
+    const QString only250 = "250 × 250 | 1,00 | 625,0 | 1022,77 | 4,3 | А | самое легкое";
+    QTest::newRow("untouched: any board") << "50" << QList<int>{} << "любая" << 0 << kDefaultSummary
                                           << kDefaultPassingHead.front() << 50 << "40"
                                           << "200";
     // Five 50 mm boards pass, 50 x 175 the lightest.
     QTest::newRow("equal to 50") << "50" << QList<int>{ Qt::Key_Down }
-                                 << "равна ширине сечения ноги (50 мм)"
+                                 << "равна ширине сечения ноги (50 мм)" << 50
                                  << ThicknessSummary("толщиной 50 мм", "50 × 175") << lightest50
                                  << 5 << "50"
                                  << "175";
-    // The 40 and 44 mm boards go: eight of the fifty that pass.
-    QTest::newRow("at least 50") << "50" << QList<int>{ Qt::Key_Down, Qt::Key_Down }
-                                 << "не меньше ширины сечения ноги (50 мм)"
-                                 << ThicknessSummary("толщиной не меньше 50 мм", "50 × 175")
-                                 << lightest50 << 42 << "50"
-                                 << "175";
+    // A standard thickness whatever the width typed: the 44 mm boards, four of which pass.
+    QTest::newRow("44 мм with a width of 60")
+            << "60" << QList<int>{ Qt::Key_Down, Qt::Key_Down, Qt::Key_Down } << "44 мм" << 44
+            << ThicknessSummary("толщиной 44 мм", "44 × 200") << lightest44 << 4 << "44"
+            << "200";
+    QTest::newRow("the last, 250 мм")
+            << "60" << QList<int>{ Qt::Key_End } << "250 мм" << 250
+            << ThicknessSummary("толщиной 250 мм", "250 × 250") << only250 << 1 << "250"
+            << "250";
     QTest::newRow("equal to 44") << "44" << QList<int>{ Qt::Key_Down }
-                                 << "равна ширине сечения ноги (44 мм)"
+                                 << "равна ширине сечения ноги (44 мм)" << 44
                                  << ThicknessSummary("толщиной 44 мм", "44 × 200") << lightest44
                                  << 4 << "44"
                                  << "200";
-    // 50 x 175 is lighter than 44 x 200 (87,5 cm² against 88,0).
-    QTest::newRow("at least 44") << "44" << QList<int>{ Qt::Key_Down, Qt::Key_Down }
-                                 << "не меньше ширины сечения ноги (44 мм)"
-                                 << ThicknessSummary("толщиной не меньше 44 мм", "50 × 175")
-                                 << lightest50 << 46 << "50"
-                                 << "175";
     // Read as the calculation reads it.
     QTest::newRow("equal to 0050")
-            << "0050" << QList<int>{ Qt::Key_Down } << "равна ширине сечения ноги (50 мм)"
+            << "0050" << QList<int>{ Qt::Key_Down } << "равна ширине сечения ноги (50 мм)" << 50
             << ThicknessSummary("толщиной 50 мм", "50 × 175") << lightest50 << 5 << "50"
             << "175";
     QTest::newRow("there and back to any board")
             << "50" << QList<int>{ Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up } << "любая"
-            << kDefaultSummary << kDefaultPassingHead.front() << 50 << "40"
+            << 0 << kDefaultSummary << kDefaultPassingHead.front() << 50 << "40"
             << "200";
     // A whole number, but no standard board is that thick: nothing listed, nothing accepted.
     QTest::newRow("equal to 45, no such board")
-            << "45" << QList<int>{ Qt::Key_Down } << "равна ширине сечения ноги (45 мм)"
+            << "45" << QList<int>{ Qt::Key_Down } << "равна ширине сечения ноги (45 мм)" << 45
             << "Стандартного сечения толщиной 45 мм нет. Выберите другую толщину доски."
             << QString() << 0 << "45"
             << "150";
@@ -894,6 +976,7 @@ void TestUSection::thicknessChoiceMovesTheLightestAndWhatIsAccepted()
     QFETCH(QString, width);
     QFETCH(QList<int>, keys);
     QFETCH(QString, entry);
+    QFETCH(int, only);
     QFETCH(QString, summary);
     QFETCH(QString, current);
     QFETCH(int, rows);
@@ -909,6 +992,7 @@ void TestUSection::thicknessChoiceMovesTheLightestAndWhatIsAccepted()
     QString described;
     QString shownCurrent;
     int shownRows = -1;
+    QStringList thicknessesListed;
     QStringList marked;
     bool acceptEnabled = false;
     bool closedByEnter = false;
@@ -924,6 +1008,12 @@ void TestUSection::thicknessChoiceMovesTheLightestAndWhatIsAccepted()
         described = window.ListSections->accessibleDescription();
         shownCurrent = CurrentRow(window);
         shownRows = VisibleItems(window).size();
+        // The failing ones too: a thickness lists none of another.
+        window.CBFailing->setChecked(true);
+        for (const QTreeWidgetItem *item : VisibleItems(window))
+            thicknessesListed << item->text(TFSection::colSize).section(" × ", 0, 0);
+        thicknessesListed.removeDuplicates();
+        window.CBFailing->setChecked(false);
         // One row marked, hidden or not: the lightest of the entry.
         for (int index = 0; index < window.ListSections->topLevelItemCount(); ++index) {
             const QTreeWidgetItem *item = window.ListSections->topLevelItem(index);
@@ -945,6 +1035,10 @@ void TestUSection::thicknessChoiceMovesTheLightestAndWhatIsAccepted()
     QCOMPARE(described, summary);
     QCOMPARE(shownCurrent, current);
     QCOMPARE(shownRows, rows);
+    if (only == 0)
+        QCOMPARE(thicknessesListed.size(), 11);
+    else if (rows > 0)
+        QCOMPARE(thicknessesListed, QStringList{ QString::number(only) });
     QCOMPARE(marked,
              current.isEmpty() ? QStringList() : QStringList{ current.section(" | ", 0, 0) });
     QCOMPARE(acceptEnabled, !current.isEmpty());
@@ -958,27 +1052,32 @@ void TestUSection::thicknessChoiceMovesTheLightestAndWhatIsAccepted()
 void TestUSection::thicknessEntriesNeedAWholeWidth_data()
 {
     QTest::addColumn<QString>("width");
-    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("equal");
     QTest::addColumn<bool>("available");
-    const QStringList bare = { "любая", "равна ширине сечения ноги",
-                               "не меньше ширины сечения ноги" };
     QTest::newRow("50") << "50"
-                        << QStringList{ "любая", "равна ширине сечения ноги (50 мм)",
-                                        "не меньше ширины сечения ноги (50 мм)" }
-                        << true;
-    QTest::newRow("50,5") << "50,5" << bare << false;
-    QTest::newRow("empty") << "" << bare << false;
-    QTest::newRow("letters") << "abc" << bare << false;
-    QTest::newRow("a blank after it") << "50 " << bare << false;
-    QTest::newRow("zero") << "0" << bare << false;
-    QTest::newRow("negative") << "-50" << bare << false;
+                        << "равна ширине сечения ноги (50 мм)" << true;
+    QTest::newRow("60, no standard thickness of its own")
+            << "60"
+            << "равна ширине сечения ноги (60 мм)" << true;
+    QTest::newRow("50,5") << "50,5"
+                          << "равна ширине сечения ноги" << false;
+    QTest::newRow("empty") << ""
+                           << "равна ширине сечения ноги" << false;
+    QTest::newRow("letters") << "abc"
+                             << "равна ширине сечения ноги" << false;
+    QTest::newRow("a blank after it") << "50 "
+                                      << "равна ширине сечения ноги" << false;
+    QTest::newRow("zero") << "0"
+                          << "равна ширине сечения ноги" << false;
+    QTest::newRow("negative") << "-50"
+                              << "равна ширине сечения ноги" << false;
 }
 
 // Keys on the choice pass over the entries that are unavailable: nothing changes.
 void TestUSection::thicknessEntriesNeedAWholeWidth()
 {
     QFETCH(QString, width);
-    QFETCH(QStringList, entries);
+    QFETCH(QString, equal);
     QFETCH(bool, available);
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
@@ -1007,18 +1106,24 @@ void TestUSection::thicknessEntriesNeedAWholeWidth()
     PressSectionButton();
 
     QCOMPARE(watcher.Pending(), 0);
-    QCOMPARE(shownEntries, entries);
-    QCOMPARE(enabled, (QList<bool>{ true, available, available }));
+    // The standard thicknesses whatever the width, and no "не меньше…" entry.
+    QCOMPARE(shownEntries,
+             (QStringList{ "любая", equal, "40 мм", "44 мм", "50 мм", "60 мм", "75 мм", "100 мм",
+                           "125 мм", "150 мм", "175 мм", "200 мм", "250 мм" }));
+    QList<bool> expectedEnabled(shownEntries.size(), true);
+    expectedEnabled[TFSection::thEqual] = available;
+    QCOMPARE(enabled, expectedEnabled);
     for (const QString &tip : tips)
         QVERIFY(!tip.isEmpty());
     if (!available) {
         QCOMPARE(tips[1],
                  "Недоступно: ширина сечения ноги в исходных данных не целое "
                  "положительное число миллиметров");
-        QCOMPARE(indexAfterDown, int(TFSection::thAny));
-        QCOMPARE(currentAfterDown, kDefaultPassingHead.front());
+        // Down passes over it: 40 мм, then 44 мм.
+        QCOMPARE(indexAfterDown, TFSection::thFirstStandard + 1);
+        QCOMPARE(currentAfterDown, "44 × 200 | 4,55 | 88,0 | 25,79 | 40,1 | А | самое легкое");
     } else {
-        QCOMPARE(indexAfterDown, int(TFSection::thAtLeast));
+        QCOMPARE(indexAfterDown, int(TFSection::thFirstStandard));
     }
     QCOMPARE(FMorvalet->LEStrB->text(), width);
     QCOMPARE(watcher.Unexpected(), 0);
