@@ -113,6 +113,23 @@ QString ColumnTitle(int column)
     return Utf8(kHeaders[column].Title);
 }
 
+// A long title on two lines, broken at the blank nearest its middle, so that its column is as
+// narrow as its numbers and the window keeps to a small screen's width.
+QString OnTwoLines(QString title)
+{
+    constexpr int kLongestOneLine = 14;
+    if (title.size() <= kLongestOneLine)
+        return title;
+    const int middle = title.size() / 2;
+    int at = -1;
+    for (int i = 0; i < title.size(); ++i)
+        if (title[i] == u' ' && (at < 0 || qAbs(i - middle) < qAbs(at - middle)))
+            at = i;
+    if (at >= 0)
+        title[at] = u'\n';
+    return title;
+}
+
 // "пролет А до 2,62 м (дальше — прочность)", "шаг стропил — не применяется".
 QString RangePhrase(const TRangeQuantityWords &words, const TSafeRange &range,
                     char decimalSeparator)
@@ -404,7 +421,7 @@ void TFSection::CreateList(char decimalSeparator)
     ListSections->setColumnCount(kColumnCount);
     QStringList titles;
     for (int column = 0; column < kColumnCount; ++column)
-        titles << ColumnTitle(column);
+        titles << OnTwoLines(ColumnTitle(column));
     ListSections->setHeaderLabels(titles);
     for (int column = 0; column < kColumnCount; ++column)
         ListSections->headerItem()->setToolTip(column, Utf8(kHeaders[column].ToolTip));

@@ -378,7 +378,8 @@ void TestUSection::listsThePassingSectionsLightestFirstInTheUsersNumbers()
             allInListColour = allInListColour && InListColour(*item);
         }
         for (int column = 0; column < TFSection::kColumnCount; ++column)
-            titles << window.ListSections->headerItem()->text(column);
+            // A long title is broken over two lines; its words are the title's.
+            titles << window.ListSections->headerItem()->text(column).replace('\n', ' ');
         notChecked = window.LabelNotChecked->text();
         notCheckedShown = window.LabelNotChecked->isVisible()
                 && window.rect().contains(window.LabelNotChecked->geometry());
@@ -465,7 +466,7 @@ void TestUSection::strengthColumnIsTheReportsReserveOrTheOverload()
     QString cell;
     QString header;
     ExpectSectionWindow(watcher, [&](TFSection &window) {
-        header = window.ListSections->headerItem()->text(TFSection::colStrength);
+        header = window.ListSections->headerItem()->text(TFSection::colStrength).replace('\n', ' ');
         if (const QTreeWidgetItem *item = FindRow(window, width + " × " + height))
             cell = item->text(TFSection::colStrength);
         Press(Qt::Key_Escape);
