@@ -10,11 +10,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 
 namespace {
+
+// ctest gives each suite a configuration folder of its own; a suite run by hand gets a passing
+// one too, so that the files it opens never join the user's own recent files.
+const bool kOwnConfiguration = [] {
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
+        static QTemporaryDir folder;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
+    }
+    return true;
+}();
 
 constexpr int kPollMilliseconds = 10;
 
