@@ -252,14 +252,18 @@ TBill Compose(const TBillRun &run, const TMaterialsTexts &texts)
 
 } // namespace
 
+std::string WithDecimalSeparator(std::string_view text, char decimalSeparator)
+{
+    std::string written(text);
+    std::replace(written.begin(), written.end(), ',', decimalSeparator);
+    return written;
+}
+
 TMaterialsTexts InitialMaterialsTexts(char decimalSeparator)
 {
     TMaterialsTexts texts;
-    for (const TMaterialsRow &row : kMaterialsRows) {
-        std::string text = row.InitialText;
-        std::replace(text.begin(), text.end(), ',', decimalSeparator);
-        texts.*row.Text = std::move(text);
-    }
+    for (const TMaterialsRow &row : kMaterialsRows)
+        texts.*row.Text = WithDecimalSeparator(row.InitialText, decimalSeparator);
     return texts;
 }
 

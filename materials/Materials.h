@@ -54,6 +54,12 @@ inline constexpr TMaterialsRow kMaterialsRows[] = {
 // The initial texts, their fraction ("0,5") written with decimalSeparator.
 TMaterialsTexts InitialMaterialsTexts(char decimalSeparator);
 
+// The stock lengths sold most, in m, as offered for the stock length; any other may be typed.
+inline constexpr const char *kStandardStockLengths[] = { "3", "4", "4,5", "5", "6" };
+
+// A text of this library's tables ("4,5") with its fraction written with decimalSeparator.
+std::string WithDecimalSeparator(std::string_view text, char decimalSeparator);
+
 // What the bill takes from a completed run.
 struct TBillRun {
     float SpanA = 0;        // m, lА

@@ -669,8 +669,7 @@ void TFMorvalet::KeepCompletedRun(TRunRecord record)
         diagramsWindow_->ShowRun(*lastRun_);
     // The bill follows the run whether the window is open or not: it costs next to nothing.
     if (materialsWindow_)
-        materialsWindow_->ShowRun(
-                BillRunOf(lastRun_->Input, lastRun_->DecimalSeparator, lastRun_->Results));
+        ShowMaterialsOfLastRun();
     UpdateReportState();
 }
 
@@ -701,12 +700,17 @@ void TFMorvalet::ActionMaterialsExecute()
                 Guarded(this, &TFMorvalet::MaterialsEdited));
     }
     materialsWindow_->SetTexts(OpenRafterFile->Materials());
+    ShowMaterialsOfLastRun();
+    materialsWindow_->Open();
+}
+
+void TFMorvalet::ShowMaterialsOfLastRun()
+{
     if (lastRun_ && reportShowsLastRun_)
         materialsWindow_->ShowRun(
                 BillRunOf(lastRun_->Input, lastRun_->DecimalSeparator, lastRun_->Results));
     else
         materialsWindow_->ShowNoRun();
-    materialsWindow_->Open();
 }
 
 void TFMorvalet::MaterialsEdited(const TMaterialsTexts &texts)

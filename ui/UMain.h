@@ -137,6 +137,8 @@ private Q_SLOTS:
     // own window; a text edited there becomes the rafter file's, as a changed text would.
     void ActionMaterialsExecute();
     // A materials text was edited in the materials window.
+    // The materials window's bill of the run the report shows, or none.
+    void ShowMaterialsOfLastRun();
     void MaterialsEdited(const TMaterialsTexts &texts);
     // A file was opened: the materials window shows its texts, and no run.
     void FileOpened();

@@ -21,9 +21,6 @@ namespace {
 // What stands in place of the bill before any run.
 const QString kNoRunMessage = QStringLiteral("Ведомость появится после расчета");
 
-// The stock lengths sold most, offered in the stock length's list; any other may be typed.
-constexpr const char *kStockLengths[] = { "3", "4", "4,5", "5", "6" };
-
 // The row of the stock length in kMaterialsRows.
 constexpr std::size_t kStockRow = 4;
 static_assert(kMaterialsRows[kStockRow].Key == "stockLength");
@@ -39,14 +36,6 @@ constexpr int kBillMinimumLines = 6;
 QString Utf8(const std::string &text)
 {
     return QString::fromStdString(text);
-}
-
-// text with "," written as separator, as the user types fractions.
-QString WithSeparator(const char *text, char separator)
-{
-    QString written = QString::fromUtf8(text);
-    written.replace(u',', QChar::fromLatin1(separator));
-    return written;
 }
 
 } // namespace
@@ -83,8 +72,8 @@ void TFMaterials::CreateControls()
             StockLength->setEditable(true);
             // A typed length stays typed; it is not added to the list.
             StockLength->setInsertPolicy(QComboBox::NoInsert);
-            for (const char *length : kStockLengths)
-                StockLength->addItem(WithSeparator(length, separator));
+            for (const char *length : kStandardStockLengths)
+                StockLength->addItem(Utf8(WithDecimalSeparator(length, separator)));
             StockLength->setAccessibleName(caption->text());
             caption->setBuddy(StockLength);
             edit = StockLength->lineEdit();

@@ -1767,7 +1767,7 @@ public:
         fs::create_directories(fonts_ / "faces");
         fs::create_directories(fonts_ / "tmp");
         for (const std::string &family : families)
-            for (const std::string &style : { "", ":bold" }) {
+            for (const char *style : { "", ":bold" }) {
                 const fs::path face = Installed(family + style, family);
                 if (face.empty())
                     return {};

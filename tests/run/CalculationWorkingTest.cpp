@@ -4,6 +4,7 @@
 #include "calc/NumberFormat.h"
 #include "run/RunDocumentContent.h"
 #include "tests/calc/DefaultInput.h"
+#include "tests/run/RecordOf.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace {
-
-TRunRecord RecordOf(const TRafterInput &input, char separator)
-{
-    TCalculationOutcome outcome = RunCalculation(input, separator);
-    EXPECT_TRUE(outcome.Completed) << outcome.FieldMessage;
-    return MakeRunRecord(input, separator, std::move(outcome), {}, TRecordDiagrams::Skipped,
-                         TRecordRanges::Skipped);
-}
 
 // The step whose formula starts with the given symbol and "=", e.g. "Mр = ".
 const TWorkingStep &StepOf(const std::vector<TWorkingSection> &working, std::string_view start)

@@ -3,6 +3,7 @@
 #include "calc/BeamAnalysis.h"
 #include "calc/Calculation.h"
 #include "tests/calc/DefaultInput.h"
+#include "tests/run/RecordOf.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@
 #include <string>
 
 namespace {
-
-TRunRecord RecordOf(const TRafterInput &input, char separator)
-{
-    TCalculationOutcome outcome = RunCalculation(input, separator);
-    EXPECT_TRUE(outcome.Completed) << outcome.FieldMessage;
-    return MakeRunRecord(input, separator, std::move(outcome), {}, TRecordDiagrams::Skipped,
-                         TRecordRanges::Skipped);
-}
 
 // The fixed values the assumptions quote are the calculation's constants in the run's format.
 TEST(ComposeRunDocument, AssumptionsQuoteTheCalculationsConstantsWithTheRunsSeparator)

@@ -4,6 +4,7 @@
 #include "calc/NumberFormat.h"
 #include "run/BeamDiagramsText.h"
 #include "tests/calc/DefaultInput.h"
+#include "tests/run/RecordOf.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,11 @@
 
 namespace {
 
-TRunRecord RecordOf(const TRafterInput &input, char separator,
-                    const std::filesystem::path &file = {})
+// A record with its diagrams and safe ranges, as the window makes it.
+TRunRecord FullRecordOf(const TRafterInput &input, char separator,
+                        const std::filesystem::path &file = {})
 {
-    TCalculationOutcome outcome = RunCalculation(input, separator);
-    EXPECT_TRUE(outcome.Completed) << outcome.FieldMessage;
-    return MakeRunRecord(input, separator, std::move(outcome), file, TRecordDiagrams::Computed,
-                         TRecordRanges::Computed);
+    return RecordOf(input, separator, TRecordDiagrams::Computed, TRecordRanges::Computed, file);
 }
 
 // Given loads of 10^37 kg/m on spans of 1 m and 1 mm: the run completes, its diagrams leave the
@@ -39,7 +38,7 @@ TEST(MakeRunRecord, HoldsTheRunAsCalculatedWithItsOwnSeparator)
         SCOPED_TRACE(separator);
         const TRafterInput input = DefaultInput(separator);
         const TCalculationOutcome outcome = RunCalculation(input, separator);
-        const TRunRecord record = RecordOf(input, separator);
+        const TRunRecord record = FullRecordOf(input, separator);
 
         EXPECT_EQ(record.Input.TextSnowFactor, input.TextSnowFactor);
         EXPECT_EQ(record.DecimalSeparator, separator);
@@ -55,7 +54,7 @@ TEST(MakeRunRecord, HoldsTheRunAsCalculatedWithItsOwnSeparator)
 
 TEST(MakeRunRecord, KeepsTheDiagramsComputedOnce)
 {
-    const TRunRecord record = RecordOf(DefaultInput(), ',');
+    const TRunRecord record = FullRecordOf(DefaultInput(), ',');
     ASSERT_TRUE(record.Diagrams);
     EXPECT_TRUE(record.DiagramsFailure.empty());
     // The same diagrams the calculation gives for the run's records, bit for bit.
@@ -79,7 +78,7 @@ TEST(MakeRunRecord, SkipsTheDiagramsWhenNoViewShowsThem)
 
 TEST(MakeRunRecord, ARunBeyondTheDiagramsRangeKeepsItsReportAndSaysWhy)
 {
-    const TRunRecord record = RecordOf(BeyondTheDiagramsRange(), '.');
+    const TRunRecord record = FullRecordOf(BeyondTheDiagramsRange(), '.');
     EXPECT_FALSE(record.Diagrams);
     EXPECT_EQ(record.DiagramsFailure,
               "Эпюры этого расчета построить нельзя: их значения выходят за пределы чисел, с "
@@ -92,7 +91,7 @@ TEST(MakeRunRecord, ARunWithASpanTooShortToDrawKeepsItsReportAndNamesTheSpan)
 {
     TRafterInput input = DefaultInput();
     input.TextB = "0,0005";
-    const TRunRecord record = RecordOf(input, ',');
+    const TRunRecord record = FullRecordOf(input, ',');
     EXPECT_FALSE(record.Diagrams);
     EXPECT_EQ(record.DiagramsFailure,
               "Эпюры этого расчета построить нельзя: пролет В короче 1 мм по скату, на рисунке "
@@ -118,7 +117,7 @@ TEST(MakeRunRecord, NamesTheRafterFileWithoutItsFolderAndKeepsItsBytes)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TRunRecord record = RecordOf(DefaultInput(), ',', c.Path);
+        const TRunRecord record = FullRecordOf(DefaultInput(), ',', c.Path);
         EXPECT_EQ(record.FilePath, c.Path);
         EXPECT_EQ(record.FilePath.native(), c.Path.native());
         EXPECT_EQ(record.FileName, c.FileName);
@@ -128,7 +127,7 @@ TEST(MakeRunRecord, NamesTheRafterFileWithoutItsFolderAndKeepsItsBytes)
 TEST(ReportLines, EachStatesTheVerdictOfItsCheck)
 {
     // The initial input: strength fails, deflection passes, so the verdicts tell the checks apart.
-    const TRunRecord record = RecordOf(DefaultInput(), ',');
+    const TRunRecord record = FullRecordOf(DefaultInput(), ',');
     const TSectionCheck &check = record.Results.Check;
     ASSERT_FALSE(check.StrengthOk);
     ASSERT_TRUE(check.DeflectionOk);

@@ -4,6 +4,7 @@
 #include "run/RunDocumentContent.h"
 #include "run/RunRecord.h"
 #include "tests/calc/DefaultInput.h"
+#include "tests/run/RecordOf.h"
 
 #include <gtest/gtest.h>
 
@@ -85,22 +86,17 @@ TEST(SafeRangeText, ReadsUpToFromTheGridsStartAndFromToElsewhere)
     }
 }
 
-TRunRecord RecordOf(const TRafterInput &input, TRecordDiagrams diagrams, TRecordRanges ranges)
-{
-    TCalculationOutcome outcome = RunCalculation(input, ',');
-    EXPECT_TRUE(outcome.Completed);
-    return MakeRunRecord(input, ',', std::move(outcome), {}, diagrams, ranges);
-}
-
 TEST(MakeRunRecord, HoldsTheSafeRangesExactlyWhenAskedFor)
 {
     const TRafterInput input = DefaultInput();
-    const TRunRecord full = RecordOf(input, TRecordDiagrams::Computed, TRecordRanges::Computed);
+    const TRunRecord full = RecordOf(input, ',', TRecordDiagrams::Computed,
+                                     TRecordRanges::Computed);
     ASSERT_TRUE(full.SafeRanges);
     EXPECT_EQ(full.SafeRanges->SpanA.To, 262);
     EXPECT_EQ(full.SafeRanges->RafterSpacing.To, 96);
-    EXPECT_FALSE(RecordOf(input, TRecordDiagrams::Computed, TRecordRanges::Skipped).SafeRanges);
-    const TRunRecord rangesOnly = RecordOf(input, TRecordDiagrams::Skipped,
+    EXPECT_FALSE(
+            RecordOf(input, ',', TRecordDiagrams::Computed, TRecordRanges::Skipped).SafeRanges);
+    const TRunRecord rangesOnly = RecordOf(input, ',', TRecordDiagrams::Skipped,
                                            TRecordRanges::Computed);
     EXPECT_FALSE(rangesOnly.Diagrams);
     ASSERT_TRUE(rangesOnly.SafeRanges);
@@ -116,7 +112,7 @@ std::vector<std::vector<std::string>> LastRows(const TDocumentTable &table, std:
 
 TEST(ComposeRunDocument, SectionTableEndsWithTheSafeRangesOfTheRecord)
 {
-    const TRunRecord record = RecordOf(DefaultInput(), TRecordDiagrams::Skipped,
+    const TRunRecord record = RecordOf(DefaultInput(), ',', TRecordDiagrams::Skipped,
                                        TRecordRanges::Computed);
     const TRunDocumentContent content = ComposeRunDocument(record, "16.12.2026 11:30");
     EXPECT_EQ(LastRows(content.Section, 2),
@@ -144,9 +140,9 @@ TEST(ComposeRunDocument, SafeRangeRowsSayWhenThereIsNoneOrItDoesNotApply)
 
 TEST(ComposeRunDocument, ARecordWithoutSafeRangesHasNoSuchRows)
 {
-    const TRunRecord without = RecordOf(DefaultInput(), TRecordDiagrams::Skipped,
+    const TRunRecord without = RecordOf(DefaultInput(), ',', TRecordDiagrams::Skipped,
                                         TRecordRanges::Skipped);
-    const TRunRecord with = RecordOf(DefaultInput(), TRecordDiagrams::Skipped,
+    const TRunRecord with = RecordOf(DefaultInput(), ',', TRecordDiagrams::Skipped,
                                      TRecordRanges::Computed);
     EXPECT_EQ(ComposeRunDocument(without, "").Section.Rows.size() + 2,
               ComposeRunDocument(with, "").Section.Rows.size());
