@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio)
 {
@@ -59,10 +60,10 @@ QByteArray CoverageOf(const QImage &drawn, QString *why)
 
 QPixmap PixmapOfMask(const TPictureMask &mask)
 {
-    const QImage coverage(mask.Coverage, mask.Width, mask.Height, mask.BytesPerLine,
-                          QImage::Format_Alpha8);
-    // Kept as it is: converted, it would take four bytes a pixel again.
-    QPixmap pixmap = QPixmap::fromImage(coverage, Qt::NoFormatConversion);
-    pixmap.setDevicePixelRatio(mask.Ratio);
-    return pixmap;
+    // The image has the bytes as its own, writable, so that it takes its ratio and goes into the
+    // pixmap without a copy; kept as it is, for converted it would take four bytes a pixel again.
+    QImage coverage(mask.Coverage, mask.Width, mask.Height, mask.BytesPerLine,
+                    QImage::Format_Alpha8);
+    coverage.setDevicePixelRatio(mask.Ratio);
+    return QPixmap::fromImage(std::move(coverage), Qt::NoFormatConversion);
 }

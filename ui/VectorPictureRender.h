@@ -28,13 +28,16 @@ QSize DevicePixels(QSize size, qreal devicePixelRatio);
 // A picture drawn at build time for one size and one whole pixel ratio: how much of each device
 // pixel its black covers, one byte a pixel (0 none, 255 all), rows of BytesPerLine bytes. Black on
 // a transparent ground is all a scheme drawing uses; a mask costs a quarter of the pixmap's memory.
+// The bytes are the program's own, shown without a copy; the pages of a ratio not in use are never
+// read in. They are writable only because an image shares no read-only bytes without copying them;
+// nothing writes them.
 struct TPictureMask {
     const char *Resource;
     int Width;
     int Height;
     int Ratio;
     int BytesPerLine;
-    const unsigned char *Coverage;
+    unsigned char *Coverage;
 };
 
 // The bytes a mask's row takes: its pixels padded to whole 32-bit words, as images keep rows.
@@ -45,7 +48,7 @@ int MaskBytesPerLine(int pixels);
 QByteArray CoverageOf(const QImage &drawn, QString *why);
 
 // The pixmap a mask stands for, the mask's own bytes painted as black with their coverage (Qt's
-// 8-bit alpha images paint so), at the mask's ratio; nothing is copied.
+// 8-bit alpha images paint so, whatever the painter's pen), at the mask's ratio; nothing is copied.
 QPixmap PixmapOfMask(const TPictureMask &mask);
 
 // The masks drawn by the build, generated from the pictures' caches into the program.

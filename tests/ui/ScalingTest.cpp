@@ -320,6 +320,11 @@ void TestScaling::schemeShowsTheVectorsPixelsFromTheBuildsMasks()
     const QImage mask = picture->pixmap().toImage();
     QCOMPARE(mask.format() == QImage::Format_Alpha8, baked);
     QCOMPARE(mask.size(), DevicePixels(picture->size(), ratio));
+    // The mask's pixels are the program's own bytes for this ratio, not a copy of them.
+    int masksShown = 0;
+    for (const TPictureMask &baked : BakedPictureMasks())
+        masksShown += baked.Coverage == mask.constBits() && baked.Ratio == ratio;
+    QCOMPARE(masksShown, baked ? 1 : 0);
 
     const QPixmap vectors = RenderVectorPicture(":/morvalet/scheme.picture", picture->size(),
                                                 ratio);

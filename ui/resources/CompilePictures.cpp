@@ -172,7 +172,7 @@ int CompileMasks(const QString &output, const QStringList &pictures)
                 return 1;
             }
             const QByteArray name = "kCoverage" + QByteArray::number(count++);
-            arrays += "alignas(4) const unsigned char " + name + "[] = {";
+            arrays += "alignas(4) unsigned char " + name + "[] = {";
             for (qsizetype k = 0; k < coverage.size(); ++k) {
                 if (k % 32 == 0)
                     arrays += "\n    ";
@@ -188,7 +188,7 @@ int CompileMasks(const QString &output, const QStringList &pictures)
     return Write(output,
                  "// Drawn by morvalet_compile_pictures --masks from the pictures' caches.\n"
                  "#include \"ui/VectorPictureRender.h\"\n\nnamespace {\n\n"
-                         + arrays + "\nconstexpr TPictureMask kMasks[] = {\n" + masks
+                         + arrays + "\nconst TPictureMask kMasks[] = {\n" + masks
                          + "};\n\n} // namespace\n\n"
                            "std::span<const TPictureMask> BakedPictureMasks()\n{\n"
                            "    return kMasks;\n}\n")
