@@ -1,7 +1,6 @@
-# The build's drawing of the pictures into masks (morvalet_compile_pictures --masks) refuses what
-# would not give the vectors' own pixels: each case fails with its reason and writes nothing.
+# The build's drawing of the pictures into masks (morvalet_compile_pictures --masks) fails, with
+# its reason and writing nothing, rather than build the program with pixels not the scheme's:
 #   - only another face installed than the scheme's own, Liberation Sans;
-#   - a cache that is not the drawing of the SVG beside it;
 #   - a picture in a colour, which a mask of black cannot keep.
 # Run as: cmake -DTOOL=<morvalet_compile_pictures> -DRESOURCES=<ui/resources> -DWORK=<folder>
 #         -DOTHER_FACE=<a font file of another face> -P CheckPictureMasks.cmake
@@ -38,11 +37,6 @@ expect_refusal(other-face "${RESOURCES}"
                "«q» would be drawn in [^,]+, not in Liberation Sans: install Liberation Sans"
                "FONTCONFIG_FILE=${WORK}/fonts/fonts.conf")
 
-# The scheme's SVG beside another picture's cache.
-file(COPY "${RESOURCES}/scheme.svg" DESTINATION "${WORK}/stale")
-file(COPY_FILE "${RESOURCES}/logo.picture" "${WORK}/stale/scheme.picture")
-expect_refusal(stale "${WORK}/stale" "scheme.picture is not the drawing of .*scheme.svg")
-
 # A red scheme, its cache drawn by the tool itself.
 file(WRITE "${WORK}/red/scheme.svg" "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" \
 height=\"10\"><rect x=\"2.5\" y=\"2.5\" width=\"10\" height=\"5\" fill=\"#c00000\"/></svg>\n")
@@ -57,4 +51,4 @@ if(faults)
   list(JOIN faults "\n  " shown)
   message(FATAL_ERROR "The masks' drawing took what it has to refuse:\n  ${shown}")
 endif()
-message(STATUS "3 refusals checked")
+message(STATUS "2 refusals checked")

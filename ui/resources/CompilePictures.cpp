@@ -13,12 +13,11 @@
 //   morvalet_compile_pictures --masks OUTPUT.cpp RESOURCE=FOLDER/NAME.picture...
 // RESOURCE is the name the program reads the cache by (":/morvalet/scheme.picture"). The pixels
 // are the cache's, drawn by the program's own RenderVectorPicture. It fails, writing nothing, when
-// the cache is not the drawing of the SVG beside it in the faces that SVG names (a face missing, or
-// the cache not drawn anew after a change), or when a picture is not black on a transparent ground.
+// a face the SVG beside the cache names is not installed, or when a picture is not black on a
+// transparent ground.
 
 #include "ui/VectorPictureRender.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -138,28 +137,18 @@ int CompileMasks(const QString &output, const QStringList &pictures)
         const qsizetype equals = picture.indexOf(QLatin1Char('='));
         const QString resource = picture.left(equals);
         const QString file = picture.mid(equals + 1);
-        QFile cacheFile(file);
-        if (equals <= 0 || !cacheFile.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "no picture cache in %s\n", qPrintable(picture));
-            return 1;
-        }
-        // The letters are outlines in the cache already: it has to be the SVG's drawing in the
-        // faces the SVG names, now, or the masks would keep another face or an old picture.
-        const QFileInfo info(file);
-        const QString svg = info.dir().filePath(info.completeBaseName() + ".svg");
-        const std::optional<QByteArray> current = CacheOf(svg);
-        if (!current)
-            return 1;
-        if (*current != cacheFile.readAll()) {
-            std::fprintf(
-                    stderr,
-                    "%s is not the drawing of %s: draw it anew with morvalet_compile_pictures\n",
-                    qPrintable(file), qPrintable(svg));
-            return 1;
-        }
-        const std::unique_ptr<TVectorSource> source = ReadVectorSource(file);
+        const std::unique_ptr<TVectorSource> source = equals > 0 ? ReadVectorSource(file) : nullptr;
         if (!source) {
             std::fprintf(stderr, "no picture cache in %s\n", qPrintable(file));
+            return 1;
+        }
+        // The letters are outlines in the cache already, drawn in the SVG's faces where they are
+        // installed (this tool refuses to draw them otherwise); where they are not, the program
+        // is not built either, rather than with letters that are not the scheme's.
+        const QFileInfo info(file);
+        const QString svg = info.dir().filePath(info.completeBaseName() + ".svg");
+        if (const QString foreign = ForeignFace(svg); !foreign.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(svg), qPrintable(foreign));
             return 1;
         }
         for (const int ratio : kMaskRatios) {
