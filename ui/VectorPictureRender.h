@@ -11,8 +11,9 @@
 #include <span>
 
 // The drawing of a picture's vectors into pixels, with Qt Gui alone, so that the build's own tool
-// (resources/BakePictures.cpp) draws the very pixels the windows draw. The pictures a window shows
-// at a fixed size are drawn so once at build time, for the pixel ratios 1 and 2, and kept as masks.
+// (resources/CompilePictures.cpp --masks) draws the very pixels the windows draw. The pictures a
+// window shows at a fixed size are drawn so once at build time, for the pixel ratios 1 and 2, and
+// kept as masks.
 
 // The picture cached at resource drawn into a pixmap of size logical pixels at devicePixelRatio:
 // smoothed, kept in proportion and centred, on a transparent ground; the pixmap carries that

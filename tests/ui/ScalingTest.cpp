@@ -322,8 +322,8 @@ void TestScaling::schemeShowsTheVectorsPixelsFromTheBuildsMasks()
     QCOMPARE(mask.size(), DevicePixels(picture->size(), ratio));
     // The mask's pixels are the program's own bytes for this ratio, not a copy of them.
     int masksShown = 0;
-    for (const TPictureMask &baked : BakedPictureMasks())
-        masksShown += baked.Coverage == mask.constBits() && baked.Ratio == ratio;
+    for (const TPictureMask &entry : BakedPictureMasks())
+        masksShown += entry.Coverage == mask.constBits() && entry.Ratio == ratio;
     QCOMPARE(masksShown, baked ? 1 : 0);
 
     const QPixmap vectors = RenderVectorPicture(":/morvalet/scheme.picture", picture->size(),
