@@ -152,6 +152,18 @@ QString RangePhrase(const TRangeQuantityWords &words, const TSafeRange &range,
                  Utf8(words.Unit), limit);
 }
 
+// The width text needs on at most two lines, broken at its best blank: "не проходит:" over
+// "прочность, прогиб".
+int TwoLineWidth(const QFontMetrics &metrics, const QString &text)
+{
+    int least = metrics.horizontalAdvance(text);
+    for (int at = text.indexOf(u' '); at >= 0; at = text.indexOf(u' ', at + 1))
+        least = qMin(least,
+                     qMax(metrics.horizontalAdvance(text.left(at)),
+                          metrics.horizontalAdvance(text.mid(at + 1))));
+    return least;
+}
+
 QString Capitalised(QString text)
 {
     if (!text.isEmpty())
@@ -516,8 +528,8 @@ void TFSection::CreateList(char decimalSeparator)
     // the mark changes it; a character's width more keeps neighbouring numbers apart and leaves
     // room for a header glyph drawn from a fallback font. The safe ranges' columns are measured
     // with their widest possible texts before the worker fills them, so that no row arriving
-    // moves the columns. The columns of words may narrow to their longest word, their texts then
-    // wrapped; the sizes and numbers keep their natural width.
+    // moves the columns. The columns of words may narrow until their texts take two lines; the
+    // sizes and numbers keep their natural width.
     const int padding = ListSections->fontMetrics().horizontalAdvance(u'0');
     const int cellMargins = 2
             * (ListSections->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
@@ -538,17 +550,16 @@ void TFSection::CreateList(char decimalSeparator)
         if (column == colVerdict)
             texts << QStringLiteral("самое легкое");
         int widest = 0;
-        int longestWord = 0;
+        int onTwoLines = 0;
         for (const QString &text : texts) {
             widest = qMax(widest, bold.horizontalAdvance(text));
-            for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
-                longestWord = qMax(longestWord, bold.horizontalAdvance(word));
+            onTwoLines = qMax(onTwoLines, TwoLineWidth(bold, text));
         }
         const int title = ListSections->header()->sectionSizeHint(column);
         const bool wraps = column == colStrength || column == colVerdict || column == colSafeSpanA
                 || column == colSafeSpacing;
         naturalWidths_[column] = qMax(title, widest + cellMargins) + padding;
-        leastWidths_[column] = wraps ? qMax(title, longestWord + cellMargins) + padding
+        leastWidths_[column] = wraps ? qMax(title, onTwoLines + cellMargins) + padding
                                      : naturalWidths_[column];
         ListSections->setColumnWidth(column, naturalWidths_[column]);
     }
@@ -684,7 +695,7 @@ void TFSection::ShareColumns()
 {
     // The columns share the list's width, less room for its scroll bar whether shown or not, so
     // that the bar coming and going never moves them: beyond their natural widths in proportion
-    // to them; below, the columns of words give up width down to their longest word, in
+    // to them; below, the columns of words give up width until their texts take two lines, in
     // proportion to what each can give; below that, the list scrolls.
     const int room = ListSections->width() - 2 * ListSections->frameWidth()
             - ListSections->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListSections);
@@ -713,6 +724,14 @@ void TFSection::ShareColumns()
         const int upTo = static_cast<int>(static_cast<long long>(spare) * weighed / shares);
         widths[column] += upTo - given;
         given = upTo;
+    }
+    // A share keeps its per cent sign: between two lines of the whole and its least, some
+    // "перегрузка 48,71 %" would leave the sign alone on a line, so the column is the one or the
+    // other, and what it does not take goes to the verdicts beside it.
+    if (widths[colStrength] > leastWidths_[colStrength]
+        && widths[colStrength] < naturalWidths_[colStrength]) {
+        widths[colVerdict] += widths[colStrength] - leastWidths_[colStrength];
+        widths[colStrength] = leastWidths_[colStrength];
     }
     bool changed = false;
     for (int column = 0; column < kColumnCount; ++column) {

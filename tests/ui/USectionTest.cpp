@@ -1268,6 +1268,16 @@ void TestUSection::columnsShareTheWidth()
                                 > list->columnWidth(column) - CellMargins(*list);
         }
         fault(narrower == wrapped, wrapped ? "nothing wraps" : "a text wraps");
+        // A share keeps its per cent sign on its line.
+        const int width = list->columnWidth(TFSection::colStrength) - CellMargins(*list);
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = list->topLevelItem(row);
+            const QString text = item->text(TFSection::colStrength);
+            const QFontMetrics metrics(item->font(TFSection::colStrength));
+            if (text.endsWith(" %") && metrics.horizontalAdvance(text) > width
+                && metrics.horizontalAdvance(text.chopped(2)) <= width)
+                faults << text + " leaves its sign alone";
+        }
         Press(Qt::Key_Escape);
     });
     PressSectionButton();
