@@ -31,13 +31,6 @@ constexpr int kTitleBar = 24;
 // The smallest letters a caption may have, in logical pixels.
 constexpr int kLeastLetters = 9;
 
-// How a window is opened: modal ones are met by the watcher, the others are returned.
-struct TWindowCase {
-    const char *Name;
-    // Opens the window; returns it when it is not modal, else nullptr once it has closed.
-    std::function<QWidget *()> Open;
-};
-
 // The name of a child for a fault: its object name, else its class.
 QString Named(const QWidget &widget)
 {
@@ -164,16 +157,56 @@ QString LongMessage()
             .arg(QString(245, u'я'));
 }
 
-// A modal window opened by open, checked by the watcher while it is up and then closed.
-QWidget *CheckModal(TModalWatcher &watcher, QStringList &faults, const std::function<void()> &open)
-{
-    watcher.Expect([&faults](QWidget &modal) {
-        faults << FaultsOpenedAndShrunk(modal);
-        modal.close();
-    });
-    open();
-    return nullptr;
-}
+// The windows, each opened as the user opens it (or as the program shows a message). A modal
+// one is met by the watcher while it is up; Open returns any other.
+struct TWindowCase {
+    const char *Name;
+    const char *Class; // the class the window is, or inherits
+    bool Modal;
+    std::function<QWidget *()> Open;
+};
+
+const TWindowCase kWindows[] = {
+    { "Подбор сечения", "TFSection", true,
+      [] {
+          FMorvalet->ButtonSection->setFocus();
+          QTest::keyClick(FMorvalet->ButtonSection, Qt::Key_Space);
+          return nullptr;
+      } },
+    { "Сведения об объекте", "TFProject", true,
+      [] {
+          FMorvalet->ActionProject->trigger();
+          return nullptr;
+      } },
+    { "Материалы", "TFMaterials", false,
+      [] {
+          FMorvalet->ActionMaterials->trigger();
+          return static_cast<QWidget *>(FMorvalet->MaterialsWindow());
+      } },
+    { "О программе", "TFAbout", true,
+      [] {
+          FMorvalet->Button2->click();
+          return nullptr;
+      } },
+    { "Печать", "QPrintPreviewDialog", true,
+      [] {
+          Calculate();
+          FMorvalet->PrintCommands->ActionPrint->trigger();
+          return nullptr;
+      } },
+    { "сообщение", "QMessageBox", true,
+      [] {
+          ShowWarning(LongMessage());
+          return nullptr;
+      } },
+    { "ошибка с пояснением", "QMessageBox", true,
+      [] {
+          ShowException(LongMessage(),
+                        QStringLiteral("Поле «Пролет А, м»: нужно число, а введено «%1».")
+                                .arg(QString(300, u'1')));
+          return nullptr;
+      } },
+};
 
 } // namespace
 
@@ -199,51 +232,31 @@ void TestScreenFit::screenIsTheOneAskedFor()
 void TestScreenFit::windowFitsTheScreen_data()
 {
     QTest::addColumn<int>("row");
-    // The rows' index into the table of windows in windowFitsTheScreen.
-    const char *const names[]
-            = { "Подбор сечения", "Сведения об объекте", "Материалы",          "О программе",
-                "Печать",         "сообщение",           "ошибка с пояснением" };
-    for (int row = 0; row < static_cast<int>(std::size(names)); ++row)
-        QTest::newRow(names[row]) << row;
+    for (int row = 0; row < static_cast<int>(std::size(kWindows)); ++row)
+        QTest::newRow(kWindows[row].Name) << row;
 }
 
 void TestScreenFit::windowFitsTheScreen()
 {
     QFETCH(int, row);
+    const TWindowCase &window = kWindows[row];
     const TRunningProgram program(RussianLocale());
     TModalWatcher watcher;
     QStringList faults;
-    const auto modal = [&](std::function<void()> open) {
-        return [&watcher, &faults, open] { return CheckModal(watcher, faults, open); };
-    };
-    const TWindowCase windows[] = {
-        { "Подбор сечения", modal([] {
-              FMorvalet->ButtonSection->setFocus();
-              QTest::keyClick(FMorvalet->ButtonSection, Qt::Key_Space);
-          }) },
-        { "Сведения об объекте", modal([] { FMorvalet->ActionProject->trigger(); }) },
-        { "Материалы",
-          [] {
-              FMorvalet->ActionMaterials->trigger();
-              return static_cast<QWidget *>(FMorvalet->MaterialsWindow());
-          } },
-        { "О программе", modal([] { FMorvalet->Button2->click(); }) },
-        { "Печать", modal([] {
-              Calculate();
-              FMorvalet->PrintCommands->ActionPrint->trigger();
-          }) },
-        { "сообщение", modal([] { ShowWarning(LongMessage()); }) },
-        { "ошибка с пояснением", modal([] {
-              ShowException(LongMessage(),
-                            QStringLiteral("Поле «Пролет А, м»: нужно число, а "
-                                           "введено «%1».")
-                                    .arg(QString(300, u'1')));
-          }) },
-    };
-    QCOMPARE(QString::fromUtf8(windows[row].Name), QString::fromUtf8(QTest::currentDataTag()));
-    if (QWidget *window = windows[row].Open()) {
-        faults << FaultsOpenedAndShrunk(*window);
-        window->close();
+    if (window.Modal)
+        watcher.Expect([&faults, &window](QWidget &modal) {
+            if (!modal.inherits(window.Class))
+                faults << QString("a %1 opened").arg(modal.metaObject()->className());
+            faults << FaultsOpenedAndShrunk(modal);
+            modal.close();
+        });
+    QWidget *opened = window.Open();
+    // A window that is not modal is there once Open returns.
+    QCOMPARE(opened != nullptr, !window.Modal);
+    if (opened) {
+        QVERIFY(opened->inherits(window.Class));
+        faults << FaultsOpenedAndShrunk(*opened);
+        opened->close();
     }
     QCOMPARE(watcher.Pending(), 0);
     QCOMPARE(faults.join(QStringLiteral("\n")), QString());
