@@ -23,8 +23,9 @@
 namespace {
 
 // The working's own quantities of the deflection curve, which no table shows: the reaction and the
-// curve's constants and the zero-slope point from four significant digits on, three at fewest. Fewer
-// digits here ask fewer of the numbers they are worked from, whose sums and differences cancel.
+// curve's constants and the zero-slope point from four significant digits on, three at fewest.
+// Fewer digits here ask fewer of the numbers they are worked from, whose sums and differences
+// cancel.
 constexpr int kCurveSignificant = 4;
 constexpr int kPointSignificant = 4;
 constexpr int kFewestSignificant = 3;
@@ -34,7 +35,8 @@ int DecimalsFor(Extended value, int significant)
 {
     if (value == 0 || !std::isfinite(value))
         return 0;
-    return std::max(0, significant - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+    return std::max(0,
+                    significant - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
 }
 
 // The most decimals one step may add to its numbers in all; a single has at most nine
@@ -96,8 +98,8 @@ public:
     // text whenever that is a plain decimal in the step's unit.
     int Typed(const std::string &symbol, float value)
     {
-        return values_.Written(
-                WorkedNumber(value, ShortestDecimals(value), values_.Separator()), symbol);
+        return values_.Written(WorkedNumber(value, ShortestDecimals(value), values_.Separator()),
+                               symbol);
     }
     // A constant of the calculation, written as the shortest text of its double.
     int Constant(Extended value, const std::string &symbol = {})
@@ -120,12 +122,16 @@ public:
     void Given(std::string caption, std::string lhs, int result, std::string unit,
                std::string condition = {})
     {
-        Add({ TPlanKind::Given, std::move(caption), std::move(lhs), {}, result, std::move(unit),
+        Add({ TPlanKind::Given,
+              std::move(caption),
+              std::move(lhs),
+              {},
+              result,
+              std::move(unit),
               std::move(condition) });
     }
 
-    void Computed(std::string caption, std::string symbol, TTerm term, int result,
-                  std::string unit)
+    void Computed(std::string caption, std::string symbol, TTerm term, int result, std::string unit)
     {
         Add({ TPlanKind::Computed, std::move(caption), std::move(symbol), std::move(term), result,
               std::move(unit) });
@@ -134,8 +140,10 @@ public:
     void Conversion(std::string caption, std::string symbol, int from, std::string fromUnit,
                     TTerm term, int result, std::string unit)
     {
-        TPlan plan{ TPlanKind::Conversion, std::move(caption), std::move(symbol), std::move(term),
-                    result, std::move(unit) };
+        TPlan plan{
+            TPlanKind::Conversion, std::move(caption), std::move(symbol), std::move(term), result,
+            std::move(unit)
+        };
         plan.From = from;
         plan.FromUnit = std::move(fromUnit);
         Add(std::move(plan));
@@ -192,7 +200,8 @@ public:
             // their fewest, where no more hold.
             const int first = result.Decimals;
             int ceiling = first;
-            for (int decimals = result.MostDecimals; decimals >= result.FewestDecimals; --decimals) {
+            for (int decimals = result.MostDecimals; decimals >= result.FewestDecimals;
+                 --decimals) {
                 result.Decimals = decimals;
                 if (Holds(plan)) {
                     ceiling = decimals;
@@ -327,7 +336,8 @@ private:
         for (const int id : slots) {
             const TWorkedValue &value = values_[id];
             saved.push_back(value.Decimals);
-            room.push_back(std::max(0, (verdict ? value.Shortest : value.MostDecimals) - value.Decimals));
+            room.push_back(
+                    std::max(0, (verdict ? value.Shortest : value.MostDecimals) - value.Decimals));
         }
         // Rather digits at which the raised values' own steps still hold; failing that, any.
         for (const bool ownStepsToo : { true, false }) {
@@ -405,8 +415,7 @@ class TWorkingBuilder
 public:
     explicit TWorkingBuilder(const TRunRecord &record)
         : record_(record), plan_(record.DecimalSeparator)
-    {
-    }
+    { }
 
     TCalculationWorking Build()
     {
@@ -452,8 +461,9 @@ private:
             plan_.Computed(Caption(SlopeCosine), Symbol(SlopeCosine), Cosine(angle), cos, "");
         };
         if (p.UseGivenLoads) {
-            for (const auto &[quantity, value] : { std::pair{ DesignLoad, loads.DesignLoad },
-                                                   std::pair{ NormativeLoad, loads.NormativeLoad } })
+            for (const auto &[quantity, value] :
+                 { std::pair{ DesignLoad, loads.DesignLoad },
+                   std::pair{ NormativeLoad, loads.NormativeLoad } })
                 plan_.Given(Caption(quantity, " на 1 м горизонтальной проекции"),
                             Symbol(quantity) + " (задана)", Quantity(quantity, value, kLoadDigits),
                             Unit(quantity));
@@ -475,8 +485,8 @@ private:
         Quantity(NormativeRafterLoad, loads.NormativeRafter, kLoadDigits);
         plan_.Computed(Caption(NormativeRafterLoad, ", нормативный (b × h — сечение ноги в м)"),
                        Symbol(NormativeRafterLoad),
-                       Value(plan_.Typed("b", p.RafterWidth)) * Value(plan_.Typed("h", p.RafterHeight))
-                               * density / Q(SlopeCosine),
+                       Value(plan_.Typed("b", p.RafterWidth))
+                               * Value(plan_.Typed("h", p.RafterHeight)) * density / Q(SlopeCosine),
                        ids_.Id(NormativeRafterLoad), perMetre);
         design(NormativeRafterLoad, DesignRafterLoad, ", расчетный", deadFactor,
                loads.DesignRafter);
@@ -527,7 +537,8 @@ private:
                         "(α ≤ " + Degrees(kSnowFullUpTo) + ")");
         } else if (p.SlopeDeg < kSnowNoneFrom) {
             const TTerm one = Value(plan_.Constant(1));
-            plan_.Computed(Caption(SnowCoefficient, " (" + Degrees(kSnowFullUpTo) + " < α < "
+            plan_.Computed(Caption(SnowCoefficient,
+                                   " (" + Degrees(kSnowFullUpTo) + " < α < "
                                            + Degrees(kSnowNoneFrom) + ")"),
                            coefficient,
                            one
@@ -543,11 +554,10 @@ private:
         const int snow = plan_.Typed("S", p.SnowLoad);
         const std::string band = Degrees(kSnowBandFrom) + "…" + Degrees(kSnowBandTo);
         if (p.SlopeDeg >= kSnowBandFrom && p.SlopeDeg <= kSnowBandTo) {
-            plan_.Computed(Caption(EffectiveSnowLoad, " (α в пределах " + band + ")"),
-                           Symbol(EffectiveSnowLoad),
-                           Value(snow) * Value(plan_.Constant(kSnowBandFactor)),
-                           Quantity(EffectiveSnowLoad, loads.EffectiveSnowLoad, kLoadDigits),
-                           snowUnit);
+            plan_.Computed(
+                    Caption(EffectiveSnowLoad, " (α в пределах " + band + ")"),
+                    Symbol(EffectiveSnowLoad), Value(snow) * Value(plan_.Constant(kSnowBandFactor)),
+                    Quantity(EffectiveSnowLoad, loads.EffectiveSnowLoad, kLoadDigits), snowUnit);
         } else {
             // The load as typed: its shortest text, not the table's decimals.
             const int effective = Quantity(EffectiveSnowLoad, loads.EffectiveSnowLoad,
@@ -556,14 +566,15 @@ private:
                         snowUnit, "(α вне " + band + ")");
         }
         plan_.Computed(Caption(NormativeSnowLoad, " на ноге, нормативный"),
-                       Symbol(NormativeSnowLoad), Q(EffectiveSnowLoad) * Q(SnowCoefficient) * spacing,
+                       Symbol(NormativeSnowLoad),
+                       Q(EffectiveSnowLoad) * Q(SnowCoefficient) * spacing,
                        Quantity(NormativeSnowLoad, loads.NormativeSnow, kLoadDigits),
                        Unit(NormativeSnowLoad));
-        plan_.Computed(Caption(DesignSnowLoad, " на ноге, расчетный (γf.с — введенный коэффициент)"),
-                       Symbol(DesignSnowLoad),
-                       Q(NormativeSnowLoad) * Value(plan_.Typed("γf.с", p.SnowFactor)),
-                       Quantity(DesignSnowLoad, loads.DesignSnow, kLoadDigits),
-                       Unit(DesignSnowLoad));
+        plan_.Computed(
+                Caption(DesignSnowLoad, " на ноге, расчетный (γf.с — введенный коэффициент)"),
+                Symbol(DesignSnowLoad),
+                Q(NormativeSnowLoad) * Value(plan_.Typed("γf.с", p.SnowFactor)),
+                Quantity(DesignSnowLoad, loads.DesignSnow, kLoadDigits), Unit(DesignSnowLoad));
     }
 
     void Beam()
@@ -643,9 +654,8 @@ private:
         // The section's sizes are whole millimetres: in centimetres they are exact with one
         // decimal.
         const auto centimetres = [&](std::int32_t mm, const char *symbol) {
-            return Value(plan_.Values().Written(WorkedNumber(Extended(mm) / 10, mm % 10 == 0 ? 0 : 1,
-                                                             separator),
-                                                symbol));
+            return Value(plan_.Values().Written(
+                    WorkedNumber(Extended(mm) / 10, mm % 10 == 0 ? 0 : 1, separator), symbol));
         };
         const TTerm widthCm = centimetres(check.WidthMm, "b");
         const TTerm heightCm = centimetres(check.HeightMm, "h");
@@ -696,13 +706,14 @@ private:
         const TTerm m = Q(NormativeSupportMoment);
         const auto constant = [&](Extended value) { return Value(plan_.Constant(value)); };
         const int reaction = plan_.Own("P", curve.SimpleReaction, kCurveSignificant,
-                                         kFewestSignificant);
-        plan_.Computed("Пролет с наибольшим прогибом — " + std::string(SpanWords(beam.GoverningSpan).InText)
+                                       kFewestSignificant);
+        plan_.Computed("Пролет с наибольшим прогибом — "
+                               + std::string(SpanWords(beam.GoverningSpan).InText)
                                + ": реакция как у простой балки",
                        "P", q * l / constant(2), reaction, "кг");
         const TTerm p = Value(reaction);
         const int slopeConstant = plan_.Own("C", curve.SlopeConstant, kCurveSignificant,
-                                              kFewestSignificant);
+                                            kFewestSignificant);
         plan_.Computed("Постоянная угла поворота на крайней опоре (E·I·y' при x = 0)", "C",
                        (q * Power(l, 4) / constant(24) - p * Power(l, 3) / constant(6)
                         + m * Power(l, 3) / (constant(6) * l))
@@ -717,7 +728,7 @@ private:
                        point, "м");
         const TTerm x0 = Value(point);
         const int deflectionEI = plan_.Own("E·I·y", curve.DeflectionEI, kCurveSignificant,
-                                             kFewestSignificant);
+                                           kFewestSignificant);
         plan_.Computed("Прогиб в точке x0, умноженный на жесткость", "E·I·y",
                        p * Power(x0, 3) / constant(6) - q * Power(x0, 4) / constant(24)
                                - m * Power(x0, 3) / (constant(6) * l) + c * x0,
@@ -725,8 +736,7 @@ private:
         plan_.Computed(Caption(Deflection, " (E в МПа, I в см⁴)"), Symbol(Deflection),
                        constant(kMmPerEIUnit) * Magnitude(Value(deflectionEI))
                                / (Value(plan_.Constant(kElasticModulus, "E")) * Q(Inertia)),
-                       Quantity(Deflection, check.DeflectionMm, kReportDigits),
-                       Unit(Deflection));
+                       Quantity(Deflection, check.DeflectionMm, kReportDigits), Unit(Deflection));
 
         const int lengthMm = plan_.Stored(Symbol(length), beam.GoverningSpanMm, kReportDigits);
         ids_.Quantities[GoverningLengthMm] = lengthMm;

@@ -27,7 +27,7 @@
 
 // How a step's parts read in a line (WorkingLine).
 enum class TWorkingForm {
-    Chain,    // "M = … = (3,4641³ + …) … = 241,7 кг·м"; a given value "fm (…) = 13 МПа"
+    Chain, // "M = … = (3,4641³ + …) … = 241,7 кг·м"; a given value "fm (…) = 13 МПа"
     Equation, // "… · x² + C = 0: … · x² + (−143,64) = 0 → x0 = 1,553 м"
     Verdict,  // "σ ≥ fmd: 12,89 ≥ 10,4 → прочность не обеспечена"
 };

@@ -9,7 +9,8 @@ namespace {
 constexpr TQuantityWords kQuantities[] = {
     { TQuantity::SlopeCosine, "Косинус угла наклона", "cos α", "" },
     { TQuantity::SnowCoefficient, "Коэффициент μ по уклону", "μ", "" },
-    { TQuantity::EffectiveSnowLoad, "Снеговая нагрузка с множителем неравномерности", "S'", "кг/м2" },
+    { TQuantity::EffectiveSnowLoad, "Снеговая нагрузка с множителем неравномерности", "S'",
+      "кг/м2" },
     { TQuantity::NormativeRafterLoad, "Собственный вес ноги", "gн", "кг/м" },
     { TQuantity::DesignRafterLoad, "Собственный вес ноги", "gр", "кг/м" },
     { TQuantity::NormativeBattenLoad, "Обрешетка", "gобр.н", "кг/м" },

@@ -46,10 +46,10 @@ enum class TQuantity {
 
 struct TQuantityWords {
     TQuantity Quantity;
-    const char *Caption;     // "Момент сопротивления"
-    const char *Symbol;      // "W"; empty where the formulas give it none
-    const char *Unit;        // "см3"; empty for a pure number; the document writes it by
-                             // TypesetUnit
+    const char *Caption; // "Момент сопротивления"
+    const char *Symbol;  // "W"; empty where the formulas give it none
+    const char *Unit;    // "см3"; empty for a pure number; the document writes it by
+                         // TypesetUnit
 };
 
 // A plain unit as the document writes it, with superscripts and the raised dot: "см3" is "см³",

@@ -43,8 +43,7 @@ class TNumbers
 public:
     TNumbers(char separator, std::map<TQuantity, int> decimals)
         : separator_(separator), decimals_(std::move(decimals))
-    {
-    }
+    { }
 
     std::string operator()(Extended value, int digits) const
     {
@@ -96,8 +95,7 @@ TDocumentTable LoadsTable(const TRafterInput &input, float snowFactor, const TLo
         const auto given = [&number](TQuantity quantity, TInputField field, float value) {
             return std::vector<std::string>{ std::string(Caption(quantity)) + " "
                                                      + FieldCaption(field).DocumentCaption,
-                                             number(quantity, value, kLoadDigits),
-                                             Unit(quantity) };
+                                             number(quantity, value, kLoadDigits), Unit(quantity) };
         };
         return { "Нагрузки на стропильную ногу (заданы)",
                  {},

@@ -16,11 +16,11 @@
 struct TWorkedValue {
     std::string Symbol; // "q⊥н"; for a constant its own text
     Extended Value = 0;
-    int Decimals = 0;     // as now shown
-    int MostDecimals = 0; // never more: the stored single's shortest text
+    int Decimals = 0;       // as now shown
+    int MostDecimals = 0;   // never more: the stored single's shortest text
     int FewestDecimals = 0; // never fewer
     int Shortest = 0;       // the decimals of the single's shortest text, which a verdict may use
-    bool Fixed = false;   // written as Text always
+    bool Fixed = false;     // written as Text always
     std::string Text = {};
 };
 
@@ -36,7 +36,10 @@ public:
     int Written(const std::string &text, std::string symbol = {});
 
     TWorkedValue &operator[](int id) { return values_.at(static_cast<std::size_t>(id)); }
-    const TWorkedValue &operator[](int id) const { return values_.at(static_cast<std::size_t>(id)); }
+    const TWorkedValue &operator[](int id) const
+    {
+        return values_.at(static_cast<std::size_t>(id));
+    }
 
     // The value as the document shows it, and what that text stands for.
     std::string Text(int id) const;

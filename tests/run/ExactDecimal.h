@@ -96,7 +96,7 @@ public:
             return a.negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
         const int magnitude = CompareMagnitudes(a, b);
         const int signed_ = a.negative_ ? -magnitude : magnitude;
-        return signed_ < 0 ? std::strong_ordering::less
+        return signed_ < 0    ? std::strong_ordering::less
                 : signed_ > 0 ? std::strong_ordering::greater
                               : std::strong_ordering::equal;
     }
@@ -216,10 +216,7 @@ struct TExact {
         return (a <=> b) == std::strong_ordering::equal;
     }
 
-    long double Approximate() const
-    {
-        return Numerator.Approximate() / Denominator.Approximate();
-    }
+    long double Approximate() const { return Numerator.Approximate() / Denominator.Approximate(); }
 };
 
 // 10^n as a whole number.

@@ -22,7 +22,7 @@ TEST(QuantityWords, EveryQuantityHasItsOwnRowAndACaption)
 TEST(TypesetUnit, RaisesPowersAndTheProductDotAndLeavesTheRestAlone)
 {
     const std::pair<const char *, const char *> cases[] = {
-        { "см3", "см³" }, { "см4", "см⁴" },   { "кг/м2", "кг/м²" }, { "кг/м3", "кг/м³" },
+        { "см3", "см³" },   { "см4", "см⁴" },   { "кг/м2", "кг/м²" }, { "кг/м3", "кг/м³" },
         { "кг*м", "кг·м" }, { "кг·м", "кг·м" }, { "мм", "мм" },       { "", "" },
     };
     for (const auto &[plain, typeset] : cases)

@@ -157,7 +157,7 @@ private:
         for (;;) {
             int exponent = 0;
             for (const auto &[mark, n] : { std::pair{ "²", 2 }, std::pair{ "³", 3 },
-                                          std::pair{ "⁴", 4 }, std::pair{ "⁶", 6 } })
+                                           std::pair{ "⁴", 4 }, std::pair{ "⁶", 6 } })
                 if (text_.starts_with(mark)) {
                     text_.remove_prefix(std::string_view(mark).size());
                     exponent = n;
@@ -215,7 +215,8 @@ private:
     void Expect(std::string_view token)
     {
         if (!Take(token))
-            throw std::runtime_error("expected " + std::string(token) + " at: " + std::string(text_));
+            throw std::runtime_error("expected " + std::string(token)
+                                     + " at: " + std::string(text_));
     }
 
     std::string_view text_;
@@ -340,8 +341,7 @@ public:
     TDocumentChecker(const TRunDocumentContent &content, char separator, TFindings &findings,
                      std::string name)
         : content_(content), separator_(separator), findings_(findings), name_(std::move(name))
-    {
-    }
+    { }
 
     void Check()
     {
@@ -381,7 +381,10 @@ private:
             shown_[symbol].insert(text);
     }
 
-    std::string Number(const std::string &result) const { return result.substr(0, result.find(' ')); }
+    std::string Number(const std::string &result) const
+    {
+        return result.substr(0, result.find(' '));
+    }
 
     void Fail(const std::string &kind, const TWorkingStep &step)
     {
@@ -499,7 +502,8 @@ private:
         if (!step.Formula.ends_with(zero) || !step.Substituted.ends_with(zero))
             return Fail("equation without = 0", step);
         const std::string symbols = step.Formula.substr(0, step.Formula.size() - zero.size());
-        const std::string numbers = step.Substituted.substr(0, step.Substituted.size() - zero.size());
+        const std::string numbers = step.Substituted.substr(0,
+                                                            step.Substituted.size() - zero.size());
         Align(symbols, numbers, step);
         const auto root = ParseShown(Number(step.Result), separator_);
         if (!root)
@@ -542,7 +546,9 @@ private:
     void CheckTables()
     {
         using enum TQuantity;
-        const auto symbol = [](TQuantity quantity) { return std::string(QuantityWords(quantity).Symbol); };
+        const auto symbol = [](TQuantity quantity) {
+            return std::string(QuantityWords(quantity).Symbol);
+        };
         const auto cell = [&](const TDocumentTable &table, std::size_t row, std::size_t column,
                               const std::string &name) {
             if (row < table.Rows.size() && column < table.Rows[row].size())
@@ -553,8 +559,10 @@ private:
             cell(content_.Loads, 1, 1, symbol(NormativeLoad));
         } else {
             const std::pair<TQuantity, TQuantity> rows[] = {
-                { NormativeRafterLoad, DesignRafterLoad },   { NormativeBattenLoad, DesignBattenLoad },
-                { NormativeRoofingLoad, DesignRoofingLoad }, { NormativeSnowLoad, DesignSnowLoad },
+                { NormativeRafterLoad, DesignRafterLoad },
+                { NormativeBattenLoad, DesignBattenLoad },
+                { NormativeRoofingLoad, DesignRoofingLoad },
+                { NormativeSnowLoad, DesignSnowLoad },
                 { NormativeLoad, DesignLoad },
             };
             for (std::size_t row = 0; row < std::size(rows); ++row) {
@@ -565,16 +573,22 @@ private:
             cell(content_.Snow, 1, 1, symbol(EffectiveSnowLoad));
             cell(content_.Snow, 2, 1, symbol(SlopeCosine));
         }
-        const TQuantity beamRows[] = { LengthA, LengthB, DesignPerpLoad, NormativePerpLoad,
-                                       DesignSupportMoment, NormativeSupportMoment };
+        const TQuantity beamRows[] = { LengthA,
+                                       LengthB,
+                                       DesignPerpLoad,
+                                       NormativePerpLoad,
+                                       DesignSupportMoment,
+                                       NormativeSupportMoment };
         for (std::size_t row = 0; row < std::size(beamRows); ++row)
             cell(content_.Beam, row, 1, symbol(beamRows[row]));
         const bool spanA = content_.Beam.Rows.at(6).at(1).ends_with("А");
         cell(content_.Beam, 7, 1, spanA ? "LА" : "LВ");
         cell(content_.Beam, 8, 1, symbol(Deflection));
         const std::pair<std::size_t, TQuantity> sectionRows[] = {
-            { 1, SectionModulus }, { 2, Inertia }, { 3, TableResistance }, { 4, DesignResistance },
-            { 5, Stress },         { 7, BearingCapacity }, { 8, Deflection }, { 9, AllowableDeflection },
+            { 1, SectionModulus },  { 2, Inertia },
+            { 3, TableResistance }, { 4, DesignResistance },
+            { 5, Stress },          { 7, BearingCapacity },
+            { 8, Deflection },      { 9, AllowableDeflection },
         };
         for (const auto &[row, quantity] : sectionRows)
             cell(content_.Section, row, 1, symbol(quantity));
@@ -664,14 +678,18 @@ TRafterInput RandomInput(std::mt19937 &random, char separator)
     TRafterInput input = DefaultInput(separator);
     input.TextA = Decimal(uniform(1.0, 7.0), 2, separator);
     input.TextB = Decimal(uniform(1.0, 7.0), 2, separator);
-    input.TextSlope = Decimal(uniform(0.0, 65.0), std::uniform_int_distribution(0, 1)(random), separator);
-    input.TextRafterWidth = pick({ "40", "50", "60", "75", "80", "100", "125", "136", "150", "175" });
-    input.TextRafterHeight = pick({ "100", "125", "142", "150", "175", "180", "200", "225", "250" });
+    input.TextSlope = Decimal(uniform(0.0, 65.0), std::uniform_int_distribution(0, 1)(random),
+                              separator);
+    input.TextRafterWidth = pick(
+            { "40", "50", "60", "75", "80", "100", "125", "136", "150", "175" });
+    input.TextRafterHeight = pick(
+            { "100", "125", "142", "150", "175", "180", "200", "225", "250" });
     input.TextRafterSpacing = pick({ "550", "600", "800", "870", "900", "1000", "1200", "1500" });
     input.TextBattenWidth = pick({ "50", "75", "100", "150" });
     input.TextBattenHeight = pick({ "25", "32", "40", "50" });
     input.TextBattenSpacing = pick({ "250", "300", "350", "400", "500" });
-    input.TextRoofing = Decimal(uniform(5.0, 60.0), std::uniform_int_distribution(0, 1)(random), separator);
+    input.TextRoofing = Decimal(uniform(5.0, 60.0), std::uniform_int_distribution(0, 1)(random),
+                                separator);
     input.TextSnow = Decimal(uniform(50.0, 560.0), 0, separator);
     input.TextSnowFactor = WithSeparator(pick({ "1#4", "1#5", "1#6", "1#43" }), separator);
     input.GradeText = pick({ "1", "2", "3" });
@@ -852,8 +870,10 @@ TEST(WorkingRecompute, DumpDefault)
     if (!std::getenv("WORKING_DUMP"))
         GTEST_SKIP();
     TRafterInput input = DefaultInput(',');
-    if (const char *a = std::getenv("WORKING_A")) input.TextA = a;
-    if (const char *b = std::getenv("WORKING_B")) input.TextB = b;
+    if (const char *a = std::getenv("WORKING_A"))
+        input.TextA = a;
+    if (const char *b = std::getenv("WORKING_B"))
+        input.TextB = b;
     const TRunRecord record = RecordOf(input, ',');
     for (const TWorkingSection &section : ComposeCalculationWorking(record))
         for (const TWorkingStep &step : section.Steps)
