@@ -94,12 +94,30 @@ public:
         return values_.Stored(symbol, value, decimals,
                               ShortestDecimals(static_cast<double>(value)));
     }
-    // A value the user typed, as the single the run read: its shortest text, which is the typed
-    // text whenever that is a plain decimal in the step's unit.
+    // A value the user typed in another unit than the step's, as the single the run read: its
+    // shortest text.
     int Typed(const std::string &symbol, float value)
     {
         return values_.Written(WorkedNumber(value, ShortestDecimals(value), values_.Separator()),
                                symbol);
+    }
+    // A value typed in the step's unit: as typed when that is a plain decimal ("1,40"), with the
+    // minus sign «−»; otherwise as the single the run read.
+    int Typed(const std::string &symbol, float value, const std::string &text)
+    {
+        const char separator = values_.Separator();
+        const std::size_t digitsFrom = !text.empty() && text.front() == '-' ? 1 : 0;
+        bool plain = digitsFrom < text.size();
+        bool point = false;
+        for (std::size_t at = digitsFrom; at < text.size() && plain; ++at) {
+            if (text[at] == separator && !point && at > digitsFrom && at + 1 < text.size())
+                point = true;
+            else if (text[at] < '0' || text[at] > '9')
+                plain = false;
+        }
+        if (!plain || static_cast<float>(WorkedValue(text, separator)) != value)
+            return Typed(symbol, value);
+        return values_.Written(digitsFrom == 1 ? kMinusSign + text.substr(1) : text, symbol);
     }
     // A constant of the calculation, written as the shortest text of its double.
     int Constant(Extended value, const std::string &symbol = {})
@@ -452,7 +470,7 @@ private:
         using enum TQuantity;
         plan_.Section("Нагрузки");
 
-        const int slope = plan_.Typed("α", p.SlopeDeg);
+        const int slope = plan_.Typed("α", p.SlopeDeg, record_.Input.TextSlope);
         const int cos = Quantity(SlopeCosine, loads.CosSlope, kCosDigits);
         // The factor of the calculation's own cosine, which the assumptions state.
         const TTerm angle = Value(slope) * Value(plan_.Constant(kAngleFactor))
@@ -506,7 +524,8 @@ private:
         Quantity(NormativeRoofingLoad, loads.NormativeRoofing, kLoadDigits);
         plan_.Computed(Caption(NormativeRoofingLoad, ", нормативное (pкр — вес покрытия, кг/м²)"),
                        Symbol(NormativeRoofingLoad),
-                       Value(plan_.Typed("pкр", p.RoofingWeight)) * spacing / Q(SlopeCosine),
+                       Value(plan_.Typed("pкр", p.RoofingWeight, record_.Input.TextRoofing))
+                               * spacing / Q(SlopeCosine),
                        ids_.Id(NormativeRoofingLoad), perMetre);
         design(NormativeRoofingLoad, DesignRoofingLoad, ", расчетное", deadFactor,
                loads.DesignRoofing);
@@ -551,7 +570,7 @@ private:
         }
 
         const std::string snowUnit = Unit(EffectiveSnowLoad);
-        const int snow = plan_.Typed("S", p.SnowLoad);
+        const int snow = plan_.Typed("S", p.SnowLoad, record_.Input.TextSnow);
         const std::string band = Degrees(kSnowBandFrom) + "…" + Degrees(kSnowBandTo);
         if (p.SlopeDeg >= kSnowBandFrom && p.SlopeDeg <= kSnowBandTo) {
             plan_.Computed(
@@ -573,7 +592,8 @@ private:
         plan_.Computed(
                 Caption(DesignSnowLoad, " на ноге, расчетный (γf.с — введенный коэффициент)"),
                 Symbol(DesignSnowLoad),
-                Q(NormativeSnowLoad) * Value(plan_.Typed("γf.с", p.SnowFactor)),
+                Q(NormativeSnowLoad)
+                        * Value(plan_.Typed("γf.с", p.SnowFactor, record_.Input.TextSnowFactor)),
                 Quantity(DesignSnowLoad, loads.DesignSnow, kLoadDigits), Unit(DesignSnowLoad));
     }
 
@@ -585,10 +605,10 @@ private:
         plan_.Section("Балка на трех опорах");
 
         plan_.Computed(Caption(LengthA), Symbol(LengthA),
-                       Value(plan_.Typed("lА", p.SpanA)) / Q(SlopeCosine),
+                       Value(plan_.Typed("lА", p.SpanA, record_.Input.TextA)) / Q(SlopeCosine),
                        Quantity(LengthA, beam.LengthA, kLengthDigits), Unit(LengthA));
         plan_.Computed(Caption(LengthB), Symbol(LengthB),
-                       Value(plan_.Typed("lВ", p.SpanB)) / Q(SlopeCosine),
+                       Value(plan_.Typed("lВ", p.SpanB, record_.Input.TextB)) / Q(SlopeCosine),
                        Quantity(LengthB, beam.LengthB, kLengthDigits), Unit(LengthB));
         plan_.Computed(Caption(DesignPerpLoad), Symbol(DesignPerpLoad),
                        Q(DesignLoad) * Q(SlopeCosine) * Q(SlopeCosine),

@@ -87,8 +87,7 @@ TDocumentTable InputsTable(const TRafterInput &input)
     return table;
 }
 
-TDocumentTable LoadsTable(const TRafterInput &input, float snowFactor, const TLoadSet &loads,
-                          const TNumbers &number)
+TDocumentTable LoadsTable(const TRafterInput &input, const TLoadSet &loads, const TNumbers &number)
 {
     if (input.UseGivenLoads) {
         // Named as the window's fields the two loads were typed in.
@@ -111,9 +110,9 @@ TDocumentTable LoadsTable(const TRafterInput &input, float snowFactor, const TLo
     };
     const std::string unit = Unit(DesignLoad);
     // The dead loads' factor is the calculation's own, as the working writes it; the snow's is
-    // the single the run read.
+    // the text the run read.
     const std::string dead = number(kDeadLoadFactor, ShortestDecimals(double(kDeadLoadFactor)));
-    const std::string snow = number(snowFactor, ShortestDecimals(snowFactor));
+    const std::string snow = TypedText(ShownText(FieldText(input, ifSnowFactor)));
     return { "Нагрузки на стропильную ногу, на 1 м горизонтальной проекции",
              { "Нагрузка", "Нормативная, " + unit, "γf", "Расчетная, " + unit },
              { row(NormativeRafterLoad, Caption(NormativeRafterLoad), loads.NormativeRafter, dead,
@@ -416,7 +415,7 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
             TRafterFile{ record.Input, record.DecimalSeparator, record.Project });
     content.Verdicts = VerdictLines(record.ReportLines, results.Check);
     content.Inputs = InputsTable(record.Input);
-    content.Loads = LoadsTable(record.Input, results.Parameters.SnowFactor, results.Loads, number);
+    content.Loads = LoadsTable(record.Input, results.Loads, number);
     content.Snow = SnowTable(record.Input, results.Loads, number);
     content.Beam = BeamTable(results.Beam, results.Check, number);
     content.Diagrams = record.Diagrams;

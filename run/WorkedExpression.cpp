@@ -300,9 +300,9 @@ TTerm Magnitude(const TTerm &a)
     return Make(TTermKind::Magnitude, { a });
 }
 
-TTerm Cosine(const TTerm &degrees)
+TTerm Cosine(const TTerm &angle)
 {
-    return Make(TTermKind::Cosine, { degrees });
+    return Make(TTermKind::Cosine, { angle });
 }
 
 TTerm WholePart(const TTerm &a)

@@ -73,7 +73,7 @@ TTerm operator/(const TTerm &a, const TTerm &b);
 TTerm operator-(const TTerm &a);
 TTerm Power(const TTerm &base, int exponent); // exponent 2, 3, 4 or 6, written as a superscript
 TTerm Magnitude(const TTerm &a);              // "|a|"
-TTerm Cosine(const TTerm &degrees);           // "cos(a)", a in radians as written
+TTerm Cosine(const TTerm &angle);             // "cos(a)", a in radians as written
 TTerm WholePart(const TTerm &a);              // "⌊a⌋", the fraction dropped
 
 // The expression in symbols ("qр · cos α · cos α") and with the shown numbers put in

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -388,8 +387,6 @@ private:
 
     void Fail(const std::string &kind, const TWorkingStep &step)
     {
-        if (std::getenv("WORKING_FAILS"))
-            std::printf("FAIL %s %s\n", kind.c_str(), step.Formula.substr(0, 12).c_str());
         findings_.Add(kind, name_ + " " + WorkingLine(step));
     }
 
@@ -863,20 +860,4 @@ TEST(WorkingRecompute, RandomRoofsRecomputeExactlyFromTheirStrings)
     ExpectClean(findings, { .Results = 52, .Roots = 1 });
 }
 
-} // namespace
-namespace {
-TEST(WorkingRecompute, DumpDefault)
-{
-    if (!std::getenv("WORKING_DUMP"))
-        GTEST_SKIP();
-    TRafterInput input = DefaultInput(',');
-    if (const char *a = std::getenv("WORKING_A"))
-        input.TextA = a;
-    if (const char *b = std::getenv("WORKING_B"))
-        input.TextB = b;
-    const TRunRecord record = RecordOf(input, ',');
-    for (const TWorkingSection &section : ComposeCalculationWorking(record))
-        for (const TWorkingStep &step : section.Steps)
-            std::printf("%s\n", WorkingLine(step).c_str());
-}
 } // namespace
