@@ -364,10 +364,15 @@ private:
                     return true;
             }
         }
-        // Nothing makes it hold: leave the numbers as they were.
-        for (std::size_t at = 0; at < slots.size(); ++at)
-            values_[slots[at]].Decimals = saved[at];
-        return false;
+        // Nothing makes it hold (the singles' own digits do not reach): the operands come as close
+        // as their own steps allow, the result stays as it was.
+        bool raised = false;
+        for (std::size_t at = 0; at < slots.size(); ++at) {
+            const bool operand = slots[at] != plan.Result || verdict;
+            values_[slots[at]].Decimals = operand ? saved[at] + room[at] : saved[at];
+            raised = raised || (operand && room[at] > 0);
+        }
+        return raised;
     }
 
     // Tries every way to add exactly `budget` decimals over slots[at…], within their room.

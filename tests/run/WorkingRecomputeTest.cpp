@@ -780,10 +780,12 @@ void CheckCase(const TCase &c, TFindings &findings)
     TDocumentChecker(content, c.Separator, findings, "[" + c.Name + "]").Check();
 }
 
-// Steps whose result the working cannot yet reach from numbers its singles can show: where a
-// cosine, squared or under a fourth power of a length, and the cancelling terms of the deflection
-// curve ask for more digits than the calculation's singles hold alike. Kept as a ceiling that
-// may only fall; every other finding must be absent.
+// Steps whose result the working cannot yet reach from numbers its singles can show. A typed
+// value is written as typed, but the run worked with its single (89,9° is 89.9000015°), so the
+// exact recompute of the cosine and the stored one agree to about seven significant digits only;
+// squares and fourth powers of the lengths and the cancelling terms of the deflection curve then
+// ask for more than that. Kept as a ceiling that may only fall; every other finding must be
+// absent.
 struct TResidue {
     int Results = 0;
     int Roots = 0;
