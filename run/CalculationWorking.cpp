@@ -576,10 +576,12 @@ private:
 
         const std::string snowUnit = Unit(EffectiveSnowLoad);
         const int snow = plan_.Typed("S", p.SnowLoad, record_.Input.TextSnow);
-        const std::string band = Degrees(kSnowBandFrom) + "…" + Degrees(kSnowBandTo);
+        const std::string band = WorkedNumber(kSnowBandFrom, 0, record_.DecimalSeparator) + "…"
+                + Degrees(kSnowBandTo);
         if (p.SlopeDeg >= kSnowBandFrom && p.SlopeDeg <= kSnowBandTo) {
             plan_.Computed(
-                    Caption(EffectiveSnowLoad, " (α в пределах " + band + ")"),
+                    Caption(EffectiveSnowLoad,
+                            " (" + Degrees(kSnowBandFrom) + " ≤ α ≤ " + Degrees(kSnowBandTo) + ")"),
                     Symbol(EffectiveSnowLoad), Value(snow) * Value(plan_.Constant(kSnowBandFactor)),
                     Quantity(EffectiveSnowLoad, loads.EffectiveSnowLoad, kLoadDigits), snowUnit);
         } else {

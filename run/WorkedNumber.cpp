@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -31,6 +32,16 @@ int ShortestDecimalsOf(Float value)
 std::string WorkedNumber(Extended value, int decimals, char decimalSeparator)
 {
     std::string plain = FloatToStrF(value, kAllDigits, decimals, decimalSeparator);
+    if (plain.find('E') != std::string::npos) {
+        // Beyond 18 integer digits every digit is a whole one: written out all the same, with
+        // whatever point the C library writes taken for the separator.
+        char text[512];
+        std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
+        plain = text;
+        for (char &c : plain)
+            if (c != '-' && (c < '0' || c > '9'))
+                c = decimalSeparator;
+    }
     bool negative = !plain.empty() && plain.front() == '-';
     if (negative)
         plain.erase(0, 1);
