@@ -756,6 +756,23 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers_data()
                             "f < fпред: 14,4 < 17,3 → прогиб допустим" };
     QTest::newRow("given loads") << GivenLoads(
             '.') << '.' << QStringList{ "qр (задана) = 200 кг/м", "qн (задана) = 130 кг/м" };
+    // The edge cases of the working's digits, as the page's text reads them.
+    TRafterInput spanB = DefaultInput();
+    spanB.TextA = "1,5";
+    spanB.TextB = "4,5";
+    QTest::newRow("span B governs") << spanB << ',' << QStringList{ "LВ = 5,19615 м = 5196,15 мм" };
+    TRafterInput steep = DefaultInput('.');
+    steep.TextSlope = "89.9";
+    QTest::newRow("steep slope")
+            << steep << '.'
+            << QStringList{
+                   "cos α = cos(α · 3.141592 / 180) = cos(89.9 · 3.141592 / 180) = 0.001746",
+                   "μ = 0 (α ≥ 60°)", "S' = S = 120 кг/м² (α вне 20…30°)"
+               };
+    TRafterInput uplift = DefaultInput();
+    uplift.TextA = "7";
+    uplift.TextB = "0,6";
+    QTest::newRow("uplift at span B") << uplift << ',' << QStringList{};
 }
 
 // The working as the PDF's reader sees it: every step on its line, in the run's numbers, and
@@ -797,7 +814,15 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers()
             for (const auto &[start, pattern] : inReport) {
                 if (step.Formula.rfind(start, 0) != 0)
                     continue;
-                const QString number = Q(step.Result.substr(0, step.Result.find(' ')));
+                // The report writes the same value in its own format: no gaps between thousands,
+                // an exponent beyond seven digits.
+                const std::string shown = step.Result.substr(0, step.Result.find(' '));
+                const std::size_t point = shown.find(separator);
+                const int decimals = point == std::string::npos
+                        ? 0
+                        : static_cast<int>(shown.size() - point - 1);
+                const QString number = Q(
+                        ShownNumber(WorkedValue(shown, separator), decimals, separator));
                 const QString expected = Q(pattern).arg(number);
                 QVERIFY2(Q(report).contains(expected), qPrintable(expected));
                 ++found;
