@@ -12,7 +12,6 @@ namespace {
 
 constexpr Extended kSixth = static_cast<Extended>(1.0 / 6);
 constexpr Extended kTwentyFourth = static_cast<Extended>(1.0 / 24);
-constexpr Extended kMillimetresPerMetre = 1000;
 
 // Runs a span's analysis; an error leaving it is marked with the span (its step is marked within).
 template <typename Analysis>

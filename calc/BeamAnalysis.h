@@ -11,6 +11,9 @@
 // three-moment equation and, per span, the largest deflection where the curve has zero slope.
 // Forces are in kilograms-force (kg); deflections come out as E·I·y in kg·m³.
 
+// Millimetres in a metre: the governing span's length is stored in mm.
+inline constexpr Extended kMillimetresPerMetre = 1000;
+
 // The governing span's label as TBeamResult gives it, for the report; compare GoverningSpan.
 inline constexpr const char *kSpanALabel = "(пролет А)";
 inline constexpr const char *kSpanBLabel = "(пролет Б)";

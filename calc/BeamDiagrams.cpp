@@ -13,7 +13,6 @@ namespace {
 constexpr int kParts = 64;
 // The governing span's length in mm and its limit are taken as the analysis and the check take
 // them, so that the governing span's limit is the report's number to the last bit.
-constexpr Extended kMillimetresPerMetre = 1000;
 
 // One span as the diagrams see it: its curve from the analysis and where it lies on the rafter.
 struct TSpanFrame {

@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr Extended kAngleFactor = static_cast<Extended>(3.141592);
-constexpr Extended kDegreeDivisor = static_cast<Extended>(1.0 / 180);
+constexpr Extended kDegreeDivisor = static_cast<Extended>(1.0 / kDegreesPerHalfTurn);
 constexpr Extended kSnowGradient = static_cast<Extended>(1.0 / 35); // per degree above 25°
 
 } // namespace

@@ -22,6 +22,10 @@ inline constexpr float kSnowBandFrom = 20; // degrees, included
 inline constexpr float kSnowBandTo = 30;   // degrees, included
 inline constexpr float kSnowBandFactor = 1.25f;
 
+// The degree-to-radian factor of the slope's cosine: 3.141592 as a double, not pi, over 180.
+inline constexpr Extended kAngleFactor = static_cast<Extended>(3.141592);
+inline constexpr int kDegreesPerHalfTurn = 180;
+
 // The cosine of a slope in degrees as the loads take it, before it is stored: the degree-to-radian
 // factor is 3.141592 (not pi) over 180, both as doubles, and the angle is rounded to a double
 // before its cosine is taken; with it cos 30 degrees stores as 0.866025448 rather than 0.866025388.

@@ -12,10 +12,7 @@ namespace {
 
 constexpr Extended kSquareMmToCm = static_cast<Extended>(0.0001); // mm·mm³ → cm4 (b × h³)
 constexpr Extended kTwelfth = static_cast<Extended>(1.0 / 12);
-constexpr Extended kCubicMmToCm = static_cast<Extended>(0.001); // mm3 → cm3
-constexpr Extended kStressPerMoment = 10;                       // 1 kg·m = 10 N·m
 constexpr Extended kCapacityPerResistance = static_cast<Extended>(0.1);
-constexpr Extended kMmPerEIUnit = 1000000; // kg·m³/(MPa·cm4) → mm
 
 // A row of the timber code's table of bending resistances (MPa) of rectangular sections, by
 // grade and section size.
@@ -58,7 +55,7 @@ TSectionCheck ReadSectionSize(const std::string &textRafterWidth,
     // by 6 with truncation, and the quotient becomes a single before it is scaled (keep as
     // written); 128 bits hold b·h² for every pair of 32-bit sizes, where 32 bits would overflow
     // above about 1290 mm square.
-    const __int128 modulusMm3 = __int128(check.WidthMm) * check.HeightMm * check.HeightMm / 6;
+    const __int128 modulusMm3 = SectionModulusMm3(check.WidthMm, check.HeightMm);
     check.SectionModulus = AtStep(TCalcStep::SectionModulus, [&] {
         return StoreSingle(static_cast<float>(modulusMm3) * kCubicMmToCm);
     });

@@ -14,6 +14,21 @@
 inline constexpr Extended kModification = static_cast<Extended>(0.8);
 inline constexpr Extended kElasticModulus = 6800; // MPa
 
+// 1 kg·m is taken as 10 N·m: the moment in kg·m over W in cm3, times this, is MPa.
+inline constexpr Extended kStressPerMoment = 10;
+// E·I·y in kg·m³ over E in MPa and I in cm4, times this, is the deflection in mm.
+inline constexpr Extended kMmPerEIUnit = 1000000;
+
+// mm3 → cm3, as a multiplier.
+inline constexpr Extended kCubicMmToCm = static_cast<Extended>(0.001);
+
+// b·h²/6 in whole mm3, the fraction dropped, for a section b × h in whole mm: formed exactly (128
+// bits hold it for every pair of 32-bit sizes) and divided with truncation.
+inline __int128 SectionModulusMm3(std::int32_t widthMm, std::int32_t heightMm)
+{
+    return __int128(widthMm) * heightMm * heightMm / 6;
+}
+
 // The allowable deflection is the span over kDeflectionLimitDivisor (L/200); the check and the
 // diagrams take it as the span times kDeflectionLimit, the double nearest 1/200.
 inline constexpr int kDeflectionLimitDivisor = 200;

@@ -1,197 +1,420 @@
 #include "run/CalculationWorking.h"
 
 #include "calc/BeamAnalysis.h"
-#include "calc/Conversions.h"
-#include "calc/CubicSolver.h"
 #include "calc/Loads.h"
 #include "calc/NumberFormat.h"
 #include "calc/SectionCheck.h"
 #include "run/DocumentDigits.h"
-#include "run/QuantityWording.h"
 #include "run/RunWording.h"
+#include "run/WorkedExpression.h"
+#include "run/WorkedNumber.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <limits>
+#include <optional>
 #include <utility>
 
 // The working computes no quantity of the run: every result is a stored value of the record. What
-// it does work out is how many digits each number put into a formula needs: the formula is
-// evaluated from its operands as they are shown, and the operands get more significant digits
-// until that gives the shown result. A result always keeps the digits of the document's tables.
+// it works out is how many decimals each value is written with. It starts from the decimals of
+// the document's tables and raises them, never beyond a value's shortest text, until every
+// step's numbers as shown give its shown result when worked exactly, and every verdict's numbers
+// tell it; a value raised for one step is raised wherever it is shown.
 
 namespace {
 
-// The working's own quantities of the deflection curve, which no table shows: a reaction and the
-// curve's constants to the hundredth, the zero-slope point to the millimetre.
-constexpr int kCurveDigits = 2;
-constexpr int kPointDigits = 3;
+// The working's own quantities of the deflection curve, which no table shows: the reaction and the
+// curve's constants and the zero-slope point from four significant digits on, three at fewest.
+// Fewer digits here ask fewer of the numbers they are worked from, whose sums and differences
+// cancel.
+constexpr int kCurveSignificant = 4;
+constexpr int kPointSignificant = 4;
+constexpr int kFewestSignificant = 3;
 
-// Operands start with at least four significant digits and get up to nine, which tell every
-// single apart; beyond the program's seven they are written with as many as they carry.
-constexpr int kFirstSignificant = 4;
-constexpr int kLastSignificant = 9;
-constexpr int kMaxDecimals = 18;
+// The decimals that give value `significant` significant digits, none for a whole number of more.
+int DecimalsFor(Extended value, int significant)
+{
+    if (value == 0 || !std::isfinite(value))
+        return 0;
+    return std::max(0,
+                    significant - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+}
 
-constexpr Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
+// The most decimals one step may add to its numbers in all; a single has at most nine
+// significant digits, so no step needs more.
+constexpr int kMostAdded = 10;
 
-using TValues = std::vector<Extended>;
-using TEvaluation = std::function<Extended(const TValues &)>;
-using TReached = std::function<bool(const TValues &)>;
-
-// A number put into a formula: a stored value, raised in digits as the formula needs, or a value
-// the user typed (or a constant), always written as typed.
-struct TOperand {
-    Extended Value = 0;
-    int Digits = 0; // the fewest decimals it is written with
-    bool AsTyped = false;
+enum class TPlanKind {
+    Given,      // a value given by the user, a table or a branch of a rule: nothing to work
+    Computed,   // Result = Term
+    Conversion, // the same value in another unit: Result = Term, written "x u = y v"
+    Equation,   // Term = 0 at Result
+    Verdict,    // Left < Right, or Left ≥ Right
 };
 
-TOperand Stored(Extended value, int digits)
-{
-    return { value, digits, false };
-}
+struct TPlan {
+    TPlanKind Kind = TPlanKind::Given;
+    std::string Caption;
+    std::string Symbol; // the result's; for a given value the whole left-hand side
+    std::optional<TTerm> Term = {};
+    int Result = -1;
+    std::string Unit = {};
+    std::string Condition = {};
+    int From = -1; // of a conversion
+    std::string FromUnit = {};
+    int Left = -1; // of a verdict
+    int Right = -1;
+    bool Holds = false;
+    std::string Words = {};
+};
 
-Extended ReadBack(const std::string &text, char separator)
-{
-    try {
-        return StrToFloat(text, separator);
-    } catch (const ECalcError &) {
-        return kNaN;
-    }
-}
-
-// The fewest decimals that give the single back when read: what the user typed, as a rule.
-int TypedDecimals(float value, char separator)
-{
-    if (!std::isfinite(value))
-        return 0;
-    for (int digits = 0; digits < 12; ++digits) {
-        const Extended back = ReadBack(FloatToStrF(value, kLastSignificant, digits, separator),
-                                       separator);
-        if (std::isfinite(back) && static_cast<float>(back) == value)
-            return digits;
-    }
-    return 12;
-}
-
-class TWorkingWriter
+class TWorkingPlan
 {
 public:
-    explicit TWorkingWriter(char separator) : separator_(separator) { }
+    explicit TWorkingPlan(char separator) : values_(separator) { }
 
-    TOperand Typed(float value) const { return { value, TypedDecimals(value, separator_), true }; }
-    TOperand Constant(Extended value, int digits) const { return { value, digits, true }; }
+    TWorkedValues &Values() { return values_; }
 
-    std::string Number(Extended value, int digits) const
+    // A value of the working's own, which no table shows: first shown with `significant` digits,
+    // with as few as `fewest` where its step gives no more.
+    int Own(const std::string &symbol, float value, int significant, int fewest)
     {
-        return ShownNumber(value, digits, separator_);
+        const int id = values_.Stored(symbol, value, DecimalsFor(value, significant),
+                                      ShortestDecimals(value));
+        values_[id].FewestDecimals = std::min(values_[id].Decimals, DecimalsFor(value, fewest));
+        return id;
     }
 
-    // A step whose result is the stored value shown with resultDigits: the operands get digits
-    // until evaluate, from them as shown, rounds to the same text.
-    TWorkingStep Computed(std::string caption, std::string formula, const std::string &pattern,
-                          const std::vector<TOperand> &operands, const TEvaluation &evaluate,
-                          Extended stored, int resultDigits, const std::string &unit) const
+    // A stored value of the run, first shown with `decimals`.
+    int Stored(const std::string &symbol, float value, int decimals)
     {
-        const std::string shown = Number(stored, resultDigits);
-        const auto reached = [&](const TValues &values) {
-            const Extended value = evaluate(values);
-            return std::isfinite(value) && Number(value, resultDigits) == shown;
+        return values_.Stored(symbol, value, decimals, ShortestDecimals(value));
+    }
+    int StoredExtended(const std::string &symbol, Extended value, int decimals)
+    {
+        return values_.Stored(symbol, value, decimals,
+                              ShortestDecimals(static_cast<double>(value)));
+    }
+    // A value the user typed in another unit than the step's, as the single the run read: its
+    // shortest text.
+    int Typed(const std::string &symbol, float value)
+    {
+        return values_.Written(WorkedNumber(value, ShortestDecimals(value), values_.Separator()),
+                               symbol);
+    }
+    // A value typed in the step's unit: as typed when that is a plain decimal ("1,40"), with the
+    // minus sign «−»; otherwise as the single the run read.
+    int Typed(const std::string &symbol, float value, const std::string &text)
+    {
+        const char separator = values_.Separator();
+        const std::size_t digitsFrom = !text.empty() && text.front() == '-' ? 1 : 0;
+        bool plain = digitsFrom < text.size();
+        bool point = false;
+        for (std::size_t at = digitsFrom; at < text.size() && plain; ++at) {
+            if (text[at] == separator && !point && at > digitsFrom && at + 1 < text.size())
+                point = true;
+            else if (text[at] < '0' || text[at] > '9')
+                plain = false;
+        }
+        if (!plain || static_cast<float>(WorkedValue(text, separator)) != value)
+            return Typed(symbol, value);
+        return values_.Written(digitsFrom == 1 ? kMinusSign + text.substr(1) : text, symbol);
+    }
+    // A constant of the calculation, written as the shortest text of its double.
+    int Constant(Extended value, const std::string &symbol = {})
+    {
+        return values_.Written(WorkedNumber(value, ShortestDecimals(static_cast<double>(value)),
+                                            values_.Separator()),
+                               symbol);
+    }
+
+    void Section(std::string title) { sections_.push_back({ std::move(title), {} }); }
+
+    void Add(TPlan plan)
+    {
+        if (plan.Kind != TPlanKind::Verdict && plan.Result >= 0)
+            producers_.emplace(plan.Result, plans_.size());
+        plans_.push_back(std::move(plan));
+        owner_.push_back(sections_.size() - 1);
+    }
+
+    void Given(std::string caption, std::string lhs, int result, std::string unit,
+               std::string condition = {})
+    {
+        Add({ TPlanKind::Given,
+              std::move(caption),
+              std::move(lhs),
+              {},
+              result,
+              std::move(unit),
+              std::move(condition) });
+    }
+
+    void Computed(std::string caption, std::string symbol, TTerm term, int result, std::string unit)
+    {
+        Add({ TPlanKind::Computed, std::move(caption), std::move(symbol), std::move(term), result,
+              std::move(unit) });
+    }
+
+    void Conversion(std::string caption, std::string symbol, int from, std::string fromUnit,
+                    TTerm term, int result, std::string unit)
+    {
+        TPlan plan{
+            TPlanKind::Conversion, std::move(caption), std::move(symbol), std::move(term), result,
+            std::move(unit)
         };
-        return { std::move(caption), std::move(formula),
-                 Fill(pattern, Texts(operands, reached, kFirstSignificant)),
-                 WithUnit(shown, unit) };
+        plan.From = from;
+        plan.FromUnit = std::move(fromUnit);
+        Add(std::move(plan));
     }
 
-    // A verdict: the comparison holds for the operands as shown exactly when it holds for the
-    // stored values, so that the numbers never seem to contradict it. They start from their
-    // tables' digits, which the reader has just seen.
-    TWorkingStep Verdict(std::string caption, std::string formula, const std::string &pattern,
-                         const std::vector<TOperand> &operands, const TReached &holds, bool verdict,
-                         std::string result) const
+    void Equation(std::string caption, std::string unknown, TTerm term, int result,
+                  std::string unit)
     {
-        const auto reached = [&](const TValues &values) { return holds(values) == verdict; };
-        return { std::move(caption), std::move(formula), Fill(pattern, Texts(operands, reached, 1)),
-                 std::move(result), TWorkingForm::Verdict };
+        Add({ TPlanKind::Equation, std::move(caption), std::move(unknown), std::move(term), result,
+              std::move(unit) });
     }
 
-    // A value that is not worked out but given, by the user or by a table.
-    TWorkingStep Given(std::string caption, std::string formula, Extended stored, int digits,
-                       const std::string &unit) const
+    void Verdict(std::string caption, int left, int right, bool holds, std::string words)
     {
-        return { std::move(caption), std::move(formula), "",
-                 WithUnit(Number(stored, digits), unit) };
+        TPlan plan;
+        plan.Kind = TPlanKind::Verdict;
+        plan.Caption = std::move(caption);
+        plan.Left = left;
+        plan.Right = right;
+        plan.Holds = holds;
+        plan.Words = std::move(words);
+        Add(std::move(plan));
     }
+
+    // Raises decimals until every step holds as shown, or no more can be raised.
+    void Settle()
+    {
+        Ceilings();
+        for (int round = 0; round < 64; ++round) {
+            bool raised = false;
+            for (const TPlan &plan : plans_)
+                raised = Settle(plan) || raised;
+            if (!raised)
+                return;
+        }
+    }
+
+    // Lowers each value's most decimals to the most at which its own step holds with its operands
+    // at theirs, in the steps' order, which is the calculation's: a value shown with more digits
+    // than its own numbers can give would contradict its step.
+    void Ceilings()
+    {
+        for (const TPlan &plan : plans_) {
+            if (plan.Kind == TPlanKind::Given || plan.Kind == TPlanKind::Verdict)
+                continue;
+            TWorkedValue &result = values_[plan.Result];
+            const std::vector<int> operands = Operands(plan);
+            std::vector<int> saved;
+            for (const int id : operands) {
+                saved.push_back(values_[id].Decimals);
+                values_[id].Decimals = values_[id].MostDecimals;
+            }
+            // The working's own values may also show fewer digits than they start with, down to
+            // their fewest, where no more hold.
+            const int first = result.Decimals;
+            int ceiling = first;
+            for (int decimals = result.MostDecimals; decimals >= result.FewestDecimals;
+                 --decimals) {
+                result.Decimals = decimals;
+                if (Holds(plan)) {
+                    ceiling = decimals;
+                    break;
+                }
+            }
+            result.Decimals = std::min(first, ceiling);
+            result.MostDecimals = ceiling;
+            for (std::size_t at = 0; at < operands.size(); ++at)
+                values_[operands[at]].Decimals = saved[at];
+        }
+    }
+
+    std::vector<TWorkingSection> Write() const
+    {
+        std::vector<TWorkingSection> sections = sections_;
+        for (std::size_t at = 0; at < plans_.size(); ++at)
+            sections[owner_[at]].Steps.push_back(Write(plans_[at]));
+        return sections;
+    }
+
+    const TWorkedValues &Shown() const { return values_; }
 
 private:
-    static std::string WithUnit(std::string number, const std::string &unit)
+    std::string WithUnit(int id, const std::string &unit) const
     {
-        return unit.empty() ? number : number + " " + unit;
+        return unit.empty() ? values_.Text(id) : values_.Text(id) + " " + unit;
     }
 
-    std::string Text(const TOperand &operand, int significant) const
+    TWorkingStep Write(const TPlan &plan) const
     {
-        if (operand.AsTyped)
-            return FloatToStrF(operand.Value, kLastSignificant, operand.Digits, separator_);
-        int digits = operand.Digits;
-        if (std::isfinite(operand.Value) && operand.Value != 0) {
-            const Extended exponent = std::floor(std::log10(std::fabs(operand.Value)));
-            if (exponent > -kMaxDecimals && exponent < kMaxDecimals)
-                digits = std::max(digits, significant - 1 - static_cast<int>(exponent));
+        TWorkingStep step{ plan.Caption, {}, {}, {} };
+        switch (plan.Kind) {
+        case TPlanKind::Given:
+            step.Formula = plan.Symbol;
+            step.Result = WithUnit(plan.Result, plan.Unit);
+            step.Condition = plan.Condition;
+            break;
+        case TPlanKind::Computed:
+            step.Formula = plan.Symbol + " = " + SymbolsOf(*plan.Term, values_);
+            step.Substituted = NumbersOf(*plan.Term, values_);
+            step.Result = WithUnit(plan.Result, plan.Unit);
+            break;
+        case TPlanKind::Conversion:
+            step.Formula = plan.Symbol;
+            step.Substituted = WithUnit(plan.From, plan.FromUnit);
+            step.Result = WithUnit(plan.Result, plan.Unit);
+            break;
+        case TPlanKind::Equation:
+            step.Formula = SymbolsOf(*plan.Term, values_) + " = 0";
+            step.Substituted = NumbersOf(*plan.Term, values_) + " = 0";
+            step.Result = WithUnit(plan.Result, plan.Unit);
+            step.Form = TWorkingForm::Equation;
+            step.Unknown = plan.Symbol;
+            break;
+        case TPlanKind::Verdict: {
+            const char *sign = plan.Holds ? " < " : " ≥ ";
+            step.Formula = values_[plan.Left].Symbol + sign + values_[plan.Right].Symbol;
+            step.Substituted = values_.Text(plan.Left) + sign + values_.Text(plan.Right);
+            step.Result = plan.Words;
+            step.Form = TWorkingForm::Verdict;
+            break;
         }
-        digits = std::clamp(digits, 0, kMaxDecimals);
-        // Up to the program's precision this is ShownNumber itself.
-        return FloatToStrF(operand.Value, std::max(kShownPrecision, significant), digits,
-                           separator_);
+        }
+        return step;
     }
 
-    // The operands' texts from firstSignificant digits on, raised until reached holds for them as
-    // shown, or at the most digits when no count reaches it (a result on a rounding boundary).
-    std::vector<std::string> Texts(const std::vector<TOperand> &operands, const TReached &reached,
-                                   int firstSignificant) const
+    // Whether the shown number of id is what value, known to within error, rounds to.
+    bool RoundsTo(const TEvaluation &worked, int id) const
     {
-        std::vector<std::string> texts;
-        for (int significant = firstSignificant; significant <= kLastSignificant; ++significant) {
-            texts.clear();
-            TValues values;
-            for (const TOperand &operand : operands) {
-                texts.push_back(Text(operand, significant));
-                values.push_back(ReadBack(texts.back(), separator_));
+        if (!std::isfinite(worked.Value) || !std::isfinite(worked.Error))
+            return false;
+        const int decimals = values_[id].Decimals;
+        const std::string shown = values_.Text(id);
+        const char separator = values_.Separator();
+        return WorkedNumber(worked.Value - worked.Error, decimals, separator) == shown
+                && WorkedNumber(worked.Value + worked.Error, decimals, separator) == shown;
+    }
+
+    bool Holds(const TPlan &plan) const
+    {
+        switch (plan.Kind) {
+        case TPlanKind::Given:
+            return true;
+        case TPlanKind::Computed:
+        case TPlanKind::Conversion:
+            return RoundsTo(Evaluate(*plan.Term, values_), plan.Result);
+        case TPlanKind::Equation: {
+            // The shown root's rounding interval holds a change of sign.
+            const Extended half = 0.5L / std::pow(10.0L, values_[plan.Result].Decimals);
+            const Extended root = values_.Shown(plan.Result);
+            const TEvaluation below = Evaluate(*plan.Term, values_, root - half);
+            const TEvaluation above = Evaluate(*plan.Term, values_, root + half);
+            return (below.Value + below.Error < 0 && above.Value - above.Error > 0)
+                    || (below.Value - below.Error > 0 && above.Value + above.Error < 0);
+        }
+        case TPlanKind::Verdict: {
+            const Extended left = values_.Shown(plan.Left);
+            const Extended right = values_.Shown(plan.Right);
+            return plan.Holds ? left < right : left >= right;
+        }
+        }
+        return false;
+    }
+
+    std::vector<int> Operands(const TPlan &plan) const
+    {
+        if (plan.Kind == TPlanKind::Verdict)
+            return { plan.Left, plan.Right };
+        if (!plan.Term)
+            return {};
+        std::vector<int> ids = StoredValuesOf(*plan.Term, values_);
+        std::erase(ids, plan.Result);
+        return ids;
+    }
+
+    // Makes the plan hold with the fewest decimals added to its operands and its result, the
+    // operands first; whether any was raised. Fewest, because a value raised here must then hold
+    // with those decimals in its own step too.
+    bool Settle(const TPlan &plan)
+    {
+        if (Holds(plan))
+            return false;
+        std::vector<int> slots = Operands(plan);
+        if (plan.Kind != TPlanKind::Verdict && plan.Result >= 0 && !values_[plan.Result].Fixed)
+            slots.push_back(plan.Result);
+        std::vector<int> saved;
+        std::vector<int> room;
+        // A verdict is told whatever it costs: its numbers may take every digit their singles
+        // have, even where their own steps then cannot show as many.
+        const bool verdict = plan.Kind == TPlanKind::Verdict;
+        for (const int id : slots) {
+            const TWorkedValue &value = values_[id];
+            saved.push_back(value.Decimals);
+            room.push_back(
+                    std::max(0, (verdict ? value.Shortest : value.MostDecimals) - value.Decimals));
+        }
+        // Rather digits at which the raised values' own steps still hold; failing that, any.
+        for (const bool ownStepsToo : { true, false }) {
+            for (int budget = 1; budget <= kMostAdded; ++budget) {
+                if (Spread(slots, saved, room, 0, budget, plan, ownStepsToo))
+                    return true;
             }
-            if (reached(values))
-                break;
         }
-        return texts;
+        // Nothing makes it hold (the singles' own digits do not reach): the operands come as close
+        // as their own steps allow, the result stays as it was.
+        bool raised = false;
+        for (std::size_t at = 0; at < slots.size(); ++at) {
+            const bool operand = slots[at] != plan.Result || verdict;
+            values_[slots[at]].Decimals = operand ? saved[at] + room[at] : saved[at];
+            raised = raised || (operand && room[at] > 0);
+        }
+        return raised;
     }
 
-    // The pattern with {n} replaced by the n-th text; a negative number goes in brackets.
-    static std::string Fill(const std::string &pattern, const std::vector<std::string> &texts)
+    // Tries every way to add exactly `budget` decimals over slots[at…], within their room.
+    bool Spread(const std::vector<int> &slots, const std::vector<int> &saved,
+                const std::vector<int> &room, std::size_t at, int budget, const TPlan &plan,
+                bool ownStepsToo)
     {
-        std::string filled;
-        for (std::size_t at = 0; at < pattern.size(); ++at) {
-            const std::size_t close = pattern.find('}', at);
-            if (pattern[at] != '{' || close == std::string::npos) {
-                filled += pattern[at];
-                continue;
+        if (at + 1 == slots.size() || slots.empty()) {
+            if (slots.empty() || budget > room[at])
+                return false;
+            values_[slots[at]].Decimals = saved[at] + budget;
+            if (!Holds(plan))
+                return false;
+            if (!ownStepsToo)
+                return true;
+            for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+                const auto own = producers_.find(slots[slot]);
+                if (values_[slots[slot]].Decimals != saved[slot] && own != producers_.end()
+                    && &plans_[own->second] != &plan && !Holds(plans_[own->second]))
+                    return false;
             }
-            const std::size_t index = std::stoul(pattern.substr(at + 1, close - at - 1));
-            const std::string &text = texts.at(index);
-            filled += !text.empty() && text.front() == '-' ? "(" + text + ")" : text;
-            at = close;
+            return true;
         }
-        return filled;
+        for (int added = std::min(budget, room[at]); added >= 0; --added) {
+            values_[slots[at]].Decimals = saved[at] + added;
+            if (Spread(slots, saved, room, at + 1, budget - added, plan, ownStepsToo))
+                return true;
+        }
+        values_[slots[at]].Decimals = saved[at];
+        return false;
     }
 
-    char separator_;
+    TWorkedValues values_;
+    std::vector<TWorkingSection> sections_;
+    std::vector<TPlan> plans_;
+    std::vector<std::size_t> owner_;
+    std::map<int, std::size_t> producers_; // the step that gives each value
 };
 
-// A quantity's caption with the working's note after it, its symbol and its unit as the working
-// writes it, with superscripts.
-std::string Caption(TQuantity quantity, const char *note = "")
+std::string Caption(TQuantity quantity, const std::string &note = "")
 {
-    return QuantityWords(quantity).Caption + std::string(note);
+    return QuantityWords(quantity).Caption + note;
 }
 
 std::string Symbol(TQuantity quantity)
@@ -201,385 +424,377 @@ std::string Symbol(TQuantity quantity)
 
 std::string Unit(TQuantity quantity)
 {
-    return QuantityWords(quantity).TypesetUnit;
+    return TypesetUnit(QuantityWords(quantity).Unit);
 }
 
-// "25°": an angle of the snow rule, in whole degrees.
-std::string Degrees(const TWorkingWriter &w, float degrees)
+// The values of the run the working shows, by the table quantity they are (where they are one).
+struct TWorkedIds {
+    std::map<TQuantity, int> Quantities;
+    int Id(TQuantity quantity) const { return Quantities.at(quantity); }
+};
+
+class TWorkingBuilder
 {
-    return w.Number(degrees, 0) + "°";
-}
+public:
+    explicit TWorkingBuilder(const TRunRecord &record)
+        : record_(record), plan_(record.DecimalSeparator)
+    { }
 
-Extended Cube(Extended x)
-{
-    return x * x * x;
-}
-
-TWorkingSection LoadsSection(const TRunRecord &record, const TWorkingWriter &w)
-{
-    const TRafterParameters &p = record.Results.Parameters;
-    const TLoadSet &loads = record.Results.Loads;
-    TWorkingSection section{ "Нагрузки", {} };
-    auto &steps = section.Steps;
-
-    const TWorkingStep cosine = w.Computed(
-            Caption(TQuantity::SlopeCosine), Symbol(TQuantity::SlopeCosine), "cos {0}°",
-            { w.Typed(p.SlopeDeg) }, [](const TValues &v) { return SlopeCosine(v[0]); },
-            loads.CosSlope, kCosDigits, Unit(TQuantity::SlopeCosine));
-    if (p.UseGivenLoads) {
-        for (const auto &[quantity, value] :
-             { std::pair{ TQuantity::DesignLoad, loads.DesignLoad },
-               std::pair{ TQuantity::NormativeLoad, loads.NormativeLoad } })
-            steps.push_back(w.Given(Caption(quantity, " на 1 м горизонтальной проекции"),
-                                    Symbol(quantity) + " (задана)", value, kLoadDigits,
-                                    Unit(quantity)));
-        steps.push_back(cosine);
-        return section;
-    }
-    steps.push_back(cosine);
-
-    const TOperand cos = Stored(loads.CosSlope, kCosDigits);
-    const TOperand spacing = w.Typed(p.RafterSpacing);
-    const TOperand deadFactor = w.Constant(kDeadLoadFactor, 1);
-    const TOperand density = w.Constant(kTimberDensity, 0);
-    const auto design = [&](const std::string &caption, const char *formula, float normative,
-                            const TOperand &factor, float stored) {
-        steps.push_back(w.Computed(
-                caption, formula, "{0} · {1}", { Stored(normative, kLoadDigits), factor },
-                [](const TValues &v) { return v[0] * v[1]; }, stored, kLoadDigits,
-                Unit(TQuantity::DesignLoad)));
-    };
-    const std::string perMetre = Unit(TQuantity::NormativeLoad);
-
-    steps.push_back(w.Computed(
-            Caption(TQuantity::NormativeRafterLoad, ", нормативный (") + Symbol(TQuantity::Section)
-                    + " — сечение ноги в м, ρ = " + w.Number(kTimberDensity, 0) + " кг/м³)",
-            "gн = b · h · ρ / cos α", "{0} · {1} · {2} / {3}",
-            { w.Typed(p.RafterWidth), w.Typed(p.RafterHeight), density, cos },
-            [](const TValues &v) { return v[0] * v[1] * v[2] / v[3]; }, loads.NormativeRafter,
-            kLoadDigits, perMetre));
-    design(Caption(TQuantity::DesignRafterLoad, ", расчетный"), "gр = gн · γf",
-           loads.NormativeRafter, deadFactor, loads.DesignRafter);
-
-    steps.push_back(w.Computed(
-            Caption(TQuantity::NormativeBattenLoad,
-                    ", нормативная (bо × hо — сечение бруска в м, s — шаг стропил в м, "
-                    "a — шаг обрешетки в м)"),
-            "gобр.н = bо · hо · ρ · s / a / cos α", "{0} · {1} · {2} · {3} / {4} / {5}",
-            { w.Typed(p.BattenWidth), w.Typed(p.BattenHeight), density, spacing,
-              w.Typed(p.BattenSpacing), cos },
-            [](const TValues &v) { return v[0] * v[1] * v[2] * v[3] / v[4] / v[5]; },
-            loads.NormativeBattens, kLoadDigits, perMetre));
-    design(Caption(TQuantity::DesignBattenLoad, ", расчетная"), "gобр.р = gобр.н · γf",
-           loads.NormativeBattens, deadFactor, loads.DesignBattens);
-
-    steps.push_back(w.Computed(
-            Caption(TQuantity::NormativeRoofingLoad, ", нормативное (pкр — вес покрытия, кг/м²)"),
-            "gкр.н = pкр · s / cos α", "{0} · {1} / {2}",
-            { w.Typed(p.RoofingWeight), spacing, cos },
-            [](const TValues &v) { return v[0] * v[1] / v[2]; }, loads.NormativeRoofing,
-            kLoadDigits, perMetre));
-    design(Caption(TQuantity::DesignRoofingLoad, ", расчетное"), "gкр.р = gкр.н · γf",
-           loads.NormativeRoofing, deadFactor, loads.DesignRoofing);
-
-    const TOperand slope = w.Typed(p.SlopeDeg);
-    const std::string fullUpTo = Degrees(w, kSnowFullUpTo);
-    const std::string noneFrom = Degrees(w, kSnowNoneFrom);
-    const std::string coefficient = Unit(TQuantity::SnowCoefficient);
-    if (p.SlopeDeg <= kSnowFullUpTo) {
-        steps.push_back(w.Computed(
-                Caption(TQuantity::SnowCoefficient, " (α ≤ ") + fullUpTo + ")", "μ = 1", "1", {},
-                [](const TValues &) { return Extended(1); }, loads.SnowCoefficient,
-                kCoefficientDigits, coefficient));
-    } else if (p.SlopeDeg < kSnowNoneFrom) {
-        steps.push_back(w.Computed(
-                Caption(TQuantity::SnowCoefficient, " (") + fullUpTo + " < α < " + noneFrom + ")",
-                "μ = 1 − (α − 25) / 35", "1 − ({0} − 25) / 35", { slope },
-                [](const TValues &v) { return 1 - (v[0] - 25) / 35; }, loads.SnowCoefficient,
-                kCoefficientDigits, coefficient));
-    } else {
-        steps.push_back(w.Computed(
-                Caption(TQuantity::SnowCoefficient, " (α ≥ ") + noneFrom + ")", "μ = 0", "0", {},
-                [](const TValues &) { return Extended(0); }, loads.SnowCoefficient,
-                kCoefficientDigits, coefficient));
+    TCalculationWorking Build()
+    {
+        Loads();
+        Beam();
+        Strength();
+        Deflection();
+        plan_.Settle();
+        TCalculationWorking working{ plan_.Write(), {} };
+        for (const auto &[quantity, id] : ids_.Quantities)
+            working.Decimals[quantity] = plan_.Shown()[id].Decimals;
+        return working;
     }
 
-    const std::string bandFactor = w.Number(kSnowBandFactor, 2);
-    const std::string bandFrom = Degrees(w, kSnowBandFrom);
-    const std::string bandTo = Degrees(w, kSnowBandTo);
-    if (p.SlopeDeg >= kSnowBandFrom && p.SlopeDeg <= kSnowBandTo) {
-        steps.push_back(w.Computed(
-                Caption(TQuantity::EffectiveSnowLoad, " (") + bandFrom + " ≤ α ≤ " + bandTo + ")",
-                "S' = S · " + bandFactor, "{0} · {1}",
-                { w.Typed(p.SnowLoad), w.Constant(kSnowBandFactor, 2) },
-                [](const TValues &v) { return v[0] * v[1]; }, loads.EffectiveSnowLoad, kLoadDigits,
-                Unit(TQuantity::EffectiveSnowLoad)));
-    } else {
-        steps.push_back(w.Computed(
-                "Снеговая нагрузка: множитель " + bandFactor + " не применяется (уклон вне "
-                        + bandFrom + "…" + bandTo + ")",
-                "S' = S", "{0}", { w.Typed(p.SnowLoad) }, [](const TValues &v) { return v[0]; },
-                loads.EffectiveSnowLoad, kLoadDigits, Unit(TQuantity::EffectiveSnowLoad)));
+private:
+    int Quantity(TQuantity quantity, float value, int decimals)
+    {
+        const int id = plan_.Stored(Symbol(quantity), value, decimals);
+        ids_.Quantities[quantity] = id;
+        return id;
     }
-    steps.push_back(w.Computed(
-            Caption(TQuantity::NormativeSnowLoad, " на ноге, нормативный"), "Sн = S' · μ · s",
-            "{0} · {1} · {2}",
-            { Stored(loads.EffectiveSnowLoad, kLoadDigits),
-              Stored(loads.SnowCoefficient, kCoefficientDigits), spacing },
-            [](const TValues &v) { return v[0] * v[1] * v[2]; }, loads.NormativeSnow, kLoadDigits,
-            perMetre));
-    design(Caption(TQuantity::DesignSnowLoad, " на ноге, расчетный (γf — введенный)"),
-           "Sр = Sн · γf", loads.NormativeSnow, w.Typed(p.SnowFactor), loads.DesignSnow);
 
-    const auto sum = [](const TValues &v) { return v[0] + v[1] + v[2] + v[3]; };
-    steps.push_back(w.Computed(
-            "Полная нормативная нагрузка", "qн = gн + gобр.н + gкр.н + Sн", "{0} + {1} + {2} + {3}",
-            { Stored(loads.NormativeRafter, kLoadDigits),
-              Stored(loads.NormativeBattens, kLoadDigits),
-              Stored(loads.NormativeRoofing, kLoadDigits),
-              Stored(loads.NormativeSnow, kLoadDigits) },
-            sum, loads.NormativeLoad, kLoadDigits, Unit(TQuantity::NormativeLoad)));
-    steps.push_back(w.Computed(
-            "Полная расчетная нагрузка", "qр = gр + gобр.р + gкр.р + Sр", "{0} + {1} + {2} + {3}",
-            { Stored(loads.DesignRafter, kLoadDigits), Stored(loads.DesignBattens, kLoadDigits),
-              Stored(loads.DesignRoofing, kLoadDigits), Stored(loads.DesignSnow, kLoadDigits) },
-            sum, loads.DesignLoad, kLoadDigits, Unit(TQuantity::DesignLoad)));
-    return section;
-}
+    TTerm Q(TQuantity quantity) const { return Value(ids_.Id(quantity)); }
 
-TWorkingSection BeamSection(const TRunRecord &record, const TWorkingWriter &w)
-{
-    const TRafterParameters &p = record.Results.Parameters;
-    const TLoadSet &loads = record.Results.Loads;
-    const TBeamResult &beam = record.Results.Beam;
-    TWorkingSection section{ "Балка на трех опорах", {} };
-    auto &steps = section.Steps;
-
-    const TOperand cos = Stored(loads.CosSlope, kCosDigits);
-    const auto quotient = [](const TValues &v) { return v[0] / v[1]; };
-    steps.push_back(w.Computed(Caption(TQuantity::LengthA), "LА = lА / cos α", "{0} / {1}",
-                               { w.Typed(p.SpanA), cos }, quotient, beam.LengthA, kLengthDigits,
-                               Unit(TQuantity::LengthA)));
-    steps.push_back(w.Computed(Caption(TQuantity::LengthB), "LВ = lВ / cos α", "{0} / {1}",
-                               { w.Typed(p.SpanB), cos }, quotient, beam.LengthB, kLengthDigits,
-                               Unit(TQuantity::LengthB)));
-
-    const auto across = [](const TValues &v) { return v[0] * v[1] * v[1]; };
-    steps.push_back(w.Computed(Caption(TQuantity::DesignPerpLoad), "q⊥р = qр · cos α · cos α",
-                               "{0} · {1} · {1}", { Stored(loads.DesignLoad, kLoadDigits), cos },
-                               across, beam.DesignPerpLoad, kLoadDigits,
-                               Unit(TQuantity::DesignPerpLoad)));
-    steps.push_back(w.Computed(Caption(TQuantity::NormativePerpLoad), "q⊥н = qн · cos α · cos α",
-                               "{0} · {1} · {1}", { Stored(loads.NormativeLoad, kLoadDigits), cos },
-                               across, beam.NormativePerpLoad, kLoadDigits,
-                               Unit(TQuantity::NormativePerpLoad)));
-
-    const auto moment = [](const TValues &v) {
-        return (Cube(v[0]) + Cube(v[1])) * v[2] / (8 * (v[0] + v[1]));
-    };
-    const TOperand lengthA = Stored(beam.LengthA, kLengthDigits);
-    const TOperand lengthB = Stored(beam.LengthB, kLengthDigits);
-    const char *const pattern = "({0}³ + {1}³) · {2} / (8 · ({0} + {1}))";
-    steps.push_back(w.Computed(
-            Caption(TQuantity::DesignSupportMoment, " (уравнение трех моментов)"),
-            "Mр = (LА³ + LВ³) · q⊥р / (8 · (LА + LВ))", pattern,
-            { lengthA, lengthB, Stored(beam.DesignPerpLoad, kLoadDigits) }, moment,
-            beam.DesignSupportMoment, kReportDigits, Unit(TQuantity::DesignSupportMoment)));
-    steps.push_back(w.Computed(
-            Caption(TQuantity::NormativeSupportMoment), "Mн = (LА³ + LВ³) · q⊥н / (8 · (LА + LВ))",
-            pattern, { lengthA, lengthB, Stored(beam.NormativePerpLoad, kLoadDigits) }, moment,
-            beam.NormativeSupportMoment, kReportDigits, Unit(TQuantity::NormativeSupportMoment)));
-    return section;
-}
-
-// Which row of the table of bending resistances the section takes, in the table's words.
-std::string ResistanceRow(std::int32_t b, std::int32_t h)
-{
-    switch (ResistanceRowOf(b, h)) {
-    case TResistanceRowKind::WideAndDeep:
-        return "b > 130 мм, 130 мм ≤ h ≤ 500 мм";
-    case TResistanceRowKind::Medium:
-        return "110 мм ≤ b ≤ 130 мм, 110 мм ≤ h ≤ 500 мм";
-    case TResistanceRowKind::Other:
-        break;
+    std::string Degrees(float degrees)
+    {
+        return WorkedNumber(degrees, 0, record_.DecimalSeparator) + "°";
     }
-    return "прочие сечения";
-}
 
-TWorkingSection StrengthSection(const TRunRecord &record, const TWorkingWriter &w)
-{
-    const TBeamResult &beam = record.Results.Beam;
-    const TSectionCheck &check = record.Results.Check;
-    TWorkingSection section{ "Прочность над средней опорой", {} };
-    auto &steps = section.Steps;
+    void Loads()
+    {
+        const TRafterParameters &p = record_.Results.Parameters;
+        const TLoadSet &loads = record_.Results.Loads;
+        using enum TQuantity;
+        plan_.Section("Нагрузки");
 
-    // The section's sizes are whole millimetres: in centimetres they are exact with one decimal.
-    const auto centimetres = [&w](std::int32_t mm) {
-        return w.Constant(Extended(mm) / 10, mm % 10 == 0 ? 0 : 1);
-    };
-    const TOperand b = centimetres(check.WidthMm);
-    const TOperand h = centimetres(check.HeightMm);
-    steps.push_back(w.Computed(
-            Caption(TQuantity::SectionModulus, " сечения (b, h в см)"), "W = b · h² / 6",
-            "{0} · {1}² / 6", { b, h }, [](const TValues &v) { return v[0] * v[1] * v[1] / 6; },
-            check.SectionModulus, kReportDigits, Unit(TQuantity::SectionModulus)));
-    steps.push_back(w.Computed(
-            Caption(TQuantity::Inertia, " сечения (b, h в см)"), "I = b · h³ / 12",
-            "{0} · {1}³ / 12", { b, h }, [](const TValues &v) { return v[0] * Cube(v[1]) / 12; },
-            check.Inertia, kReportDigits, Unit(TQuantity::Inertia)));
+        const int slope = plan_.Typed("α", p.SlopeDeg, record_.Input.TextSlope);
+        const int cos = Quantity(SlopeCosine, loads.CosSlope, kCosDigits);
+        // The factor of the calculation's own cosine, which the assumptions state.
+        const TTerm angle = Value(slope) * Value(plan_.Constant(kAngleFactor))
+                / Value(plan_.Constant(kDegreesPerHalfTurn));
+        const auto cosine = [&] {
+            plan_.Computed(Caption(SlopeCosine), Symbol(SlopeCosine), Cosine(angle), cos, "");
+        };
+        if (p.UseGivenLoads) {
+            for (const auto &[quantity, value] :
+                 { std::pair{ DesignLoad, loads.DesignLoad },
+                   std::pair{ NormativeLoad, loads.NormativeLoad } })
+                plan_.Given(Caption(quantity, " на 1 м горизонтальной проекции"),
+                            Symbol(quantity) + " (задана)", Quantity(quantity, value, kLoadDigits),
+                            Unit(quantity));
+            cosine();
+            return;
+        }
+        cosine();
 
-    steps.push_back(w.Given(
-            Caption(TQuantity::TableResistance),
-            Symbol(TQuantity::TableResistance) + " по таблице (сорт "
-                    + ShownText(record.Input.GradeText) + ", сечение "
-                    + SectionText(check.WidthMm, check.HeightMm) + " " + Unit(TQuantity::Section)
-                    + ", " + ResistanceRow(check.WidthMm, check.HeightMm) + ")",
-            check.TableResistance, kReportDigits, Unit(TQuantity::TableResistance)));
-    steps.push_back(w.Computed(
-            Caption(TQuantity::DesignResistance, " изгибу (kmod = ") + w.Number(kModification, 1)
-                    + ")",
-            "fmd = fm · kmod", "{0} · {1}",
-            { w.Typed(check.TableResistance), w.Constant(kModification, 1) },
-            [](const TValues &v) { return v[0] * v[1]; }, check.DesignResistance, kReportDigits,
-            Unit(TQuantity::DesignResistance)));
+        const std::string perMetre = Unit(NormativeLoad);
+        const TTerm density = Value(plan_.Constant(kTimberDensity, "ρ"));
+        const TTerm deadFactor = Value(plan_.Constant(kDeadLoadFactor, "γf"));
+        const TTerm spacing = Value(plan_.Typed("s", p.RafterSpacing));
+        const auto design = [&](TQuantity normative, TQuantity quantity, const char *note,
+                                const TTerm &factor, float stored) {
+            plan_.Computed(Caption(quantity, note), Symbol(quantity), Q(normative) * factor,
+                           Quantity(quantity, stored, kLoadDigits), perMetre);
+        };
 
-    const TOperand moment = Stored(beam.DesignSupportMoment, kReportDigits);
-    const TOperand modulus = Stored(check.SectionModulus, kReportDigits);
-    steps.push_back(w.Computed(
-            Caption(TQuantity::Stress, " (1 кг·м = 10 Н·м)"), "σ = 10 · Mр / W", "10 · {0} / {1}",
-            { moment, modulus }, [](const TValues &v) { return 10 * v[0] / v[1]; }, check.Stress,
-            kStressDigits, Unit(TQuantity::Stress)));
-    steps.push_back(w.Verdict(
-            "Проверка прочности",
-            Symbol(TQuantity::Stress) + (check.StrengthOk ? " < " : " ≥ ")
-                    + Symbol(TQuantity::DesignResistance),
-            check.StrengthOk ? "{0} < {1}" : "{0} ≥ {1}",
-            { Stored(check.Stress, kStressDigits), Stored(check.DesignResistance, kReportDigits) },
-            [](const TValues &v) { return v[0] < v[1]; }, check.StrengthOk,
-            check.StrengthOk ? "прочность обеспечена" : "прочность не обеспечена"));
-    steps.push_back(w.Computed(
-            Caption(TQuantity::BearingCapacity, " над средней опорой"), "Mпред = fmd · W / 10",
-            "{0} · {1} / 10", { Stored(check.DesignResistance, kReportDigits), modulus },
-            [](const TValues &v) { return v[0] * v[1] / 10; }, check.BearingCapacity, kReportDigits,
-            Unit(TQuantity::BearingCapacity)));
-    return section;
-}
+        Quantity(NormativeRafterLoad, loads.NormativeRafter, kLoadDigits);
+        plan_.Computed(Caption(NormativeRafterLoad, ", нормативный (b × h — сечение ноги в м)"),
+                       Symbol(NormativeRafterLoad),
+                       Value(plan_.Typed("b", p.RafterWidth))
+                               * Value(plan_.Typed("h", p.RafterHeight)) * density / Q(SlopeCosine),
+                       ids_.Id(NormativeRafterLoad), perMetre);
+        design(NormativeRafterLoad, DesignRafterLoad, ", расчетный", deadFactor,
+               loads.DesignRafter);
 
-// The zero-slope point of a span from the curve's numbers as the beam analysis takes them; NaN
-// when there is none or the cubic cannot be solved.
-Extended ZeroSlopePoint(Extended q, Extended p, Extended m, Extended l, Extended c)
-{
-    try {
-        const float cubicCoef = StoreSingle(-q / 6);
-        const float squareCoef = StoreSingle(p * 0.5 - Divide(m, 2 * l));
-        TCubicRoots roots;
-        SolveCubic(cubicCoef, squareCoef, 0, StoreSingle(c), roots);
-        const float root = ZeroSlopeRoot(roots, l);
-        return root > 0 ? root : kNaN;
-    } catch (const ECalcError &) { }
-    return kNaN;
-}
+        Quantity(NormativeBattenLoad, loads.NormativeBattens, kLoadDigits);
+        plan_.Computed(Caption(NormativeBattenLoad,
+                               ", нормативная (bо × hо — сечение бруска в м, s — шаг стропил в м, "
+                               "a — шаг обрешетки в м)"),
+                       Symbol(NormativeBattenLoad),
+                       Value(plan_.Typed("bо", p.BattenWidth))
+                               * Value(plan_.Typed("hо", p.BattenHeight)) * density * spacing
+                               / Value(plan_.Typed("a", p.BattenSpacing)) / Q(SlopeCosine),
+                       ids_.Id(NormativeBattenLoad), perMetre);
+        design(NormativeBattenLoad, DesignBattenLoad, ", расчетная", deadFactor,
+               loads.DesignBattens);
 
-// E·I·y at x as the beam analysis works it; NaN where it cannot be worked (a zero length).
-Extended DeflectionEI(Extended x, Extended p, Extended q, Extended m, Extended l, Extended c)
-{
-    try {
-        return DeflectionAt(x, p, q, m, l, c);
-    } catch (const ECalcError &) { }
-    return kNaN;
-}
+        Quantity(NormativeRoofingLoad, loads.NormativeRoofing, kLoadDigits);
+        plan_.Computed(Caption(NormativeRoofingLoad, ", нормативное (pкр — вес покрытия, кг/м²)"),
+                       Symbol(NormativeRoofingLoad),
+                       Value(plan_.Typed("pкр", p.RoofingWeight, record_.Input.TextRoofing))
+                               * spacing / Q(SlopeCosine),
+                       ids_.Id(NormativeRoofingLoad), perMetre);
+        design(NormativeRoofingLoad, DesignRoofingLoad, ", расчетное", deadFactor,
+               loads.DesignRoofing);
 
-TWorkingSection DeflectionSection(const TRunRecord &record, const TWorkingWriter &w)
-{
-    const TBeamResult &beam = record.Results.Beam;
-    const TSectionCheck &check = record.Results.Check;
-    const bool spanA = beam.GoverningSpan == TBeamSpan::A;
-    const TSpanCurve &curve = spanA ? beam.CurveA : beam.CurveB;
-    const std::string span = SpanWords(beam.GoverningSpan).InText;
-    const std::string length = spanA ? "LА" : "LВ";
-    // The symbols of the span's length in the formulas below.
-    const auto symbols = [&length](std::string formula) {
-        for (std::size_t at = formula.find('L'); at != std::string::npos;
-             at = formula.find('L', at + length.size()))
-            formula.replace(at, 1, length);
-        return formula;
-    };
+        SnowSteps(slope, spacing);
 
-    TWorkingSection section{ "Прогиб", {} };
-    auto &steps = section.Steps;
-    const TOperand q = Stored(beam.NormativePerpLoad, kLoadDigits);
-    const TOperand l = Stored(curve.Length, kLengthDigits);
-    const TOperand m = Stored(beam.NormativeSupportMoment, kReportDigits);
-    const TOperand p = Stored(curve.SimpleReaction, kCurveDigits);
-    const TOperand c = Stored(curve.SlopeConstant, kCurveDigits);
-    const TOperand x = Stored(curve.ZeroSlopeX, kPointDigits);
+        const auto sum = [&](TQuantity a, TQuantity b, TQuantity c, TQuantity d) {
+            return Q(a) + Q(b) + Q(c) + Q(d);
+        };
+        plan_.Computed("Полная нормативная нагрузка", Symbol(NormativeLoad),
+                       sum(NormativeRafterLoad, NormativeBattenLoad, NormativeRoofingLoad,
+                           NormativeSnowLoad),
+                       Quantity(NormativeLoad, loads.NormativeLoad, kLoadDigits), perMetre);
+        plan_.Computed("Полная расчетная нагрузка", Symbol(DesignLoad),
+                       sum(DesignRafterLoad, DesignBattenLoad, DesignRoofingLoad, DesignSnowLoad),
+                       Quantity(DesignLoad, loads.DesignLoad, kLoadDigits), perMetre);
+    }
 
-    steps.push_back(w.Computed(
-            "Пролет с наибольшим прогибом — " + span + ": реакция как у простой балки",
-            symbols("P = q⊥н · L / 2"), "{0} · {1} / 2", { q, l },
-            [](const TValues &v) { return v[0] * v[1] / 2; }, curve.SimpleReaction, kCurveDigits,
-            "кг"));
-    steps.push_back(w.Computed(
-            "Постоянная угла поворота на крайней опоре (E·I·y' при x = 0)",
-            symbols("C = (q⊥н · L⁴ / 24 − P · L³ / 6 + Mн · L³ / (6 · L)) / L"),
-            "({0} · {1}⁴ / 24 − {2} · {1}³ / 6 + {3} · {1}³ / (6 · {1})) / {1}", { q, l, p, m },
-            [](const TValues &v) {
-                const Extended l4 = v[1] * v[1] * v[1] * v[1];
-                return (v[0] * l4 / 24 - v[2] * Cube(v[1]) / 6 + v[3] * Cube(v[1]) / (6 * v[1]))
-                        / v[1];
-            },
-            curve.SlopeConstant, kCurveDigits, "кг·м²"));
-    TWorkingStep root = w.Computed(
-            "Точка нулевого наклона x0: корень уравнения внутри пролета",
-            symbols("−q⊥н / 6 · x³ + (P / 2 − Mн / (2 · L)) · x² + C = 0"),
-            "−{0} / 6 · x³ + ({2} / 2 − {3} / (2 · {1})) · x² + {4} = 0", { q, l, p, m, c },
-            [](const TValues &v) { return ZeroSlopePoint(v[0], v[2], v[3], v[1], v[4]); },
-            curve.ZeroSlopeX, kPointDigits, "м");
-    root.Form = TWorkingForm::Equation;
-    root.Unknown = "x0";
-    steps.push_back(std::move(root));
-    steps.push_back(w.Computed(
-            "Прогиб в точке x0, умноженный на жесткость",
-            symbols("E·I·y = P · x0³ / 6 − q⊥н · x0⁴ / 24 − Mн · x0³ / (6 · L) + C · x0"),
-            "{2} · {4}³ / 6 − {0} · {4}⁴ / 24 − {3} · {4}³ / (6 · {1}) + {5} · {4}",
-            { q, l, p, m, x, c },
-            [](const TValues &v) { return DeflectionEI(v[4], v[2], v[0], v[3], v[1], v[5]); },
-            curve.DeflectionEI, kCurveDigits, "кг·м³"));
-    steps.push_back(w.Computed(
-            Caption(TQuantity::Deflection, " (E = ") + w.Number(kElasticModulus, 0) + " МПа, "
-                    + Symbol(TQuantity::Inertia) + " в " + Unit(TQuantity::Inertia) + ")",
-            "f = 10⁶ · |E·I·y| / (E · I)", "1000000 · {0} / ({1} · {2})",
-            { Stored(std::fabs(curve.DeflectionEI), kCurveDigits), w.Constant(kElasticModulus, 0),
-              Stored(check.Inertia, kReportDigits) },
-            [](const TValues &v) { return 1000000 * v[0] / (v[1] * v[2]); }, check.DeflectionMm,
-            kReportDigits, Unit(TQuantity::Deflection)));
-    const std::string divisor = std::to_string(kDeflectionLimitDivisor);
-    steps.push_back(w.Computed(
-            Caption(TQuantity::AllowableDeflection, " (L в ") + Unit(TQuantity::AllowableDeflection)
-                    + ")",
-            symbols("fпред = L / " + divisor), "{0} / " + divisor,
-            { Stored(beam.GoverningSpanMm, kReportDigits) },
-            [](const TValues &v) { return v[0] / 200; }, check.AllowableDeflectionMm, kReportDigits,
-            Unit(TQuantity::AllowableDeflection)));
-    steps.push_back(w.Verdict(
-            "Проверка прогиба",
-            Symbol(TQuantity::Deflection) + (check.DeflectionOk ? " < " : " ≥ ")
-                    + Symbol(TQuantity::AllowableDeflection),
-            check.DeflectionOk ? "{0} < {1}" : "{0} ≥ {1}",
-            { Stored(check.DeflectionMm, kReportDigits),
-              Stored(check.AllowableDeflectionMm, kReportDigits) },
-            [](const TValues &v) { return v[1] > v[0]; }, check.DeflectionOk,
-            check.DeflectionOk ? "прогиб допустим" : "прогиб недопустим"));
-    return section;
-}
+    void SnowSteps(int slope, const TTerm &spacing)
+    {
+        const TRafterParameters &p = record_.Results.Parameters;
+        const TLoadSet &loads = record_.Results.Loads;
+        using enum TQuantity;
+        const std::string coefficient = Symbol(SnowCoefficient);
+        const int mu = Quantity(SnowCoefficient, loads.SnowCoefficient, kCoefficientDigits);
+        if (p.SlopeDeg <= kSnowFullUpTo) {
+            plan_.Given(Caption(SnowCoefficient), coefficient, mu, "",
+                        "(α ≤ " + Degrees(kSnowFullUpTo) + ")");
+        } else if (p.SlopeDeg < kSnowNoneFrom) {
+            const TTerm one = Value(plan_.Constant(1));
+            plan_.Computed(Caption(SnowCoefficient,
+                                   " (" + Degrees(kSnowFullUpTo) + " < α < "
+                                           + Degrees(kSnowNoneFrom) + ")"),
+                           coefficient,
+                           one
+                                   - (Value(slope) - Value(plan_.Constant(kSnowFullUpTo)))
+                                           / Value(plan_.Constant(kSnowNoneFrom - kSnowFullUpTo)),
+                           mu, "");
+        } else {
+            plan_.Given(Caption(SnowCoefficient), coefficient, mu, "",
+                        "(α ≥ " + Degrees(kSnowNoneFrom) + ")");
+        }
+
+        const std::string snowUnit = Unit(EffectiveSnowLoad);
+        const int snow = plan_.Typed("S", p.SnowLoad, record_.Input.TextSnow);
+        const std::string band = WorkedNumber(kSnowBandFrom, 0, record_.DecimalSeparator) + "…"
+                + Degrees(kSnowBandTo);
+        if (p.SlopeDeg >= kSnowBandFrom && p.SlopeDeg <= kSnowBandTo) {
+            plan_.Computed(
+                    Caption(EffectiveSnowLoad,
+                            " (" + Degrees(kSnowBandFrom) + " ≤ α ≤ " + Degrees(kSnowBandTo) + ")"),
+                    Symbol(EffectiveSnowLoad), Value(snow) * Value(plan_.Constant(kSnowBandFactor)),
+                    Quantity(EffectiveSnowLoad, loads.EffectiveSnowLoad, kLoadDigits), snowUnit);
+        } else {
+            // The load as typed: its shortest text, not the table's decimals.
+            const int effective = Quantity(EffectiveSnowLoad, loads.EffectiveSnowLoad,
+                                           ShortestDecimals(loads.EffectiveSnowLoad));
+            plan_.Given(Caption(EffectiveSnowLoad), Symbol(EffectiveSnowLoad) + " = S", effective,
+                        snowUnit, "(α вне " + band + ")");
+        }
+        plan_.Computed(Caption(NormativeSnowLoad, " на ноге, нормативный"),
+                       Symbol(NormativeSnowLoad),
+                       Q(EffectiveSnowLoad) * Q(SnowCoefficient) * spacing,
+                       Quantity(NormativeSnowLoad, loads.NormativeSnow, kLoadDigits),
+                       Unit(NormativeSnowLoad));
+        plan_.Computed(
+                Caption(DesignSnowLoad, " на ноге, расчетный (γf.с — введенный коэффициент)"),
+                Symbol(DesignSnowLoad),
+                Q(NormativeSnowLoad)
+                        * Value(plan_.Typed("γf.с", p.SnowFactor, record_.Input.TextSnowFactor)),
+                Quantity(DesignSnowLoad, loads.DesignSnow, kLoadDigits), Unit(DesignSnowLoad));
+    }
+
+    void Beam()
+    {
+        const TRafterParameters &p = record_.Results.Parameters;
+        const TBeamResult &beam = record_.Results.Beam;
+        using enum TQuantity;
+        plan_.Section("Балка на трех опорах");
+
+        plan_.Computed(Caption(LengthA), Symbol(LengthA),
+                       Value(plan_.Typed("lА", p.SpanA, record_.Input.TextA)) / Q(SlopeCosine),
+                       Quantity(LengthA, beam.LengthA, kLengthDigits), Unit(LengthA));
+        plan_.Computed(Caption(LengthB), Symbol(LengthB),
+                       Value(plan_.Typed("lВ", p.SpanB, record_.Input.TextB)) / Q(SlopeCosine),
+                       Quantity(LengthB, beam.LengthB, kLengthDigits), Unit(LengthB));
+        plan_.Computed(Caption(DesignPerpLoad), Symbol(DesignPerpLoad),
+                       Q(DesignLoad) * Q(SlopeCosine) * Q(SlopeCosine),
+                       Quantity(DesignPerpLoad, beam.DesignPerpLoad, kLoadDigits),
+                       Unit(DesignPerpLoad));
+        plan_.Computed(Caption(NormativePerpLoad), Symbol(NormativePerpLoad),
+                       Q(NormativeLoad) * Q(SlopeCosine) * Q(SlopeCosine),
+                       Quantity(NormativePerpLoad, beam.NormativePerpLoad, kLoadDigits),
+                       Unit(NormativePerpLoad));
+
+        const TTerm eight = Value(plan_.Constant(8));
+        const auto moment = [&](TQuantity load) {
+            return (Power(Q(LengthA), 3) + Power(Q(LengthB), 3)) * Q(load)
+                    / (eight * (Q(LengthA) + Q(LengthB)));
+        };
+        plan_.Computed(Caption(DesignSupportMoment, " (уравнение трех моментов)"),
+                       Symbol(DesignSupportMoment), moment(DesignPerpLoad),
+                       Quantity(DesignSupportMoment, beam.DesignSupportMoment, kReportDigits),
+                       Unit(DesignSupportMoment));
+        plan_.Computed(Caption(NormativeSupportMoment), Symbol(NormativeSupportMoment),
+                       moment(NormativePerpLoad),
+                       Quantity(NormativeSupportMoment, beam.NormativeSupportMoment, kReportDigits),
+                       Unit(NormativeSupportMoment));
+    }
+
+    // Which row of the table of bending resistances the section takes, in the table's words.
+    static std::string ResistanceRow(std::int32_t b, std::int32_t h)
+    {
+        switch (ResistanceRowOf(b, h)) {
+        case TResistanceRowKind::WideAndDeep:
+            return "b > 130 мм, 130 мм ≤ h ≤ 500 мм";
+        case TResistanceRowKind::Medium:
+            return "110 мм ≤ b ≤ 130 мм, 110 мм ≤ h ≤ 500 мм";
+        case TResistanceRowKind::Other:
+            break;
+        }
+        return "прочие сечения";
+    }
+
+    void Strength()
+    {
+        const TBeamResult &beam = record_.Results.Beam;
+        const TSectionCheck &check = record_.Results.Check;
+        const char separator = record_.DecimalSeparator;
+        using enum TQuantity;
+        plan_.Section("Прочность над средней опорой");
+
+        // W in whole mm³ as the calculation forms it, the fraction dropped, then in cm³.
+        const TTerm widthMm = Value(plan_.Constant(check.WidthMm, "b"));
+        const TTerm heightMm = Value(plan_.Constant(check.HeightMm, "h"));
+        const int modulusMm3 = plan_.StoredExtended(
+                Symbol(SectionModulus),
+                static_cast<Extended>(SectionModulusMm3(check.WidthMm, check.HeightMm)), 0);
+        plan_.Computed(Caption(SectionModulus, " сечения (b, h в мм; дробная часть мм³ отброшена)"),
+                       Symbol(SectionModulus),
+                       WholePart(widthMm * Power(heightMm, 2) / Value(plan_.Constant(6))),
+                       modulusMm3, "мм³");
+        plan_.Conversion(Caption(SectionModulus, " в см³"), Symbol(SectionModulus), modulusMm3,
+                         "мм³", Value(modulusMm3) * Value(plan_.Constant(kCubicMmToCm)),
+                         Quantity(SectionModulus, check.SectionModulus, kReportDigits),
+                         Unit(SectionModulus));
+
+        // The section's sizes are whole millimetres: in centimetres they are exact with one
+        // decimal.
+        const auto centimetres = [&](std::int32_t mm, const char *symbol) {
+            return Value(plan_.Values().Written(
+                    WorkedNumber(Extended(mm) / 10, mm % 10 == 0 ? 0 : 1, separator), symbol));
+        };
+        const TTerm widthCm = centimetres(check.WidthMm, "b");
+        const TTerm heightCm = centimetres(check.HeightMm, "h");
+        plan_.Computed(Caption(Inertia, " сечения (b, h в см)"), Symbol(Inertia),
+                       widthCm * Power(heightCm, 3) / Value(plan_.Constant(12)),
+                       Quantity(Inertia, check.Inertia, kReportDigits), Unit(Inertia));
+
+        plan_.Given(Caption(TableResistance),
+                    Symbol(TableResistance) + " по таблице (сорт "
+                            + ShownText(record_.Input.GradeText) + ", сечение "
+                            + SectionText(check.WidthMm, check.HeightMm) + " " + Unit(Section)
+                            + ", " + ResistanceRow(check.WidthMm, check.HeightMm) + ")",
+                    Quantity(TableResistance, check.TableResistance, kReportDigits),
+                    Unit(TableResistance));
+        plan_.Computed(Caption(DesignResistance, " изгибу"), Symbol(DesignResistance),
+                       Q(TableResistance) * Value(plan_.Constant(kModification, "kmod")),
+                       Quantity(DesignResistance, check.DesignResistance, kReportDigits),
+                       Unit(DesignResistance));
+
+        const TTerm perMoment = Value(plan_.Constant(kStressPerMoment));
+        plan_.Computed(Caption(Stress, " (1 кг·м = 10 Н·м)"), Symbol(Stress),
+                       perMoment * Q(DesignSupportMoment) / Q(SectionModulus),
+                       Quantity(Stress, check.Stress, kStressDigits), Unit(Stress));
+        plan_.Verdict("Проверка прочности", ids_.Id(Stress), ids_.Id(DesignResistance),
+                      check.StrengthOk,
+                      check.StrengthOk ? "прочность обеспечена" : "прочность не обеспечена");
+        const int capacity = plan_.StoredExtended(Symbol(BearingCapacity), check.BearingCapacity,
+                                                  kReportDigits);
+        ids_.Quantities[BearingCapacity] = capacity;
+        plan_.Computed(Caption(BearingCapacity, " над средней опорой"), Symbol(BearingCapacity),
+                       Q(DesignResistance) * Q(SectionModulus) / perMoment, capacity,
+                       Unit(BearingCapacity));
+        (void)beam;
+    }
+
+    void Deflection()
+    {
+        const TBeamResult &beam = record_.Results.Beam;
+        const TSectionCheck &check = record_.Results.Check;
+        using enum TQuantity;
+        const bool spanA = beam.GoverningSpan == TBeamSpan::A;
+        const TSpanCurve &curve = spanA ? beam.CurveA : beam.CurveB;
+        const TQuantity length = spanA ? LengthA : LengthB;
+        plan_.Section("Прогиб");
+
+        const TTerm q = Q(NormativePerpLoad);
+        const TTerm l = Q(length);
+        const TTerm m = Q(NormativeSupportMoment);
+        const auto constant = [&](Extended value) { return Value(plan_.Constant(value)); };
+        const int reaction = plan_.Own("P", curve.SimpleReaction, kCurveSignificant,
+                                       kFewestSignificant);
+        plan_.Computed("Пролет с наибольшим прогибом — "
+                               + std::string(SpanWords(beam.GoverningSpan).InText)
+                               + ": реакция как у простой балки",
+                       "P", q * l / constant(2), reaction, "кг");
+        const TTerm p = Value(reaction);
+        const int slopeConstant = plan_.Own("C", curve.SlopeConstant, kCurveSignificant,
+                                            kFewestSignificant);
+        plan_.Computed("Постоянная угла поворота на крайней опоре (E·I·y' при x = 0)", "C",
+                       (q * Power(l, 4) / constant(24) - p * Power(l, 3) / constant(6)
+                        + m * Power(l, 3) / (constant(6) * l))
+                               / l,
+                       slopeConstant, "кг·м²");
+        const TTerm c = Value(slopeConstant);
+        const TTerm x = Unknown("x");
+        const int point = plan_.Own("x0", curve.ZeroSlopeX, kPointSignificant, kFewestSignificant);
+        plan_.Equation("Точка нулевого наклона x0: корень уравнения внутри пролета", "x0",
+                       -q / constant(6) * Power(x, 3)
+                               + (p / constant(2) - m / (constant(2) * l)) * Power(x, 2) + c,
+                       point, "м");
+        const TTerm x0 = Value(point);
+        const int deflectionEI = plan_.Own("E·I·y", curve.DeflectionEI, kCurveSignificant,
+                                           kFewestSignificant);
+        plan_.Computed("Прогиб в точке x0, умноженный на жесткость", "E·I·y",
+                       p * Power(x0, 3) / constant(6) - q * Power(x0, 4) / constant(24)
+                               - m * Power(x0, 3) / (constant(6) * l) + c * x0,
+                       deflectionEI, "кг·м³");
+        plan_.Computed(Caption(Deflection, " (E в МПа, I в см⁴)"), Symbol(Deflection),
+                       constant(kMmPerEIUnit) * Magnitude(Value(deflectionEI))
+                               / (Value(plan_.Constant(kElasticModulus, "E")) * Q(Inertia)),
+                       Quantity(Deflection, check.DeflectionMm, kReportDigits), Unit(Deflection));
+
+        const int lengthMm = plan_.Stored(Symbol(length), beam.GoverningSpanMm, kReportDigits);
+        ids_.Quantities[GoverningLengthMm] = lengthMm;
+        plan_.Conversion(Caption(length, " в мм"), Symbol(length), ids_.Id(length), Unit(length),
+                         l * constant(kMillimetresPerMetre), lengthMm, Unit(GoverningLengthMm));
+        const int allowable = plan_.StoredExtended(Symbol(AllowableDeflection),
+                                                   check.AllowableDeflectionMm, kReportDigits);
+        ids_.Quantities[AllowableDeflection] = allowable;
+        plan_.Computed(Caption(AllowableDeflection, " (" + Symbol(length) + " в мм)"),
+                       Symbol(AllowableDeflection),
+                       Value(lengthMm) / constant(kDeflectionLimitDivisor), allowable,
+                       Unit(AllowableDeflection));
+        plan_.Verdict("Проверка прогиба", ids_.Id(Deflection), allowable, check.DeflectionOk,
+                      check.DeflectionOk ? "прогиб допустим" : "прогиб недопустим");
+    }
+
+    const TRunRecord &record_;
+    TWorkingPlan plan_;
+    TWorkedIds ids_;
+};
 
 } // namespace
 
+TCalculationWorking WorkCalculation(const TRunRecord &record)
+{
+    return TWorkingBuilder(record).Build();
+}
+
 std::vector<TWorkingSection> ComposeCalculationWorking(const TRunRecord &record)
 {
-    const TWorkingWriter writer(record.DecimalSeparator);
-    return { LoadsSection(record, writer), BeamSection(record, writer),
-             StrengthSection(record, writer), DeflectionSection(record, writer) };
+    return WorkCalculation(record).Sections;
 }
 
 std::string WorkingLine(const TWorkingStep &step)
@@ -595,5 +810,6 @@ std::string WorkingLine(const TWorkingStep &step)
     std::string line = step.Formula;
     if (!step.Substituted.empty())
         line += " = " + step.Substituted;
-    return line + " = " + step.Result;
+    line += " = " + step.Result;
+    return step.Condition.empty() ? line : line + " " + step.Condition;
 }

@@ -8,12 +8,14 @@
 #include "run/QuantityWording.h"
 #include "run/RunWording.h"
 #include "run/SafeRangeWording.h"
+#include "run/WorkedNumber.h"
 
 #include "rafterfile/RafterFormat.h"
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <utility>
 #include <variant>
 
@@ -23,30 +25,49 @@
 
 namespace {
 
-// The caption, the plain unit and the symbol of a quantity, as the tables write them.
+// The caption and the unit of a quantity, as the tables write them.
 const char *Caption(TQuantity quantity)
 {
     return QuantityWords(quantity).Caption;
 }
 
-const char *Unit(TQuantity quantity)
+std::string Unit(TQuantity quantity)
 {
-    return QuantityWords(quantity).Unit;
+    return TypesetUnit(QuantityWords(quantity).Unit);
 }
 
+// The document's numbers: a quantity the working shows with the decimals the working settled on,
+// so that a table and a step read alike; any other with its table's decimals.
 class TNumbers
 {
 public:
-    explicit TNumbers(char separator) : separator_(separator) { }
+    TNumbers(char separator, std::map<TQuantity, int> decimals)
+        : separator_(separator), decimals_(std::move(decimals))
+    { }
 
     std::string operator()(Extended value, int digits) const
     {
-        return ShownNumber(value, digits, separator_);
+        return WorkedNumber(value, digits, separator_);
+    }
+
+    std::string operator()(TQuantity quantity, Extended value, int digits) const
+    {
+        const auto found = decimals_.find(quantity);
+        return WorkedNumber(value, found == decimals_.end() ? digits : found->second, separator_);
     }
 
 private:
     char separator_;
+    std::map<TQuantity, int> decimals_;
 };
+
+// A typed text as the table shows it: a leading hyphen-minus of a number as the minus sign.
+std::string TypedText(std::string text)
+{
+    if (text.size() > 1 && text.front() == '-')
+        text.replace(0, 1, kMinusSign);
+    return text;
+}
 
 TDocumentTable InputsTable(const TRafterInput &input)
 {
@@ -56,7 +77,8 @@ TDocumentTable InputsTable(const TRafterInput &input)
         if (!IsFieldRead(field, input.UseGivenLoads))
             continue;
         const TFieldCaption &caption = FieldCaption(field);
-        table.Rows.push_back({ caption.DocumentCaption, FieldText(input, field), caption.Unit });
+        table.Rows.push_back({ caption.DocumentCaption, TypedText(FieldText(input, field)),
+                               TypesetUnit(caption.Unit) });
     }
     table.Rows.push_back({ "Нагрузки",
                            input.UseGivenLoads ? "заданы: q(расч), q(норм)" : "по составу кровли",
@@ -72,33 +94,37 @@ TDocumentTable LoadsTable(const TRafterInput &input, const TLoadSet &loads, cons
         const auto given = [&number](TQuantity quantity, TInputField field, float value) {
             return std::vector<std::string>{ std::string(Caption(quantity)) + " "
                                                      + FieldCaption(field).DocumentCaption,
-                                             number(value, kLoadDigits), Unit(quantity) };
+                                             number(quantity, value, kLoadDigits), Unit(quantity) };
         };
         return { "Нагрузки на стропильную ногу (заданы)",
                  {},
                  { given(TQuantity::DesignLoad, ifGivenDesign, loads.DesignLoad),
                    given(TQuantity::NormativeLoad, ifGivenNormative, loads.NormativeLoad) } };
     }
-    const auto row = [&number](const char *caption, float normative, std::string factor,
-                               float design) {
-        return std::vector<std::string>{ caption, number(normative, kLoadDigits), std::move(factor),
-                                         number(design, kLoadDigits) };
+    using enum TQuantity;
+    const auto row = [&number](TQuantity normative, const char *caption, float normativeValue,
+                               std::string factor, TQuantity design, float designValue) {
+        return std::vector<std::string>{ caption, number(normative, normativeValue, kLoadDigits),
+                                         std::move(factor),
+                                         number(design, designValue, kLoadDigits) };
     };
-    const std::string unit = Unit(TQuantity::DesignLoad);
-    // The dead loads' factor is the calculation's own; the snow's is the text the run read.
-    const std::string dead = number(kDeadLoadFactor, 1);
-    const std::string snow = ShownText(FieldText(input, ifSnowFactor));
+    const std::string unit = Unit(DesignLoad);
+    // The dead loads' factor is the calculation's own, as the working writes it; the snow's is
+    // the text the run read.
+    const std::string dead = number(kDeadLoadFactor, ShortestDecimals(double(kDeadLoadFactor)));
+    const std::string snow = TypedText(ShownText(FieldText(input, ifSnowFactor)));
     return { "Нагрузки на стропильную ногу, на 1 м горизонтальной проекции",
              { "Нагрузка", "Нормативная, " + unit, "γf", "Расчетная, " + unit },
-             { row(Caption(TQuantity::NormativeRafterLoad), loads.NormativeRafter, dead,
-                   loads.DesignRafter),
-               row(Caption(TQuantity::NormativeBattenLoad), loads.NormativeBattens, dead,
-                   loads.DesignBattens),
-               row(Caption(TQuantity::NormativeRoofingLoad), loads.NormativeRoofing, dead,
-                   loads.DesignRoofing),
-               row(Caption(TQuantity::NormativeSnowLoad), loads.NormativeSnow, snow,
-                   loads.DesignSnow),
-               row("Итого", loads.NormativeLoad, "", loads.DesignLoad) } };
+             { row(NormativeRafterLoad, Caption(NormativeRafterLoad), loads.NormativeRafter, dead,
+                   DesignRafterLoad, loads.DesignRafter),
+               row(NormativeBattenLoad, Caption(NormativeBattenLoad), loads.NormativeBattens, dead,
+                   DesignBattenLoad, loads.DesignBattens),
+               row(NormativeRoofingLoad, Caption(NormativeRoofingLoad), loads.NormativeRoofing,
+                   dead, DesignRoofingLoad, loads.DesignRoofing),
+               row(NormativeSnowLoad, Caption(NormativeSnowLoad), loads.NormativeSnow, snow,
+                   DesignSnowLoad, loads.DesignSnow),
+               row(NormativeLoad, "Итого", loads.NormativeLoad, "", DesignLoad,
+                   loads.DesignLoad) } };
 }
 
 TDocumentTable SnowTable(const TRafterInput &input, const TLoadSet &loads, const TNumbers &number)
@@ -107,11 +133,13 @@ TDocumentTable SnowTable(const TRafterInput &input, const TLoadSet &loads, const
     if (input.UseGivenLoads)
         return table;
     table.Rows = {
-        { Caption(TQuantity::SnowCoefficient), number(loads.SnowCoefficient, kCoefficientDigits),
+        { Caption(TQuantity::SnowCoefficient),
+          number(TQuantity::SnowCoefficient, loads.SnowCoefficient, kCoefficientDigits),
           Unit(TQuantity::SnowCoefficient) },
-        { Caption(TQuantity::EffectiveSnowLoad), number(loads.EffectiveSnowLoad, kLoadDigits),
+        { Caption(TQuantity::EffectiveSnowLoad),
+          number(TQuantity::EffectiveSnowLoad, loads.EffectiveSnowLoad, kLoadDigits),
           Unit(TQuantity::EffectiveSnowLoad) },
-        { "cos угла наклона", number(loads.CosSlope, kCosDigits), "" },
+        { "cos угла наклона", number(TQuantity::SlopeCosine, loads.CosSlope, kCosDigits), "" },
     };
     return table;
 }
@@ -120,7 +148,8 @@ TDocumentTable BeamTable(const TBeamResult &beam, const TSectionCheck &check,
                          const TNumbers &number)
 {
     const auto row = [&number](TQuantity quantity, float value, int digits) {
-        return std::vector<std::string>{ Caption(quantity), number(value, digits), Unit(quantity) };
+        return std::vector<std::string>{ Caption(quantity), number(quantity, value, digits),
+                                         Unit(quantity) };
     };
     return { "Балка на трех опорах",
              {},
@@ -131,10 +160,10 @@ TDocumentTable BeamTable(const TBeamResult &beam, const TSectionCheck &check,
                row(TQuantity::DesignSupportMoment, beam.DesignSupportMoment, kReportDigits),
                row(TQuantity::NormativeSupportMoment, beam.NormativeSupportMoment, kReportDigits),
                { "Пролет с наибольшим прогибом", SpanWords(beam.GoverningSpan).InText, "" },
-               { "Длина этого пролета по скату", number(beam.GoverningSpanMm, kReportDigits),
-                 "мм" },
+               row(TQuantity::GoverningLengthMm, beam.GoverningSpanMm, kReportDigits),
                { std::string(Caption(TQuantity::Deflection)) + " этого пролета",
-                 number(check.DeflectionMm, kReportDigits), Unit(TQuantity::Deflection) } } };
+                 number(TQuantity::Deflection, check.DeflectionMm, kReportDigits),
+                 Unit(TQuantity::Deflection) } } };
 }
 
 TDocumentTable ReactionsTable(const std::optional<TBeamDiagrams> &diagrams, const TNumbers &number)
@@ -199,8 +228,9 @@ TDocumentTable ShearTable(const std::optional<TBeamDiagrams> &diagrams, const TN
 
 TDocumentTable SectionTable(const TSectionCheck &check, const TNumbers &number)
 {
-    const auto row = [&number](std::string caption, TQuantity quantity, float value, int digits) {
-        return std::vector<std::string>{ std::move(caption), number(value, digits),
+    const auto row = [&number](std::string caption, TQuantity quantity, Extended value,
+                               int digits) {
+        return std::vector<std::string>{ std::move(caption), number(quantity, value, digits),
                                          Unit(quantity) };
     };
     const auto symbol = [](TQuantity quantity) { return QuantityWords(quantity).Symbol; };
@@ -260,21 +290,29 @@ std::vector<TDocumentVerdictLine> VerdictLines(const std::vector<TReportLine> &l
     return verdicts;
 }
 
-// The fixed values quoted are the calculation's own constants, in the report's number format.
+// The fixed values quoted are the calculation's own constants, each written as the working writes
+// it: the shortest text of its double.
 std::vector<std::string> Assumptions(const TNumbers &number)
 {
+    const auto constant = [&number](Extended value) {
+        return number(value, ShortestDecimals(static_cast<double>(value)));
+    };
     const auto degrees = [&number](float value) { return number(value, 0) + "°"; };
     return {
         "Древесина: сопротивление изгибу по сорту и размерам сечения, kmod = "
-                + number(kModification, 1) + ", E = " + number(kElasticModulus / kModification, 0)
-                + " МПа · kmod = " + number(kElasticModulus, 0) + " МПа, плотность "
-                + number(kTimberDensity, 0) + " кг/м3; 1 кг·м принят равным 10 Н·м.",
+                + constant(kModification) + ", E = " + number(kElasticModulus / kModification, 0)
+                + " МПа · kmod = " + constant(kElasticModulus) + " МПа, плотность "
+                + constant(kTimberDensity) + " " + TypesetUnit("кг/м3") + "; 1 кг·м принят равным "
+                + constant(kStressPerMoment) + " Н·м.",
+        "Угол наклона переведен в радианы с множителем " + constant(kAngleFactor) + " / "
+                + std::to_string(kDegreesPerHalfTurn)
+                + " (а не π / 180): так вычислен cos α, и так его можно пересчитать.",
         "Снег (при сборе нагрузок): вводится нормативная снеговая нагрузка, расчетная — она же, "
         "умноженная на введенный коэффициент γf; коэффициент μ = 1 при уклоне до "
                 + degrees(kSnowFullUpTo) + ", убывает линейно до 0 при " + degrees(kSnowNoneFrom)
                 + " и равен 0 при большем уклоне; при уклоне от " + degrees(kSnowBandFrom) + " до "
                 + degrees(kSnowBandTo) + " снеговая нагрузка умножается на "
-                + number(kSnowBandFactor, 2) + " (неравномерное распределение снега).",
+                + constant(kSnowBandFactor) + " (неравномерное распределение снега).",
         "Нога рассчитана как наклонная неразрезная балка на трех опорах под равномерной "
         "нагрузкой; прогиб — наибольший в пролетах от нормативной нагрузки, допустимый — пролет/"
                 + std::to_string(kDeflectionLimitDivisor) + ".",
@@ -361,7 +399,8 @@ TDocumentTable BillTable(const TBillOutcome &outcome, char separator)
 
 TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::string &moment)
 {
-    const TNumbers number(record.DecimalSeparator);
+    const TCalculationWorking working = WorkCalculation(record);
+    const TNumbers number(record.DecimalSeparator, working.Decimals);
     const TCalculationResults &results = record.Results;
 
     TRunDocumentContent content;
@@ -395,7 +434,7 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     if (record.Bill)
         content.Bill = BillTable(*record.Bill, record.DecimalSeparator);
     content.WorkingTitle = "Ход расчета";
-    content.Working = ComposeCalculationWorking(record);
+    content.Working = working.Sections;
     content.AssumptionsTitle = "Допущения и границы расчета";
     content.Assumptions = Assumptions(number);
     content.Signature = Signature(record.Project, moment);

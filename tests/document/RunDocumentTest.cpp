@@ -6,6 +6,7 @@
 #include "rafterfile/RafterFormat.h"
 #include "run/BeamDiagramsText.h"
 #include "run/CalculateRun.h"
+#include "run/WorkedNumber.h"
 #include "tests/calc/DefaultInput.h"
 
 #include <QCryptographicHash>
@@ -358,9 +359,14 @@ void TestRunDocument::numbersTheReportAlsoShowsAreTheSameStrings()
     QVERIFY(inLine(4, Cell(content.Beam, "Прогиб этого пролета")));
     QVERIFY(inLine(4, Cell(content.Section, "Прогиб")));
     QVERIFY(inLine(4, Cell(content.Section, "Допустимый прогиб, пролет/200")));
-    QVERIFY(inLine(7, Cell(content.Section, "Момент сопротивления W")));
-    QVERIFY(inLine(8, Cell(content.Section, "Момент инерции I")));
-    QVERIFY(inLine(9, Cell(content.Section, "Расчетное сопротивление fmd = fm · kmod")));
+    // W, I and fmd may carry the digits the working needs, or none the value has not: written
+    // to the report's one decimal they are the report's.
+    const auto toReport = [separator](const std::string &cell) {
+        return ShownNumber(WorkedValue(cell, separator), 1, separator);
+    };
+    QVERIFY(inLine(7, toReport(Cell(content.Section, "Момент сопротивления W"))));
+    QVERIFY(inLine(8, toReport(Cell(content.Section, "Момент инерции I"))));
+    QVERIFY(inLine(9, toReport(Cell(content.Section, "Расчетное сопротивление fmd = fm · kmod"))));
     if (check.StrengthOk)
         QVERIFY(report[3].Text.find("Запас " + Cell(content.Section, "Запас прочности") + "%.")
                 != std::string::npos);
@@ -395,8 +401,8 @@ void TestRunDocument::inputsAreTheTextsTheModeReadsAsTyped()
         { "Ширина обрешетки", "100", "мм" },
         { "Высота обрешетки", "32", "мм" },
         { "Шаг обрешетки", "350", "мм" },
-        { "Покрытие", "10", "кг/м2" },
-        { "Снеговая нагрузка", "1,2E2", "кг/м2" },
+        { "Покрытие", "10", "кг/м²" },
+        { "Снеговая нагрузка", "1,2E2", "кг/м²" },
         { "Коэф. запаса для снега", "1,6", "" },
         { "Нагрузки", "по составу кровли", "" },
         { "Сорт древесины", "2", "" },
@@ -426,18 +432,16 @@ void TestRunDocument::loadsPerComponentOrTheTwoGivenLoads()
     const TRunRecord source = SourceOf(DefaultInput());
     const TRunDocumentContent content = ComposeRunDocument(source, kMoment);
     const TLoadSet &loads = source.Results.Loads;
-    const auto twoDecimals = [](float value) { return FloatToStrF(value, 7, 2, ','); };
+    (void)loads;
     // Each component with its load factor γf between its two loads: 1,1 for the dead loads, the
-    // snow's as typed; the total has none.
+    // snow's as typed; the total has none. A load the working's sums need to the thousandth is
+    // written so here too.
     const std::vector<std::vector<std::string>> expected{
-        { "Собственный вес ноги", twoDecimals(loads.NormativeRafter), "1,1",
-          twoDecimals(loads.DesignRafter) },
-        { "Обрешетка", twoDecimals(loads.NormativeBattens), "1,1",
-          twoDecimals(loads.DesignBattens) },
-        { "Покрытие", twoDecimals(loads.NormativeRoofing), "1,1",
-          twoDecimals(loads.DesignRoofing) },
-        { "Снег", twoDecimals(loads.NormativeSnow), "1,6", twoDecimals(loads.DesignSnow) },
-        { "Итого", twoDecimals(loads.NormativeLoad), "", twoDecimals(loads.DesignLoad) },
+        { "Собственный вес ноги", "5,196", "1,1", "5,72" },
+        { "Обрешетка", "7,60", "1,1", "8,36" },
+        { "Покрытие", "13,856", "1,1", "15,24" },
+        { "Снег", "154,29", "1,6", "246,86" },
+        { "Итого", "180,94", "", "276,18" },
     };
     QVERIFY(content.Loads.Rows == expected);
     QCOMPARE(content.Loads.Header[2], std::string("γf"));
@@ -450,14 +454,14 @@ void TestRunDocument::loadsPerComponentOrTheTwoGivenLoads()
     QCOMPARE(Cell(ComposeRunDocument(SourceOf(typed), kMoment).Loads, "Снег", 2),
              std::string("1,40"));
     // 30°: the coefficient falls from 1 at 25°, and the snow takes the factor 1.25 of 20–30°.
-    QCOMPARE(Cell(content.Snow, "Коэффициент μ по уклону"), std::string("0,857"));
+    QCOMPARE(Cell(content.Snow, "Коэффициент μ по уклону"), std::string("0,85714"));
     QCOMPARE(Cell(content.Snow, "Снеговая нагрузка с множителем неравномерности"),
-             std::string("150,00"));
+             std::string("150"));
 
     const TRunDocumentContent given = ComposeRunDocument(SourceOf(GivenLoads()), kMoment);
     const std::vector<std::vector<std::string>> givenExpected{
-        { "Расчетная нагрузка q(расч)", "200,00", "кг/м" },
-        { "Нормативная нагрузка q(норм)", "130,00", "кг/м" },
+        { "Расчетная нагрузка q(расч)", "200", "кг/м" },
+        { "Нормативная нагрузка q(норм)", "130", "кг/м" },
     };
     QVERIFY(given.Loads.Rows == givenExpected);
     QVERIFY(given.Snow.Rows.empty());
@@ -598,8 +602,8 @@ void TestRunDocument::thePdfHoldsTheWholeDocumentInItsPagePlan_data()
     QTest::addColumn<QStringList>("loads");
     QTest::newRow("default input") << DefaultInput() << ',' << QStringList{ "Итого 180,94 276,18" };
     QTest::newRow("given loads") << GivenLoads('.') << '.'
-                                 << QStringList{ "Расчетная нагрузка q(расч) 200.00 кг/м",
-                                                 "Нормативная нагрузка q(норм) 130.00 кг/м" };
+                                 << QStringList{ "Расчетная нагрузка q(расч) 200 кг/м",
+                                                 "Нормативная нагрузка q(норм) 130 кг/м" };
     TRafterInput failing = DefaultInput();
     QTest::newRow("both checks fail") << failing << ',' << QStringList{ "Итого" };
 }
@@ -744,14 +748,31 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("computed loads")
             << DefaultInput() << ','
-            << QStringList{ "μ = 1 − (α − 25) / 35 = 1 − (30 − 25) / 35 = 0,857",
+            << QStringList{ "μ = 1 − (α − 25) / 35 = 1 − (30 − 25) / 35 = 0,85714",
                             "Mр = (LА³ + LВ³) · q⊥р / (8 · (LА + LВ)) = (3,4641³ + 2,3094³) · "
                             "207,13 / (8 · (3,4641 + 2,3094)) = 241,7 кг·м",
                             "σ = 10 · Mр / W = 10 · 241,7 / 187,5 = 12,89 МПа",
                             "σ ≥ fmd: 12,89 ≥ 10,4 → прочность не обеспечена",
                             "f < fпред: 14,4 < 17,3 → прогиб допустим" };
     QTest::newRow("given loads") << GivenLoads(
-            '.') << '.' << QStringList{ "qр (задана) = 200.00 кг/м", "qн (задана) = 130.00 кг/м" };
+            '.') << '.' << QStringList{ "qр (задана) = 200 кг/м", "qн (задана) = 130 кг/м" };
+    // The edge cases of the working's digits, as the page's text reads them.
+    TRafterInput spanB = DefaultInput();
+    spanB.TextA = "1,5";
+    spanB.TextB = "4,5";
+    QTest::newRow("span B governs") << spanB << ',' << QStringList{ "LВ = 5,19615 м = 5196,15 мм" };
+    TRafterInput steep = DefaultInput('.');
+    steep.TextSlope = "89.9";
+    QTest::newRow("steep slope")
+            << steep << '.'
+            << QStringList{
+                   "cos α = cos(α · 3.141592 / 180) = cos(89.9 · 3.141592 / 180) = 0.001746",
+                   "μ = 0 (α ≥ 60°)", "S' = S = 120 кг/м² (α вне 20…30°)"
+               };
+    TRafterInput uplift = DefaultInput();
+    uplift.TextA = "7";
+    uplift.TextB = "0,6";
+    QTest::newRow("uplift at span B") << uplift << ',' << QStringList{};
 }
 
 // The working as the PDF's reader sees it: every step on its line, in the run's numbers, and
@@ -775,25 +796,33 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers()
     std::string report;
     for (const TReportLine &line : source.ReportLines)
         report += line.Text + "\n";
-    // Where a step's formula starts so, the report writes its number so.
+    // Where a step's formula starts so, the report writes its number so. W, I and fmd are
+    // written with the digits the working needs (W in mm³ first), which the report's one
+    // decimal need not show.
     const std::vector<std::pair<std::string, std::string>> inReport{
         { "Mр = ", "Максимальный момент %1 кг*м." },
         { "Mпред = ", "Несущая способность %1 кг*м." },
         { "f = ", "Максимальный прогиб %1 мм" },
         { "fпред = ", "Допустимый прогиб %1 мм." },
-        { "W = ", "W = %1 см3." },
-        { "I = ", "I = %1 см4." },
-        { "fmd = ", "fmd = %1 МПа." },
     };
     int found = 0;
     for (const TWorkingSection &section : content.Working) {
         QVERIFY2(flat.contains(Q(section.Title)), section.Title.c_str());
         for (const TWorkingStep &step : section.Steps) {
-            QVERIFY2(flat.contains(Q(WorkingLine(step))), WorkingLine(step).c_str());
+            // The page's text reads the narrow gaps between thousands as blanks.
+            QVERIFY2(flat.contains(Q(WorkingLine(step)).simplified()), WorkingLine(step).c_str());
             for (const auto &[start, pattern] : inReport) {
                 if (step.Formula.rfind(start, 0) != 0)
                     continue;
-                const QString number = Q(step.Result.substr(0, step.Result.find(' ')));
+                // The report writes the same value in its own format: no gaps between thousands,
+                // an exponent beyond seven digits.
+                const std::string shown = step.Result.substr(0, step.Result.find(' '));
+                const std::size_t point = shown.find(separator);
+                const int decimals = point == std::string::npos
+                        ? 0
+                        : static_cast<int>(shown.size() - point - 1);
+                const QString number = Q(
+                        ShownNumber(WorkedValue(shown, separator), decimals, separator));
                 const QString expected = Q(pattern).arg(number);
                 QVERIFY2(Q(report).contains(expected), qPrintable(expected));
                 ++found;

@@ -7,29 +7,26 @@
 
 namespace {
 
-// The plain unit with its digits written as superscripts.
-std::string Superscripted(std::string unit)
+TEST(QuantityWords, EveryQuantityHasItsOwnRowAndACaption)
 {
-    for (const auto &[digit, superscript] :
-         { std::pair{ "2", "²" }, std::pair{ "3", "³" }, std::pair{ "4", "⁴" } })
-        for (std::size_t at = unit.find(digit); at != std::string::npos; at = unit.find(digit))
-            unit.replace(at, 1, superscript);
-    return unit;
-}
-
-TEST(QuantityWords, EveryQuantityHasACaptionAndItsTwoUnitsDifferOnlyInSuperscripts)
-{
-    for (int index = 0; index <= static_cast<int>(TQuantity::AllowableDeflection); ++index) {
+    for (int index = 0; index <= static_cast<int>(TQuantity::GoverningLengthMm); ++index) {
         const auto quantity = static_cast<TQuantity>(index);
         const TQuantityWords &words = QuantityWords(quantity);
         SCOPED_TRACE(words.Caption);
         EXPECT_EQ(words.Quantity, quantity);
         EXPECT_STRNE(words.Caption, "");
-        EXPECT_EQ(Superscripted(words.Unit), words.TypesetUnit);
     }
     EXPECT_STREQ(QuantityWords(TQuantity::SectionModulus).Unit, "см3");
-    EXPECT_STREQ(QuantityWords(TQuantity::SectionModulus).TypesetUnit, "см³");
-    EXPECT_STREQ(QuantityWords(TQuantity::EffectiveSnowLoad).TypesetUnit, "кг/м²");
+}
+
+TEST(TypesetUnit, RaisesPowersAndTheProductDotAndLeavesTheRestAlone)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        { "см3", "см³" },   { "см4", "см⁴" },   { "кг/м2", "кг/м²" }, { "кг/м3", "кг/м³" },
+        { "кг*м", "кг·м" }, { "кг·м", "кг·м" }, { "мм", "мм" },       { "", "" },
+    };
+    for (const auto &[plain, typeset] : cases)
+        EXPECT_EQ(TypesetUnit(plain), typeset) << plain;
 }
 
 TEST(CaptionWithSymbol, WritesTheSymbolAfterTheCaption)

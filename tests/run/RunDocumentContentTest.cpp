@@ -22,18 +22,23 @@ TEST(ComposeRunDocument, AssumptionsQuoteTheCalculationsConstantsWithTheRunsSepa
         const auto assumptions = ComposeRunDocument(RecordOf(DefaultInput(separator), separator),
                                                     "16.12.2026 11:30")
                                          .Assumptions;
-        ASSERT_EQ(assumptions.size(), 5u);
+        ASSERT_EQ(assumptions.size(), 6u);
         EXPECT_EQ(assumptions[0],
                   "Древесина: сопротивление изгибу по сорту и размерам сечения, kmod = 0" + sep
-                          + "8, E = 8500 МПа · kmod = 6800 МПа, плотность 600 кг/м3; 1 кг·м "
+                          + "8, E = 8500 МПа · kmod = 6800 МПа, плотность 600 кг/м³; 1 кг·м "
                             "принят равным 10 Н·м.");
-        EXPECT_NE(assumptions[1].find("μ = 1 при уклоне до 25°, убывает линейно до 0 при 60° и "
+        // The working's cosine is recomputed with this factor, not with pi.
+        EXPECT_EQ(assumptions[1],
+                  "Угол наклона переведен в радианы с множителем 3" + sep
+                          + "141592 / 180 (а не π / 180): так вычислен cos α, и "
+                            "так его можно пересчитать.");
+        EXPECT_NE(assumptions[2].find("μ = 1 при уклоне до 25°, убывает линейно до 0 при 60° и "
                                       "равен 0 при большем уклоне; при уклоне от 20° до 30° "
                                       "снеговая нагрузка умножается на 1"
                                       + sep + "25 (неравномерное"),
                   std::string::npos)
-                << assumptions[1];
-        EXPECT_TRUE(assumptions[2].ends_with("допустимый — пролет/200.")) << assumptions[2];
+                << assumptions[2];
+        EXPECT_TRUE(assumptions[3].ends_with("допустимый — пролет/200.")) << assumptions[3];
     }
 }
 
