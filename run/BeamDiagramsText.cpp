@@ -149,6 +149,16 @@ std::string LengthText(Extended metres, char decimalSeparator)
     return WithUnit(metres, kLengthDigits, TQuantity::LengthA, decimalSeparator);
 }
 
+std::string SpanAlongSlopeText(int span, Extended metres, char decimalSeparator)
+{
+    return std::string(kSpanNames[span]) + ": " + LengthText(metres, decimalSeparator) + " по скату";
+}
+
+std::string SlopeAngleText(const std::string &shownSlope)
+{
+    return "α = " + shownSlope + "°";
+}
+
 std::string LimitText(Extended millimetres, char decimalSeparator)
 {
     return LimitName() + " = " + DeflectionText(millimetres, decimalSeparator);

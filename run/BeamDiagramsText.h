@@ -25,6 +25,14 @@ std::string DeflectionText(Extended millimetres, char decimalSeparator);
 // "3,46 м": a length along the rafter in m.
 std::string LengthText(Extended metres, char decimalSeparator);
 
+// "Пролет А: 3,46 м по скату": a span's caption with its length along the slope, as the pictures
+// label it; span 0 is span A, 1 span B.
+std::string SpanAlongSlopeText(int span, Extended metres, char decimalSeparator);
+
+// "α = 30°": the slope's angle as a picture marks it, from the text the run read, which the caller
+// has made safe to show.
+std::string SlopeAngleText(const std::string &shownSlope);
+
 // "L/200 = 17,3 мм": a span's allowable deflection.
 std::string LimitText(Extended millimetres, char decimalSeparator);
 
