@@ -2,7 +2,8 @@
 #include "document/PageFlow.h"
 
 #include "drawing/BeamDiagramsPainter.h"
-#include "drawing/VectorSource.h"
+#include "drawing/RoofSchemePainter.h"
+#include "run/BeamDiagramsText.h"
 #include "run/RunWording.h"
 
 #include "json/Json.h"
@@ -31,17 +32,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The scheme is the main window's own picture, compiled into this library as well; a static
-// library's resources are registered by hand, once, before the first page is drawn.
-static void RegisterDocumentResources()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(document);
-        return true;
-    }();
-    (void)registered;
-}
 
 namespace {
 
@@ -133,9 +123,10 @@ class TDocumentPainter
 public:
     // With no painter nothing is painted and no page is added to device; the layout is measured on
     // device all the same, so that both passes break the same pages.
-    TDocumentPainter(QPainter *painter, QPagedPaintDevice &device,
+    TDocumentPainter(QPainter *painter, QPagedPaintDevice &device, const TRunRecord &record,
                      const TRunDocumentContent &content, char separator, int pageCount)
-        : device_(device), content_(content), separator_(separator), pageCount_(pageCount),
+        : device_(device), record_(record), content_(content), separator_(separator),
+          pageCount_(pageCount),
           flow_(painter, kPageBottom, [this, painter] {
               EndPage();
               if (painter)
@@ -244,12 +235,6 @@ private:
         if (QPainter *painter = flow_.Painter())
             painter->drawText(rect, flags, text);
     }
-    // text in rect, shortened to its width.
-    void DrawElided(const QRectF &rect, int flags, const QString &text)
-    {
-        if (QPainter *painter = flow_.Painter())
-            painter->drawText(rect, flags, Elided(text, rect.width()));
-    }
     void HorizontalRule(qreal y, qreal lineWidth, const QColor &colour, qreal left = 0,
                         qreal width = kContentWidth)
     {
@@ -321,11 +306,20 @@ private:
     // than kDetailLines lines ends its last line with «… (всего N знаков)», N its characters.
     QStringList DetailLines(const TDocumentDetail &detail, const QFont &font, qreal width) const
     {
+        return WrappedLines(Text(detail.Caption) + QStringLiteral(": "), detail.Text, font, width);
+    }
+
+    // The one rule for a user's text shown whole in a column of width: caption (may be empty)
+    // and the text, broken where the text breaks its line and wrapped at width, each line's text
+    // a run of its own, up to kDetailLines lines, the last of a longer one ending with
+    // «… (всего N знаков)».
+    QStringList WrappedLines(const QString &caption, const std::string &text, const QFont &font,
+                             qreal width) const
+    {
         const QFontMetricsF metrics = Metrics(font);
-        const QString caption = Text(detail.Caption) + QStringLiteral(": ");
         // The text's own lines, as the title block shows them; each wrapped line is isolated
         // again on its own.
-        QStringList paragraphs = Text(ShownText(detail.Text, TShownPlace::Lines)).split(u'\n');
+        QStringList paragraphs = Text(ShownText(text, TShownPlace::Lines)).split(u'\n');
         for (QString &paragraph : paragraphs)
             paragraph.remove(Text(std::string(kIsolateStart)))
                     .remove(Text(std::string(kIsolateEnd)));
@@ -367,8 +361,8 @@ private:
             // As much of the sixth line's text as leaves room for the note.
             const TLine &last = lines[kDetailLines - 1];
             const QString note = QStringLiteral("… (")
-                    + CharacterCount(static_cast<qsizetype>(
-                            DecodeUtf8(ValidUtf8(detail.Text)).size()))
+                    + CharacterCount(
+                            static_cast<qsizetype>(DecodeUtf8(ValidUtf8(text)).size()))
                     + QStringLiteral(")");
             const qreal room = width - metrics.horizontalAdvance(last.Caption + note);
             qsizetype low = 0;
@@ -423,6 +417,7 @@ private:
     void PaintInputsAndScheme()
     {
         constexpr qreal kSchemeWidth = 190;
+        constexpr qreal kSchemeHeight = 169;
         constexpr qreal kSchemeGap = 16;
         const qreal tableWidth = kContentWidth - kSchemeWidth - kSchemeGap;
         const TPageFlow::TBlock table = [&] {
@@ -433,20 +428,28 @@ private:
         table();
         const qreal tableBottom = flow_.Top();
 
-        RegisterDocumentResources();
-        // Vectors on the page, as the SVG drew them, without an SVG reader in the program.
-        if (const auto scheme = ReadVectorSource(QStringLiteral(":/document/scheme.picture"))) {
-            const QSizeF natural = scheme->Size;
-            const qreal height = kSchemeWidth * natural.height() / natural.width();
-            if (QPainter *painter = flow_.Painter()) {
-                painter->save();
-                PaintVectorPicture(*painter, *scheme,
-                                   QRectF(kContentWidth - kSchemeWidth, top + kRowPitch,
-                                          kSchemeWidth, height));
-                painter->restore();
-            }
-            flow_.MoveTo(std::max(tableBottom, top + kRowPitch + height + kBlockGap));
-        }
+        // This roof drawn from the run's own numbers: its spans along the slope and its angle.
+        if (QPainter *painter = flow_.Painter())
+            PaintRoofScheme(*painter,
+                            QRectF(kContentWidth - kSchemeWidth, top + kRowPitch, kSchemeWidth,
+                                   kSchemeHeight),
+                            RoofScheme(), DocumentFont(kSmallSize));
+        flow_.MoveTo(std::max(tableBottom, top + kRowPitch + kSchemeHeight + kBlockGap));
+    }
+
+    TRoofScheme RoofScheme() const
+    {
+        const TBeamResult &beam = record_.Results.Beam;
+        TRoofScheme scheme;
+        scheme.LengthA = beam.LengthA;
+        scheme.LengthB = beam.LengthB;
+        scheme.SlopeDeg = record_.Results.Parameters.SlopeDeg;
+        scheme.SpanCaptions = { Text(SpanAlongSlopeText(0, beam.LengthA, separator_)),
+                                Text(SpanAlongSlopeText(1, beam.LengthB, separator_)) };
+        // The angle as the inputs' table gives it, the text the run read.
+        scheme.AngleCaption
+                = Text(SlopeAngleText(ShownText(record_.Input.TextSlope, TShownPlace::Run)));
+        return scheme;
     }
 
     // The diagrams take the rest of their page when it is tall enough, else a new page's share.
@@ -593,35 +596,34 @@ private:
         flow_.Advance(kBlockGap);
     }
 
+    // A row of cells, each text shown by the title block's rule: one too long for its cell wraps
+    // in it, line under line, and the row takes the height of its longest cell.
     void PaintRow(const std::vector<std::string> &cells, qreal left, qreal width,
                   const TColumns &columns, bool header)
     {
-        if (flow_.Painter()) {
-            SetFont(DocumentFont(kBodySize, header));
-            SetPen(kInk);
-            constexpr qreal kPadding = 3;
-            qreal x = left;
-            for (std::size_t i = 0; i < cells.size() && i < columns.Widths.size(); ++i) {
-                const qreal cellWidth = columns.Widths[i] * width;
-                const QRectF cell(x + kPadding, flow_.Top(), cellWidth - 2 * kPadding, kRowPitch);
-                const Qt::Alignment align = (columns.Right[i] ? Qt::AlignRight : Qt::AlignLeft)
-                        | Qt::AlignVCenter;
-                DrawElided(cell, align, Visible(cells[i]));
-                x += cellWidth;
-            }
+        const QFont font = DocumentFont(kBodySize, header);
+        const QFontMetricsF metrics = Metrics(font);
+        constexpr qreal kPadding = 3;
+        SetFont(font);
+        SetPen(kInk);
+        qsizetype rows = 1;
+        qreal x = left;
+        for (std::size_t i = 0; i < cells.size() && i < columns.Widths.size(); ++i) {
+            const qreal cellWidth = columns.Widths[i] * width;
+            const qreal textWidth = cellWidth - 2 * kPadding;
+            const Qt::Alignment align = (columns.Right[i] ? Qt::AlignRight : Qt::AlignLeft)
+                    | Qt::AlignVCenter;
+            const QString text = Visible(cells[i]);
+            const QStringList lines = metrics.horizontalAdvance(text) <= textWidth
+                    ? QStringList{ text }
+                    : WrappedLines(QString(), cells[i], font, textWidth);
+            for (qsizetype k = 0; k < lines.size(); ++k)
+                DrawText(QRectF(x + kPadding, flow_.Top() + k * kRowPitch, textWidth, kRowPitch),
+                         align, lines[k]);
+            rows = std::max(rows, lines.size());
+            x += cellWidth;
         }
-        flow_.Advance(kRowPitch);
-    }
-
-    // A text too long for its cell: its beginning and end with "…" between, and how long it is.
-    QString Elided(const QString &text, qreal width) const
-    {
-        const QFontMetricsF metrics = Metrics(flow_.Painter()->font());
-        if (metrics.horizontalAdvance(text) <= width)
-            return text;
-        const QString length = QStringLiteral(" (%1 симв.)").arg(text.size());
-        return metrics.elidedText(text, Qt::ElideMiddle, width - metrics.horizontalAdvance(length))
-                + length;
+        flow_.Advance(rows * kRowPitch);
     }
 
     QFontMetricsF Metrics(const QFont &font) const { return QFontMetricsF(font, &device_); }
@@ -654,6 +656,7 @@ private:
     }
 
     QPagedPaintDevice &device_;
+    const TRunRecord &record_;
     const TRunDocumentContent &content_;
     char separator_;
     int pageCount_;
@@ -710,8 +713,9 @@ QString PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
     painter.scale(scale, scale);
     // The first pass only lays the pages out, to count them for the footers.
     const int pages
-            = TDocumentPainter(nullptr, device, content, record.DecimalSeparator, 0).Paint();
-    TDocumentPainter(&painter, device, content, record.DecimalSeparator, pages).Paint();
+            = TDocumentPainter(nullptr, device, record, content, record.DecimalSeparator, 0)
+                      .Paint();
+    TDocumentPainter(&painter, device, record, content, record.DecimalSeparator, pages).Paint();
     return painter.end() ? QString() : kNotDrawn;
 }
 

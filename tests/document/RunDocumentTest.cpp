@@ -273,7 +273,8 @@ private Q_SLOTS:
     void theBillOfMaterialsIsReadBackFromThePdf_data();
     void theBillOfMaterialsIsReadBackFromThePdf();
     void theLongestDocumentKeepsItsPagePlan();
-    void aVeryLongTextIsShortenedAndSaysItsLength();
+    void aTextTooLongForItsCellWrapsInIt_data();
+    void aTextTooLongForItsCellWrapsInIt();
     void userTextsShowWholeInTheirPlaceWhateverTheyHold_data();
     void userTextsShowWholeInTheirPlaceWhateverTheyHold();
     void detailsWrapUpToSixLinesAndALongerOneSaysItsLength_data();
@@ -897,13 +898,48 @@ void TestRunDocument::theLongestDocumentKeepsItsPagePlan()
     QCOMPARE(PageHolding(pages, QStringLiteral("Расчет выполнил:")), pages.size() - 1);
 }
 
-void TestRunDocument::aVeryLongTextIsShortenedAndSaysItsLength()
+void TestRunDocument::aTextTooLongForItsCellWrapsInIt_data()
 {
+    QTest::addColumn<int>("zeros");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("two lines") << 40 << QString();
+    QTest::newRow("six lines, whole") << 120 << QString();
+    QTest::newRow("longer: six lines and its length")
+            << 20000 << QStringLiteral("… (всего 20001 знак)");
+}
+
+// A typed text longer than its cell wraps in the cell, as a detail wraps in the title block: whole
+// in up to six lines, else six lines that end with how long it is. The report is unchanged.
+void TestRunDocument::aTextTooLongForItsCellWrapsInIt()
+{
+    QFETCH(int, zeros);
+    QFETCH(QString, note);
     TRafterInput input = DefaultInput();
-    input.TextA = std::string(20000, '0') + "3";
+    input.TextA = std::string(zeros, '0') + "3";
     const TWrittenPdf pdf = WritePdf(SourceOf(input));
     VerifyPages(pdf);
-    QVERIFY(pdf.Text.contains(QStringLiteral("(20001 симв.)")));
+    QVERIFY(!pdf.Text.contains(QStringLiteral("симв.")));
+    const QString first = PagesOf(pdf).front();
+    // The pieces of the text, in the order of the page's lines.
+    QString joined;
+    for (const QString &word : first.split(QRegularExpression(QStringLiteral("\\s+")))) {
+        if (QRegularExpression(QStringLiteral("^0+3?$")).match(word).hasMatch())
+            joined += word;
+    }
+    if (note.isEmpty()) {
+        QVERIFY2(joined.startsWith(QString(zeros, u'0')), qPrintable(joined));
+    } else {
+        QVERIFY(first.contains(note));
+        QVERIFY(joined.size() < 6 * 40);
+    }
+    // Its lines under one another in the cell, the row as tall as they are.
+    const QStringList lines = TextLines(first);
+    const qsizetype from = lines.indexOf(QRegularExpression(QStringLiteral(".*00000.*")));
+    QVERIFY(from >= 0);
+    qsizetype count = 0;
+    while (from + count < lines.size() && lines[from + count].contains(QStringLiteral("000")))
+        ++count;
+    QVERIFY2(count >= 2 && count <= 6, qPrintable(QString::number(count)));
     // The report still reads as for a span of 3 m.
     QVERIFY(pdf.Text.contains(QStringLiteral("Максимальный момент 241,7 кг*м.")));
 }
