@@ -86,7 +86,8 @@ public:
 };
 
 // The picture's frame asks for the picture's own size (a scroll area asks for a fixed share of
-// the font otherwise) and scrolls what does not fit.
+// the font otherwise) and scrolls what does not fit: sideways in a narrow window, and in a window
+// lower than its least height.
 class TPictureArea : public QScrollArea
 {
 public:
@@ -96,6 +97,15 @@ public:
     {
         const int frame = 2 * frameWidth();
         return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+    // As high as the picture at its least type, so that the values under it give way first; as
+    // narrow as a scroll area may be.
+    QSize minimumSizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? QSize(QScrollArea::minimumSizeHint().width(),
+                                widget()->minimumSizeHint().height() + frame)
+                        : QScrollArea::minimumSizeHint();
     }
 };
 
