@@ -83,15 +83,19 @@ std::vector<QLineF> StrokesOf(const TGeometry &geometry, qreal line)
     std::vector<QLineF> strokes;
     const qreal half = kSupportHalfWidth * line;
     const qreal tick = kTick * line;
+    const qreal height = kSupportHeight * line;
     for (const QPointF &point : geometry.Supports) {
-        const QPointF left(point.x() - half, point.y() + kSupportHeight * line);
-        const QPointF right(point.x() + half, left.y());
-        strokes.emplace_back(point, left);
-        strokes.emplace_back(left, right);
-        strokes.emplace_back(right, point);
-        strokes.emplace_back(left.x() - tick, left.y(), right.x() + tick, left.y());
-        for (qreal x = left.x(); x <= right.x() + tick / 2; x += tick)
-            strokes.emplace_back(x, left.y(), x - tick, left.y() + tick);
+        // Each support stands square to the rafter on its lower side, so that even a steep
+        // rafter never runs through it: u along the rafter, v away from it.
+        const auto at = [&](qreal u, qreal v) {
+            return point + geometry.Along * u + geometry.Normal * v;
+        };
+        strokes.emplace_back(at(0, 0), at(-half, height));
+        strokes.emplace_back(at(-half, height), at(half, height));
+        strokes.emplace_back(at(half, height), at(0, 0));
+        strokes.emplace_back(at(-half - tick, height), at(half + tick, height));
+        for (qreal u = -half; u <= half + tick / 2; u += tick)
+            strokes.emplace_back(at(u, height), at(u - tick, height + tick));
     }
     const QPointF origin = geometry.Supports[0];
     const qreal radius = kAngleRadius * line;
@@ -217,10 +221,10 @@ TRoofSchemeLayout LayOutRoofScheme(const QRectF &bounds, const TRoofScheme &sche
     // The texts beside the drawing first; any that finds no free place there sends all that find
     // none to rows of their own under a drawing made that much lower.
     for (int rows = 0; rows <= 3; ++rows) {
-        const qreal side = kPadding * line + (kSupportHalfWidth + kTick) * line;
-        const QRectF area = bounds.adjusted(side, kPadding * line + layout.RafterWidth, -side,
-                                            -(kPadding * line + (kSupportHeight + kTick) * line
-                                              + rows * (kRowPitch + kLabelGap) * line));
+        // Room for a support turned any way around its point.
+        const qreal side = (kPadding + kSupportHeight + kTick + kSupportHalfWidth) * line;
+        const QRectF area = bounds.adjusted(
+                side, side, -side, -(side + rows * (kRowPitch + kLabelGap) * line));
         const TGeometry geometry = GeometryOf(area, scheme);
         layout.Supports = geometry.Supports;
         layout.Strokes = StrokesOf(geometry, line);

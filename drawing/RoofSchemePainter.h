@@ -45,8 +45,8 @@ struct TRoofSchemeLayout {
     // intermediate, outer of span B.
     std::array<QPointF, 3> Supports{};
     qreal RafterWidth = 0; // the rafter's stroke, centred on the line through the supports
-    // Every thin straight line: the supports' triangles, their ground and its hatching, the
-    // angle's base line and its arc piece by piece.
+    // Every thin straight line: the supports' triangles square to the rafter on its lower side,
+    // their ground and its hatching, the angle's base line and its arc piece by piece.
     std::vector<QLineF> Strokes;
     std::vector<TRoofSchemeLabel> Labels; // span A, span B, the angle
 };

@@ -273,6 +273,8 @@ private Q_SLOTS:
     void theBillOfMaterialsIsReadBackFromThePdf_data();
     void theBillOfMaterialsIsReadBackFromThePdf();
     void theLongestDocumentKeepsItsPagePlan();
+    void theSchemeIsThisRoofsWithTheBeamTablesLengths_data();
+    void theSchemeIsThisRoofsWithTheBeamTablesLengths();
     void aTextTooLongForItsCellWrapsInIt_data();
     void aTextTooLongForItsCellWrapsInIt();
     void userTextsShowWholeInTheirPlaceWhateverTheyHold_data();
@@ -896,6 +898,46 @@ void TestRunDocument::theLongestDocumentKeepsItsPagePlan()
     const QStringList pages = PagesOf(pdf);
     QVERIFY(PageHolding(pages, QStringLiteral("Ведомость материалов")) >= 0);
     QCOMPARE(PageHolding(pages, QStringLiteral("Расчет выполнил:")), pages.size() - 1);
+}
+
+void TestRunDocument::theSchemeIsThisRoofsWithTheBeamTablesLengths_data()
+{
+    QTest::addColumn<TRafterInput>("input");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QStringList>("captions"); // span A's, span B's, the angle's
+    QTest::newRow("default input")
+            << DefaultInput() << ','
+            << QStringList{ "Пролет А: 3,46 м по скату", "Пролет В: 2,31 м по скату", "α = 30°" };
+    TRafterInput shortA = DefaultInput();
+    shortA.TextA = "1,5";
+    shortA.TextB = "4,5";
+    QTest::newRow("A = 1,5, B = 4,5")
+            << shortA << ','
+            << QStringList{ "Пролет А: 1,73 м по скату", "Пролет В: 5,20 м по скату", "α = 30°" };
+    TRafterInput point = DefaultInput('.');
+    point.TextSlope = "22.5";
+    QTest::newRow("point, 22.5 degrees")
+            << point << '.'
+            << QStringList{ "Пролет А: 3.25 м по скату", "Пролет В: 2.16 м по скату", "α = 22.5°" };
+}
+
+// The scheme beside the inputs is drawn from the run: each span's length along the slope as the
+// beam's table gives it, and the slope as typed.
+void TestRunDocument::theSchemeIsThisRoofsWithTheBeamTablesLengths()
+{
+    QFETCH(TRafterInput, input);
+    QFETCH(char, separator);
+    QFETCH(QStringList, captions);
+    const TWrittenPdf pdf = WritePdf(SourceOf(input, separator));
+    VerifyPages(pdf);
+    const QString first = PagesOf(pdf).front().simplified();
+    for (const QString &caption : captions)
+        QVERIFY2(first.contains(caption), qPrintable(caption));
+    // The same numbers as the beam's table.
+    const QString lengthA = captions[0].section(u' ', 2, 2);
+    const QString lengthB = captions[1].section(u' ', 2, 2);
+    QVERIFY(first.contains(QStringLiteral("Длина пролета А по скату ") + lengthA + " м"));
+    QVERIFY(first.contains(QStringLiteral("Длина пролета В по скату ") + lengthB + " м"));
 }
 
 void TestRunDocument::aTextTooLongForItsCellWrapsInIt_data()
