@@ -107,6 +107,9 @@ QString CharacterCount(qsizetype count)
 
 // The most lines a detail of the project takes in the title block, its own breaks included.
 constexpr int kDetailLines = 6;
+// The most lines a text takes in a table's cell: fourteen inputs of the longest texts still leave
+// the document its page plan.
+constexpr int kCellLines = 2;
 
 // The columns of a table, as fractions of the width they are given, and which are numbers
 // (aligned right).
@@ -306,15 +309,16 @@ private:
     // than kDetailLines lines ends its last line with «… (всего N знаков)», N its characters.
     QStringList DetailLines(const TDocumentDetail &detail, const QFont &font, qreal width) const
     {
-        return WrappedLines(Text(detail.Caption) + QStringLiteral(": "), detail.Text, font, width);
+        return WrappedLines(Text(detail.Caption) + QStringLiteral(": "), detail.Text, font, width,
+                            kDetailLines);
     }
 
     // The one rule for a user's text shown whole in a column of width: caption (may be empty)
     // and the text, broken where the text breaks its line and wrapped at width, each line's text
-    // a run of its own, up to kDetailLines lines, the last of a longer one ending with
+    // a run of its own, up to most lines, the last of a longer one ending with
     // «… (всего N знаков)».
     QStringList WrappedLines(const QString &caption, const std::string &text, const QFont &font,
-                             qreal width) const
+                             qreal width, int most) const
     {
         const QFontMetricsF metrics = Metrics(font);
         // The text's own lines, as the title block shows them; each wrapped line is isolated
@@ -329,7 +333,8 @@ private:
             QString Rest;    // the text from the line's start to its paragraph's end
         };
         std::vector<TLine> lines;
-        for (qsizetype p = 0; p < paragraphs.size() && lines.size() <= kDetailLines; ++p) {
+        const std::size_t limit = static_cast<std::size_t>(most);
+        for (qsizetype p = 0; p < paragraphs.size() && lines.size() <= limit; ++p) {
             const QString lead = p == 0 ? caption : QString();
             const QString whole = lead + paragraphs[p];
             QTextLayout layout(whole, font, &device_);
@@ -340,7 +345,7 @@ private:
             layout.beginLayout();
             for (;;) {
                 QTextLine line = layout.createLine();
-                if (!line.isValid() || lines.size() > kDetailLines)
+                if (!line.isValid() || lines.size() > limit)
                     break;
                 line.setLineWidth(width);
                 const qsizetype start = line.textStart();
@@ -354,16 +359,21 @@ private:
             layout.endLayout();
         }
         QStringList drawn;
-        const std::size_t shown = std::min<std::size_t>(lines.size(), kDetailLines);
+        const std::size_t shown = std::min(lines.size(), limit);
         for (std::size_t k = 0; k < shown; ++k)
             drawn << lines[k].Caption + Isolated(lines[k].Text);
-        if (lines.size() > kDetailLines) {
-            // As much of the sixth line's text as leaves room for the note.
-            const TLine &last = lines[kDetailLines - 1];
-            const QString note = QStringLiteral("… (")
+        if (lines.size() > limit) {
+            // As much of the last line's text as leaves room for the note; a column too narrow
+            // for the note ends the line with "…" and gives the note lines of its own under it.
+            const TLine &last = lines[limit - 1];
+            const QString count = QStringLiteral("(")
                     + CharacterCount(
                             static_cast<qsizetype>(DecodeUtf8(ValidUtf8(text)).size()))
                     + QStringLiteral(")");
+            const QString ellipsis = QStringLiteral("…");
+            const bool noteFits = metrics.horizontalAdvance(last.Caption + ellipsis + u' ' + count)
+                    <= width;
+            const QString note = noteFits ? ellipsis + u' ' + count : ellipsis;
             const qreal room = width - metrics.horizontalAdvance(last.Caption + note);
             qsizetype low = 0;
             qsizetype high = std::min(last.Rest.size(), last.Text.size() + 1);
@@ -378,6 +388,19 @@ private:
             if (low > 0 && last.Rest.at(low - 1).isHighSurrogate())
                 --low;
             drawn.back() = last.Caption + Isolated(last.Rest.left(low)) + note;
+            if (!noteFits) {
+                QTextLayout layout(count, font, &device_);
+                QTextOption option;
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid();
+                     line = layout.createLine()) {
+                    line.setLineWidth(width);
+                    drawn << count.mid(line.textStart(), line.textLength());
+                }
+                layout.endLayout();
+            }
         }
         return drawn;
     }
@@ -446,9 +469,7 @@ private:
         scheme.SlopeDeg = record_.Results.Parameters.SlopeDeg;
         scheme.SpanCaptions = { Text(SpanAlongSlopeText(0, beam.LengthA, separator_)),
                                 Text(SpanAlongSlopeText(1, beam.LengthB, separator_)) };
-        // The angle as the inputs' table gives it, the text the run read.
-        scheme.AngleCaption
-                = Text(SlopeAngleText(ShownText(record_.Input.TextSlope, TShownPlace::Run)));
+        scheme.AngleCaption = Text(SlopeAngleText(scheme.SlopeDeg, separator_));
         return scheme;
     }
 
@@ -597,7 +618,8 @@ private:
     }
 
     // A row of cells, each text shown by the title block's rule: one too long for its cell wraps
-    // in it, line under line, and the row takes the height of its longest cell.
+    // in it, line under line, up to kCellLines lines, and the row takes the height of its longest
+    // cell.
     void PaintRow(const std::vector<std::string> &cells, qreal left, qreal width,
                   const TColumns &columns, bool header)
     {
@@ -616,7 +638,7 @@ private:
             const QString text = Visible(cells[i]);
             const QStringList lines = metrics.horizontalAdvance(text) <= textWidth
                     ? QStringList{ text }
-                    : WrappedLines(QString(), cells[i], font, textWidth);
+                    : WrappedLines(QString(), cells[i], font, textWidth, kCellLines);
             for (qsizetype k = 0; k < lines.size(); ++k)
                 DrawText(QRectF(x + kPadding, flow_.Top() + k * kRowPitch, textWidth, kRowPitch),
                          align, lines[k]);

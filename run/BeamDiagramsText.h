@@ -29,9 +29,10 @@ std::string LengthText(Extended metres, char decimalSeparator);
 // label it; span 0 is span A, 1 span B.
 std::string SpanAlongSlopeText(int span, Extended metres, char decimalSeparator);
 
-// "α = 30°": the slope's angle as a picture marks it, from the text the run read, which the caller
-// has made safe to show.
-std::string SlopeAngleText(const std::string &shownSlope);
+// "α = 30°", "α = 22,5°": the slope's angle as a picture marks it, with the fewest decimals that
+// give back the stored angle (at most six, and within the shown precision of seven digits), so
+// that a typed "30,000" or "030" reads "30".
+std::string SlopeAngleText(float degrees, char decimalSeparator);
 
 // "L/200 = 17,3 мм": a span's allowable deflection.
 std::string LimitText(Extended millimetres, char decimalSeparator);

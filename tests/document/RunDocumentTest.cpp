@@ -275,6 +275,8 @@ private Q_SLOTS:
     void theLongestDocumentKeepsItsPagePlan();
     void theSchemeIsThisRoofsWithTheBeamTablesLengths_data();
     void theSchemeIsThisRoofsWithTheBeamTablesLengths();
+    void theLongestInputsKeepThePagePlan_data();
+    void theLongestInputsKeepThePagePlan();
     void aTextTooLongForItsCellWrapsInIt_data();
     void aTextTooLongForItsCellWrapsInIt();
     void userTextsShowWholeInTheirPlaceWhateverTheyHold_data();
@@ -940,18 +942,48 @@ void TestRunDocument::theSchemeIsThisRoofsWithTheBeamTablesLengths()
     QVERIFY(first.contains(QStringLiteral("Длина пролета В по скату ") + lengthB + " м"));
 }
 
+void TestRunDocument::theLongestInputsKeepThePagePlan_data()
+{
+    QTest::addColumn<bool>("given");
+    QTest::newRow("computed loads") << false;
+    QTest::newRow("given loads") << true;
+}
+
+// Every input as long as a field holds (its number behind leading zeros) and the longest details:
+// each cell wraps and says its length, in a narrow column under it, and the pages keep their plan
+// and their margins.
+void TestRunDocument::theLongestInputsKeepThePagePlan()
+{
+    QFETCH(bool, given);
+    TRafterInput input = DefaultInput();
+    input.UseGivenLoads = given;
+    for (int field = 0; field < kInputFieldCount; ++field) {
+        std::string &text = FieldText(input, TInputField(field));
+        text.insert(0, kMaxRafterTextLength - text.size(), '0');
+    }
+    TRunRecord source = SourceOf(input);
+    std::string detail;
+    for (int i = 1; i <= int(kMaxRafterTextLength); ++i)
+        detail += i % 40 == 0 ? "\u2028" : "Ш";
+    source.Project = { detail, detail, detail, detail };
+    const TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    QVERIFY(pdf.Text.count(QStringLiteral("(всего 32767 знаков)")) >= 4 + (given ? 4 : 12));
+    VerifyInsideMargins(WordBoxes(source));
+}
+
 void TestRunDocument::aTextTooLongForItsCellWrapsInIt_data()
 {
     QTest::addColumn<int>("zeros");
     QTest::addColumn<QString>("note");
-    QTest::newRow("two lines") << 40 << QString();
-    QTest::newRow("six lines, whole") << 120 << QString();
-    QTest::newRow("longer: six lines and its length")
-            << 20000 << QStringLiteral("… (всего 20001 знак)");
+    QTest::newRow("two lines, whole") << 40 << QString();
+    QTest::newRow("longer: two lines and its length")
+            << 120 << QStringLiteral("… (всего 121 знак)");
+    QTest::newRow("far longer") << 20000 << QStringLiteral("… (всего 20001 знак)");
 }
 
 // A typed text longer than its cell wraps in the cell, as a detail wraps in the title block: whole
-// in up to six lines, else six lines that end with how long it is. The report is unchanged.
+// in up to two lines, else two lines that end with how long it is. The report is unchanged.
 void TestRunDocument::aTextTooLongForItsCellWrapsInIt()
 {
     QFETCH(int, zeros);
@@ -972,7 +1004,7 @@ void TestRunDocument::aTextTooLongForItsCellWrapsInIt()
         QVERIFY2(joined.startsWith(QString(zeros, u'0')), qPrintable(joined));
     } else {
         QVERIFY(first.contains(note));
-        QVERIFY(joined.size() < 6 * 40);
+        QVERIFY(joined.size() < zeros);
     }
     // Its lines under one another in the cell, the row as tall as they are.
     const QStringList lines = TextLines(first);
@@ -981,7 +1013,7 @@ void TestRunDocument::aTextTooLongForItsCellWrapsInIt()
     qsizetype count = 0;
     while (from + count < lines.size() && lines[from + count].contains(QStringLiteral("000")))
         ++count;
-    QVERIFY2(count >= 2 && count <= 6, qPrintable(QString::number(count)));
+    QCOMPARE(count, 2);
     // The report still reads as for a span of 3 m.
     QVERIFY(pdf.Text.contains(QStringLiteral("Максимальный момент 241,7 кг*м.")));
 }
