@@ -178,7 +178,7 @@ public:
     // strokes: the lines of the drawing no label may cross.
     TLabelPlacer(const QRectF &bounds, const QFontMetricsF &metrics,
                  std::vector<TDiagramLabel> &labels, const std::vector<QLineF> &strokes)
-        : bounds_(bounds), metrics_(metrics), labels_(labels), strokes_(strokes)
+        : bounds_(bounds), band_(bounds), metrics_(metrics), labels_(labels), strokes_(strokes)
     { }
 
     QSizeF SizeOf(const QString &text) const
@@ -203,7 +203,8 @@ public:
             }
         }
         // None of its places is free: the nearest free place around the first, a fraction of a
-        // line at a time, up to a few lines away. A text over a line would not read.
+        // line at a time, up to a few lines away, in its own band. A text over a line would not
+        // read, nor one past a title.
         if (!corners.empty()) {
             const qreal step = kSearchStep * metrics_.height();
             const int steps = int(std::lround(kSearchReach / kSearchStep));
@@ -218,7 +219,7 @@ public:
             });
             for (const QPointF &shift : around) {
                 const QRectF rect(first + shift, size);
-                if (bounds_.contains(rect) && IsClear(rect)) {
+                if (band_.contains(rect) && IsClear(rect)) {
                     chosen = rect;
                     break;
                 }
@@ -226,6 +227,15 @@ public:
         }
         label.Rect = chosen;
         labels_.push_back(std::move(label));
+    }
+
+    // Keeps the labels placed from now on between top and bottom when they leave their own
+    // places, and inside the bounds: a band from its title's row (beside the title) to the next
+    // title.
+    void SetBand(qreal top, qreal bottom)
+    {
+        band_ = QRectF(QPointF(bounds_.left(), std::max(top, bounds_.top())),
+                       QPointF(bounds_.right(), std::min(bottom, bounds_.bottom())));
     }
 
     // Keeps the labels placed from now on clear of rect, a line of the drawing that a text would
@@ -281,6 +291,7 @@ private:
     }
 
     QRectF bounds_;
+    QRectF band_;
     const QFontMetricsF &metrics_;
     std::vector<TDiagramLabel> &labels_;
     const std::vector<QLineF> &strokes_;
@@ -895,6 +906,10 @@ TBeamDiagramsLayout LayOutAvoiding(const QRectF &bounds, const TBeamDiagrams &di
             placer.Place(Label(TDiagramLabelKind::Title, band, QString::fromUtf8(kTitles[band]),
                                { titleX, y }),
                          { { titleX, y } });
+        else
+            placer.SetBand(titles[band].Rect.top(), band + 1 < kBandCount
+                                   ? titles[band + 1].Rect.top()
+                                   : bounds.bottom());
         y = bodies[band](y);
     }
     layout.SupportGuides = SupportGuidesOf(layout, line);

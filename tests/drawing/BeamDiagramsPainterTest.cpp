@@ -805,7 +805,7 @@ void TestBeamDiagramsPainter::noLabelCrossesALineOrAnotherLabel_data()
             QTest::addRow("%s, window %gx%g", input.Name, size.width(), size.height())
                     << input.Input << font << size;
         }
-        for (const qreal height : { 300.0, 360.0 })
+        for (const qreal height : { 300.0, 330.0, 360.0 })
             QTest::addRow("%s, document %g", input.Name, height)
                     << input.Input << DocumentFace() << QSizeF(595.2756 - 45 - 40, height);
     }
@@ -824,6 +824,31 @@ void TestBeamDiagramsPainter::noLabelCrossesALineOrAnotherLabel()
     const std::vector<QLineF> strokes = BeamDiagramsStrokes(layout);
     // Every kind of line is there: the guides, the scheme's, the hatching and the curves.
     QVERIFY(strokes.size() > 100);
+    // Each value in its own band, from its title's row (beside the title) to the next title.
+    const auto bandOf = [](TDiagramLabelKind kind) {
+        switch (kind) {
+        case TDiagramLabelKind::SupportMoment:
+        case TDiagramLabelKind::SpanMoment:
+            return 1;
+        case TDiagramLabelKind::Shear:
+            return 2;
+        case TDiagramLabelKind::DeflectionExtreme:
+        case TDiagramLabelKind::DeflectionLimit:
+            return 3;
+        default:
+            return 0;
+        }
+    };
+    for (const TDiagramLabel &label : layout.Labels) {
+        if (label.Kind == TDiagramLabelKind::Title)
+            continue;
+        const int band = bandOf(label.Kind);
+        QVERIFY2(label.Rect.top() >= Title(layout, band).Rect.top() - 1e-9,
+                 qPrintable(label.Text));
+        if (band < 3)
+            QVERIFY2(label.Rect.bottom() <= Title(layout, band + 1).Rect.top(),
+                     qPrintable(label.Text));
+    }
     for (size_t i = 0; i < layout.Labels.size(); ++i) {
         const TDiagramLabel &label = layout.Labels[i];
         QVERIFY2(bounds.contains(label.Rect), qPrintable(label.Text));
