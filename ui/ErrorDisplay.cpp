@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +15,46 @@
 #include <exception>
 
 namespace {
+
+// A message box no wider than the free area of its screen, less its frame. Qt makes a box with a
+// long word (a file's name) as wide as the whole screen and wraps that word anywhere; on a small
+// screen the frame then sticks out, so the box is narrowed to the room and made as tall as its
+// lines then need.
+class TFittedMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // Qt sizes the box when it is shown and again whenever its layout asks.
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        FitToRoom();
+    }
+
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            FitToRoom();
+        return handled;
+    }
+
+private:
+    void FitToRoom()
+    {
+        const QSize room = ScreenRoom(*this);
+        if (width() <= room.width() && height() <= room.height())
+            return;
+        const int width = qMin(this->width(), room.width());
+        const int height = layout() && layout()->hasHeightForWidth()
+                ? qMax(this->height(), layout()->totalHeightForWidth(width))
+                : this->height();
+        setFixedSize(width, qMin(height, room.height()));
+        CentreOnScreen(*this);
+    }
+};
 
 // Runs a box whose buttons are in place. A typed text or a file name in a message is never markup.
 void RunBox(QMessageBox &box)
@@ -62,9 +103,9 @@ void ReleaseMouse()
 
 void ShowException(const QString &message, const QString &explanation)
 {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle,
-                    QString::fromStdString(WithFinalPoint(message.toStdString())),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    TFittedMessageBox box(QMessageBox::Critical, kApplicationTitle,
+                          QString::fromStdString(WithFinalPoint(message.toStdString())),
+                          QMessageBox::NoButton, QApplication::activeWindow());
     if (!explanation.isEmpty())
         box.setInformativeText(explanation);
     ShowBox(box);
@@ -73,21 +114,21 @@ void ShowException(const QString &message, const QString &explanation)
 void ShowMessage(const QString &message)
 {
     // Without a parent Qt centres the box on the screen; it is still modal to every window.
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, message, QMessageBox::NoButton);
+    TFittedMessageBox box(QMessageBox::NoIcon, kApplicationTitle, message, QMessageBox::NoButton);
     ShowBox(box);
 }
 
 void ShowWarning(const QString &message)
 {
-    QMessageBox box(QMessageBox::Warning, kApplicationTitle, message, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    TFittedMessageBox box(QMessageBox::Warning, kApplicationTitle, message, QMessageBox::NoButton,
+                          QApplication::activeWindow());
     ShowBox(box);
 }
 
 int AskQuestion(const QString &message, const QStringList &answers, int escapeAnswer)
 {
-    QMessageBox box(QMessageBox::Warning, kApplicationTitle, message, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    TFittedMessageBox box(QMessageBox::Warning, kApplicationTitle, message, QMessageBox::NoButton,
+                          QApplication::activeWindow());
     QList<QPushButton *> buttons;
     for (const QString &answer : answers) {
         // Each answer keeps its own place: with one role for all, no platform's button order

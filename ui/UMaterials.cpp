@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 #include <algorithm>
 #include <string>
@@ -89,7 +88,9 @@ void TFMaterials::CreateControls()
         }
         // As much as the file takes back, so that what is typed is saved whole.
         edit->setMaxLength(static_cast<int>(kMaxRafterTextLength));
-        edit->setMinimumWidth(kEditMinimumWidth);
+        // The list's own edit lies inside it: the list is the one given the width.
+        (i == kStockRow ? static_cast<QWidget *>(StockLength) : edit)
+                ->setMinimumWidth(kEditMinimumWidth);
         edit->setAccessibleName(caption->text());
         if (i != kStockRow)
             connect(edit, &QLineEdit::textEdited, this, [this] { TextEdited(); });
@@ -198,20 +199,14 @@ void TFMaterials::ShowBill()
 void TFMaterials::Open()
 {
     if (!opened_) {
-        // No larger than the screen it opens on, whatever the font makes of the bill's width.
-        if (const QScreen *screen = this->screen()) {
-            const QFontMetrics metrics(Bill->font());
-            const QSize wanted = sizeHint()
-                    + QSize(metrics.averageCharWidth() * kBillColumns - Bill->sizeHint().width(),
-                            0);
-            const QSize billHeight(0, metrics.lineSpacing() * kBillLines);
-            // The frame's size is the window system's, known once the window exists there.
-            winId();
-            const QSize frame = frameGeometry().size() - size();
-            const QSize room = screen->availableGeometry().size() - frame;
-            resize(wanted.expandedTo(billHeight).boundedTo(room));
-        }
-        CentreOnScreen(*this);
+        // The bill's longest line and every line in view, though no larger than the screen it
+        // opens on, whatever the font makes of the bill's width.
+        const QFontMetrics metrics(Bill->font());
+        const QSize wanted = sizeHint()
+                + QSize(metrics.averageCharWidth() * kBillColumns - Bill->sizeHint().width(), 0);
+        const QSize billHeight(0, metrics.lineSpacing() * kBillLines);
+        resize(wanted.expandedTo(billHeight));
+        FitToScreen(*this);
         opened_ = true;
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -21,9 +21,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -113,21 +115,29 @@ QString ColumnTitle(int column)
     return Utf8(kHeaders[column].Title);
 }
 
-// A long title on two lines, broken at the blank nearest its middle, so that its column is as
-// narrow as its numbers and the window keeps to a small screen's width.
-QString OnTwoLines(QString title)
+// A long title on lines of a few words, so that its column is as narrow as its numbers and the
+// window keeps to a small screen's width. A word of one or two letters ("в", "от") stays with the
+// word after it.
+QString OnShortLines(const QString &title)
 {
-    constexpr int kLongestOneLine = 14;
-    if (title.size() <= kLongestOneLine)
-        return title;
-    const int middle = title.size() / 2;
-    int at = -1;
-    for (int i = 0; i < title.size(); ++i)
-        if (title[i] == u' ' && (at < 0 || qAbs(i - middle) < qAbs(at - middle)))
-            at = i;
-    if (at >= 0)
-        title[at] = u'\n';
-    return title;
+    constexpr int kLongestLine = 14;
+    QStringList words;
+    bool bound = false; // the last word waits for the next one
+    for (const QString &word : title.split(u' ', Qt::SkipEmptyParts)) {
+        if (bound)
+            words.back() += u' ' + word;
+        else
+            words << word;
+        bound = word.size() <= 2 && word.front().isLetter();
+    }
+    QStringList lines;
+    for (const QString &word : words) {
+        if (!lines.isEmpty() && lines.back().size() + 1 + word.size() <= kLongestLine)
+            lines.back() += u' ' + word;
+        else
+            lines << word;
+    }
+    return lines.join(u'\n');
 }
 
 // "пролет А до 2,62 м (дальше — прочность)", "шаг стропил — не применяется".
@@ -140,6 +150,18 @@ QString RangePhrase(const TRangeQuantityWords &words, const TSafeRange &range,
     return QStringLiteral("%1 %2 %3 (дальше — %4)")
             .arg(Utf8(words.Name), Utf8(SafeRangeText(range, words.Quantity, decimalSeparator)),
                  Utf8(words.Unit), limit);
+}
+
+// The width text needs on at most two lines, broken at its best blank: "не проходит:" over
+// "прочность, прогиб".
+int TwoLineWidth(const QFontMetrics &metrics, const QString &text)
+{
+    int least = metrics.horizontalAdvance(text);
+    for (int at = text.indexOf(u' '); at >= 0; at = text.indexOf(u' ', at + 1))
+        least = qMin(least,
+                     qMax(metrics.horizontalAdvance(text.left(at)),
+                          metrics.horizontalAdvance(text.mid(at + 1))));
+    return least;
 }
 
 QString Capitalised(QString text)
@@ -276,6 +298,28 @@ public:
             return static_cast<const QComboBox *>(object())->currentText();
         return QAccessibleWidget::text(kind);
     }
+};
+
+// The list's cells measured at their column's width, so that a row is as tall as its most wrapped
+// text; the view itself measures a cell as if its column had no end.
+class TWrappedCells : public QStyledItemDelegate
+{
+    static constexpr int kUnboundedHeight = 100000;
+
+public:
+    explicit TWrappedCells(QTreeView *list) : QStyledItemDelegate(list), list_(list) { }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        cell.features |= QStyleOptionViewItem::WrapText;
+        // A rectangle of no height would count as none, and the text as unbounded.
+        cell.rect = QRect(0, 0, list_->columnWidth(index.column()), kUnboundedHeight);
+        return QStyledItemDelegate::sizeHint(cell, index);
+    }
+
+private:
+    QTreeView *list_;
 };
 
 QAccessibleInterface *ThicknessChoiceAccessibility(const QString &className, QObject *object)
@@ -421,7 +465,7 @@ void TFSection::CreateList(char decimalSeparator)
     ListSections->setColumnCount(kColumnCount);
     QStringList titles;
     for (int column = 0; column < kColumnCount; ++column)
-        titles << OnTwoLines(ColumnTitle(column));
+        titles << OnShortLines(ColumnTitle(column));
     ListSections->setHeaderLabels(titles);
     for (int column = 0; column < kColumnCount; ++column)
         ListSections->headerItem()->setToolTip(column, Utf8(kHeaders[column].ToolTip));
@@ -438,14 +482,18 @@ void TFSection::CreateList(char decimalSeparator)
     // row's numbers together across a wide window.
     ListSections->setRootIsDecorated(false);
     ListSections->setItemsExpandable(false);
-    ListSections->setUniformRowHeights(true);
+    // A text too long for its column's share of the window goes on to another line of its row.
+    ListSections->setUniformRowHeights(false);
+    ListSections->setWordWrap(true);
+    ListSections->header()->setStretchLastSection(false);
     ListSections->setAllColumnsShowFocus(true);
     ListSections->setAlternatingRowColors(true);
     ListSections->setPalette(WithReadableSelection(ListSections->palette()));
     ListSections->setSelectionMode(QAbstractItemView::SingleSelection);
     ListSections->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListSections->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListSections->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only a window too narrow for the columns' words scrolls them.
+    ListSections->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     for (const TSectionCandidate &candidate : selection_.Candidates) {
         const TVerdict verdict = VerdictOf(candidate, false);
@@ -475,31 +523,48 @@ void TFSection::CreateList(char decimalSeparator)
             item->setToolTip(column, kRangePendingToolTip);
         }
     }
-    // Each column as wide as its widest text, the failing rows' and the lightest's bold "самое
-    // легкое" included, so that neither switching them on nor moving the mark cuts a text off; a
-    // character's width more keeps neighbouring numbers apart and leaves room for a header glyph
-    // drawn from a fallback font. The safe ranges' columns are made as wide as their widest
-    // possible texts before the worker fills them, so that no row arriving moves the columns.
+    // Each column's natural width: as wide as its widest text on one line, the failing rows' and
+    // the lightest's bold "самое легкое" included, so that neither switching them on nor moving
+    // the mark changes it; a character's width more keeps neighbouring numbers apart and leaves
+    // room for a header glyph drawn from a fallback font. The safe ranges' columns are measured
+    // with their widest possible texts before the worker fills them, so that no row arriving
+    // moves the columns. The columns of words may narrow until their texts take two lines; the
+    // sizes and numbers keep their natural width.
     const int padding = ListSections->fontMetrics().horizontalAdvance(u'0');
+    const int cellMargins = 2
+            * (ListSections->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                  ListSections)
+               + 1);
     const QFontMetrics bold(WindowFont(kWindowFontPixels, true));
     const QStringList widestSpanA = WidestRangeTexts(TRangeQuantity::SpanA, decimalSeparator);
     const QStringList widestSpacing = WidestRangeTexts(TRangeQuantity::RafterSpacing,
                                                        decimalSeparator);
+    naturalWidths_.assign(kColumnCount, 0);
+    leastWidths_.assign(kColumnCount, 0);
     for (int column = 0; column < kColumnCount; ++column) {
-        ListSections->resizeColumnToContents(column);
-        int widest = 0;
+        QStringList texts = column == colSafeSpanA ? widestSpanA
+                : column == colSafeSpacing         ? widestSpacing
+                                                   : QStringList();
         for (int row = 0; row < ListSections->topLevelItemCount(); ++row)
-            widest = qMax(widest,
-                          bold.horizontalAdvance(ListSections->topLevelItem(row)->text(column)));
-        if (column < kSelectionColumnCount)
-            widest = qMax(widest, bold.horizontalAdvance(QStringLiteral("самое легкое")));
-        for (const QString &text : column == colSafeSpanA ? widestSpanA
-                     : column == colSafeSpacing           ? widestSpacing
-                                                          : QStringList())
+            texts << ListSections->topLevelItem(row)->text(column);
+        if (column == colVerdict)
+            texts << QStringLiteral("самое легкое");
+        int widest = 0;
+        int onTwoLines = 0;
+        for (const QString &text : texts) {
             widest = qMax(widest, bold.horizontalAdvance(text));
-        ListSections->setColumnWidth(column,
-                                     qMax(ListSections->columnWidth(column), widest) + padding);
+            onTwoLines = qMax(onTwoLines, TwoLineWidth(bold, text));
+        }
+        const int title = ListSections->header()->sectionSizeHint(column);
+        const bool wraps = column == colStrength || column == colVerdict || column == colSafeSpanA
+                || column == colSafeSpacing;
+        naturalWidths_[column] = qMax(title, widest + cellMargins) + padding;
+        leastWidths_[column] = wraps ? qMax(title, onTwoLines + cellMargins) + padding
+                                     : naturalWidths_[column];
+        ListSections->setColumnWidth(column, naturalWidths_[column]);
     }
+    ListSections->setItemDelegate(new TWrappedCells(ListSections));
+    ListSections->viewport()->installEventFilter(this);
 }
 
 void TFSection::CreateNotChecked()
@@ -572,18 +637,25 @@ void TFSection::LayOut()
     commands->addWidget(ButtonAccept);
     commands->addWidget(ButtonCancel);
 
-    // The list shows every column whole, with room for its scroll bar: the window is never
-    // narrower than that. At first it shows a dozen rows, at the least a few; the rest of any
-    // height the user gives the window goes to the list. The sizes follow the window's font.
+    // The list opens with every column whole on one line and room for its scroll bar, a dozen
+    // rows high, or as much of that as the screen has room for. It may be made as narrow as its
+    // first three columns, which name the section (the rest then scroll), and as low as a few rows;
+    // the rest of any size the user gives the window goes to the list. The sizes follow the
+    // window's font.
     const int frame = 2 * ListSections->frameWidth();
     const int scrollBar = ListSections->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                              ListSections);
     const int rowHeight = selection_.Candidates.empty() ? ListSections->fontMetrics().height()
                                                         : ListSections->sizeHintForRow(0);
     const int headerHeight = ListSections->header()->sizeHint().height();
-    minimumContentWidth_ = std::max({ ListSections->header()->length() + frame + scrollBar,
-                                      commands->sizeHint().width(),
-                                      thickness->sizeHint().width() });
+    int natural = 0;
+    for (const int width : naturalWidths_)
+        natural += width;
+    const int leastList = naturalWidths_[colSize] + naturalWidths_[colRatio]
+            + naturalWidths_[colArea] + frame + scrollBar;
+    minimumContentWidth_ = std::max(
+            { leastList, commands->sizeHint().width(), thickness->sizeHint().width() });
+    labelWidth_ = std::max(minimumContentWidth_, natural + frame + scrollBar);
     FitLabel(LabelNotChecked);
     FitLabel(LabelRanges);
 
@@ -596,14 +668,103 @@ void TFSection::LayOut()
     layout->addWidget(LabelNotChecked);
     layout->addLayout(commands);
 
-    // The first size: a dozen rows. Then the list may shrink to its least.
+    // The first size: a dozen rows, every column whole. Then the list may shrink to its least.
     ShowSummary();
-    ListSections->setMinimumSize(minimumContentWidth_,
-                                 headerHeight + kVisibleRows * rowHeight + frame);
-    const QSize initial = layout->totalMinimumSize();
-    ListSections->setMinimumSize(minimumContentWidth_,
-                                 headerHeight + kMinimumVisibleRows * rowHeight + frame);
+    const int firstHeight = headerHeight + kVisibleRows * rowHeight + frame;
+    ListSections->setMinimumSize(labelWidth_, firstHeight);
+    QSize initial = layout->totalMinimumSize();
+    const QSize room = ScreenRoom(*this);
+    if (initial.width() > room.width()) {
+        // As wide as the screen has room for, the lines wrapped there.
+        const QMargins margins = layout->contentsMargins();
+        labelWidth_ = std::max(minimumContentWidth_,
+                               room.width() - margins.left() - margins.right());
+        for (QLabel *label : { LabelSummary, LabelRanges, LabelNotChecked })
+            FitLabel(label);
+        ListSections->setMinimumSize(leastList, firstHeight);
+        initial = layout->totalMinimumSize();
+        initial.setWidth(std::max(initial.width(), room.width()));
+    }
+    ListSections->setMinimumSize(
+            leastList, headerHeight + kMinimumVisibleRows * rowHeight + frame + scrollBar);
     resize(initial);
+    FitToScreen(*this);
+}
+
+void TFSection::ShareColumns()
+{
+    // The columns share the list's width, less room for its scroll bar whether shown or not, so
+    // that the bar coming and going never moves them: beyond their natural widths in proportion
+    // to them; below, the columns of words give up width until their texts take two lines, in
+    // proportion to what each can give; below that, the list scrolls.
+    const int room = ListSections->width() - 2 * ListSections->frameWidth()
+            - ListSections->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListSections);
+    int natural = 0;
+    int least = 0;
+    for (int column = 0; column < kColumnCount; ++column) {
+        natural += naturalWidths_[column];
+        least += leastWidths_[column];
+    }
+    std::vector<int> widths = room >= natural ? naturalWidths_ : leastWidths_;
+    int spare = 0;
+    int shares = 0;
+    if (room >= natural) {
+        spare = room - natural;
+        shares = natural;
+    } else if (room > least) {
+        spare = room - least;
+        shares = natural - least;
+    }
+    int given = 0;
+    int weighed = 0;
+    for (int column = 0; column < kColumnCount && shares > 0; ++column) {
+        // Shares by the running total, so that the parts add up to the whole spare width.
+        weighed += room >= natural ? naturalWidths_[column]
+                                   : naturalWidths_[column] - leastWidths_[column];
+        const int upTo = static_cast<int>(static_cast<long long>(spare) * weighed / shares);
+        widths[column] += upTo - given;
+        given = upTo;
+    }
+    // A share keeps its per cent sign: between two lines of the whole and its least, some
+    // "перегрузка 48,71 %" would leave the sign alone on a line, so the column is the one or the
+    // other, and what it does not take goes to the verdicts beside it.
+    if (widths[colStrength] > leastWidths_[colStrength]
+        && widths[colStrength] < naturalWidths_[colStrength]) {
+        widths[colVerdict] += widths[colStrength] - leastWidths_[colStrength];
+        widths[colStrength] = leastWidths_[colStrength];
+    }
+    bool changed = false;
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (ListSections->columnWidth(column) != widths[column]) {
+            ListSections->setColumnWidth(column, widths[column]);
+            changed = true;
+        }
+    }
+    // The rows take the heights of their texts wrapped at the new widths.
+    if (changed)
+        ListSections->doItemsLayout();
+}
+
+bool TFSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListSections->viewport() && event->type() == QEvent::Resize)
+        ShareColumns();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFSection::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The lines wrapped at the new width, each label as tall as they are.
+    if (const QLayout *lines = layout()) {
+        const int width = lines->contentsRect().width();
+        if (width > 0 && width != labelWidth_) {
+            labelWidth_ = width;
+            FitLabel(LabelSummary);
+            FitLabel(LabelRanges);
+            FitLabel(LabelNotChecked);
+        }
+    }
 }
 
 std::optional<std::int32_t> TFSection::CurrentThickness() const
@@ -639,11 +800,8 @@ void TFSection::ShowSummary()
     }
     LabelSummary->setText(text);
     ListSections->setAccessibleDescription(text);
-    // As tall as its lines at the narrowest the window goes; wider, it needs no more.
-    if (minimumContentWidth_ > 0) {
-        LabelSummary->setMinimumWidth(minimumContentWidth_);
-        LabelSummary->setFixedHeight(LabelSummary->heightForWidth(minimumContentWidth_));
-    }
+    if (labelWidth_ > 0)
+        FitLabel(LabelSummary);
 }
 
 void TFSection::MarkLightest(std::optional<std::size_t> previous)
@@ -795,7 +953,7 @@ void TFSection::done(int result)
 void TFSection::FitLabel(QLabel *label) const
 {
     label->setMinimumWidth(minimumContentWidth_);
-    label->setFixedHeight(label->heightForWidth(minimumContentWidth_));
+    label->setFixedHeight(label->heightForWidth(labelWidth_));
 }
 
 void TFSection::StartRanges(const TRafterInput &input)

@@ -86,6 +86,13 @@ public:
     // no row is written after that.
     void done(int result) override;
 
+protected:
+    // The lines above and below the list follow the window's width.
+    void resizeEvent(QResizeEvent *event) override;
+    // The list's columns follow its width.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
     // The section the user accepted; empty unless the window was closed by accepting one that
     // passes both checks.
     std::optional<TSectionSize> ChosenSection() const { return chosen_; }
@@ -140,8 +147,10 @@ private:
     // Tells the worker to stop after the section it is on; wait also waits for it to end.
     void StopRanges(bool wait);
     void AdvanceRangesProgress();
-    // A word-wrapped label as tall as its lines at the narrowest the window goes.
+    // A word-wrapped label as tall as its lines at the window's present width.
     void FitLabel(QLabel *label) const;
+    // Gives the list's columns their widths for the list's present width.
+    void ShareColumns();
 
     // The thickness the current entry admits; empty for "любая" and for an unavailable entry.
     std::optional<std::int32_t> CurrentThickness() const;
@@ -162,6 +171,9 @@ private:
     std::vector<bool> admitted_;            // by candidate: whether filter_ admits it
     bool showFailingWanted_ = false;        // the switch as the user last left it
     int minimumContentWidth_ = 0;           // the narrowest the labels are ever laid out
+    int labelWidth_ = 0;                    // the width they are laid out at now
+    std::vector<int> naturalWidths_;        // by column: its widest text on one line
+    std::vector<int> leastWidths_;          // by column: its longest word, or as natural
     std::optional<TSectionSize> chosen_;
     char separator_;
     QString typedSize_; // the typed section as the ranges' line names it, "50 × 150"

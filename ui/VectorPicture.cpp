@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,28 +75,18 @@ private:
     QObject release_;
 };
 
+// The mask the build drew of the picture at resource for a label of size at ratio; none when it
+// drew none for them, and the picture is drawn from its vectors.
+const TPictureMask *BakedMask(const QString &resource, QSize size, qreal ratio)
+{
+    for (const TPictureMask &mask : BakedPictureMasks())
+        if (ratio == mask.Ratio && size * mask.Ratio == QSize(mask.Width, mask.Height)
+            && resource == QLatin1String(mask.Resource))
+            return &mask;
+    return nullptr;
+}
+
 } // namespace
-
-QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio)
-{
-    const std::unique_ptr<TVectorSource> source = ReadVectorSource(resource);
-    return source ? RenderVectorPicture(*source, size, devicePixelRatio) : QPixmap();
-}
-
-QPixmap RenderVectorPicture(const TVectorSource &source, QSize size, qreal devicePixelRatio)
-{
-    if (size.isEmpty() || !(devicePixelRatio > 0))
-        return {};
-    // Whole device pixels: a fractional ratio rounds the pixmap up, never cutting the picture.
-    const QSize pixels(static_cast<int>(std::ceil(size.width() * devicePixelRatio - 0.01)),
-                       static_cast<int>(std::ceil(size.height() * devicePixelRatio - 0.01)));
-    QPixmap pixmap(pixels);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    PaintVectorPicture(painter, source, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pixmap;
-}
 
 QIcon VectorIcon(const QString &resource)
 {
@@ -137,6 +126,11 @@ void TVectorPicture::Redraw()
     if (!shown.isNull() && shown.devicePixelRatio() == ratio
         && shown.deviceIndependentSize().toSize() == size())
         return;
+    // The pixels the build drew for this size and ratio are the vectors' own, and need no drawing.
+    if (const TPictureMask *mask = BakedMask(resource_, size(), ratio)) {
+        setPixmap(PixmapOfMask(*mask));
+        return;
+    }
     // The vectors are read at the first drawing, not before: a window built hidden reads none.
     if (!source_)
         source_ = ReadVectorSource(resource_);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "drawing/VectorSource.h"
+#include "ui/VectorPictureRender.h"
 
 #include <QIcon>
 #include <QLabel>
-#include <QPixmap>
 #include <QSize>
 #include <QString>
 
@@ -16,13 +15,6 @@
 // (resources/CompilePictures.cpp): a NAME.picture file beside each NAME.svg, holding the picture's
 // own size and the painter's commands (a QPicture), which replay at any size without an SVG reader.
 
-// The picture cached at resource drawn into a pixmap of size logical pixels at devicePixelRatio:
-// smoothed, kept in proportion and centred, on a transparent ground; the pixmap carries that
-// ratio. A null pixmap when size is empty or resource holds no picture.
-QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio);
-// The same from a picture already read, so that one picture drawn at many sizes is read once.
-QPixmap RenderVectorPicture(const TVectorSource &source, QSize size, qreal devicePixelRatio);
-
 // An icon drawn from the picture cached at resource at every size and pixel ratio it is asked for,
 // the same picture in every mode and state. The picture is read once, at the first drawing, and
 // each size is drawn once. Offers the usual icon sizes from 16 to 256 pixels to whoever asks which
@@ -33,6 +25,8 @@ QIcon VectorIcon(const QString &resource);
 // drawn from the vectors when the label is shown, and again whenever its size or device pixel
 // ratio changes, so that it always has one pixel of picture for every pixel of the screen; before
 // the first showing it has none. The picture is read at the first drawing and kept for the next.
+// Where the build drew the picture for the label's size and ratio (BakedPictureMasks), the label
+// shows those pixels, the very ones the vectors give, and reads no vectors.
 class TVectorPicture : public QLabel
 {
 public:

@@ -116,15 +116,72 @@ QFont WindowFont(int pixelSize, bool bold)
     return font;
 }
 
+namespace {
+
+// The screen a window opens on: its own once it has a native window, before that its parent's.
+const QScreen *OpeningScreen(const QWidget &window)
+{
+    if (!window.windowHandle() && window.parentWidget())
+        return window.parentWidget()->screen();
+    return window.screen();
+}
+
+// The frame around a window's contents on each side: the window system's where it draws one,
+// else the allowance for one.
+QMargins FrameMargins(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return QMargins(qMax(inner.left() - frame.left(), kFrameAllowance.left()),
+                    qMax(inner.top() - frame.top(), kFrameAllowance.top()),
+                    qMax(frame.right() - inner.right(), kFrameAllowance.right()),
+                    qMax(frame.bottom() - inner.bottom(), kFrameAllowance.bottom()));
+}
+
+} // namespace
+
+QSize ScreenRoom(const QWidget &window)
+{
+    const QScreen *screen = OpeningScreen(window);
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QMargins frame = FrameMargins(window);
+    return screen->availableGeometry().size()
+            - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
 void CentreOnScreen(QWidget &window)
 {
-    const QScreen *screen = window.screen();
+    const QScreen *screen = OpeningScreen(window);
     if (!screen)
         return;
-    const QRect area = screen->geometry();
-    const QSize size = window.frameGeometry().size();
-    window.move(area.x() + (area.width() - size.width()) / 2,
-                area.y() + (area.height() - size.height()) / 2);
+    const QRect area = screen->availableGeometry();
+    // The frame the window system draws around the contents, none before the window is shown.
+    const QRect inner = window.geometry();
+    const QRect drawn = window.frameGeometry();
+    const QMargins known(inner.left() - drawn.left(), inner.top() - drawn.top(),
+                         drawn.right() - inner.right(), drawn.bottom() - inner.bottom());
+    const QMargins frame = FrameMargins(window);
+    // The drawn frame in the middle of the area ...
+    const QSize outer = window.size().grownBy(known);
+    QPoint contents(area.x() + (area.width() - outer.width()) / 2 + known.left(),
+                    area.y() + (area.height() - outer.height()) / 2 + known.top());
+    // ... yet with room for a title bar the window system has not drawn yet; a window too large
+    // for the area keeps its title bar in view rather than its lower edge.
+    contents.setX(qMin(contents.x(), area.right() - frame.right() - inner.width() + 1));
+    contents.setY(qMin(contents.y(), area.bottom() - frame.bottom() - inner.height() + 1));
+    contents.setX(qMax(contents.x(), area.left() + frame.left()));
+    contents.setY(qMax(contents.y(), area.top() + frame.top()));
+    // move() places the drawn frame's corner.
+    window.move(contents - QPoint(known.left(), known.top()));
+}
+
+void FitToScreen(QWidget &window)
+{
+    const QSize room = ScreenRoom(window);
+    if (window.width() > room.width() || window.height() > room.height())
+        window.resize(window.size().boundedTo(room).expandedTo(window.minimumSize()));
+    CentreOnScreen(window);
 }
 
 double ContrastRatio(const QColor &a, const QColor &b)

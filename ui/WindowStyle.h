@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QSize>
 #include <QString>
 #include <Qt>
 
@@ -54,5 +56,20 @@ void LoadResources();
 // under another style. LoadResources calls it.
 void PreloadGroupBoxFrame();
 
-// Moves a window that has not been shown yet so that it stands in the middle of its screen.
+// What a window's frame is taken to need where the window system has not said yet (before the
+// window is first shown) or draws none: a title bar and thin borders, in logical pixels. A window
+// placed with this room left around it keeps its title bar on the screen under any window manager.
+inline constexpr QMargins kFrameAllowance(4, 32, 4, 4);
+
+// The room a window's contents may take on the screen it opens on (its parent's while it has none
+// of its own): the screen's available area, less the panels, less the frame the window system
+// draws or kFrameAllowance, whichever is larger on each side.
+QSize ScreenRoom(const QWidget &window);
+
+// Moves a window so that it stands in the middle of its screen's available area, its frame (or
+// kFrameAllowance) inside that area as far as the window's size allows.
 void CentreOnScreen(QWidget &window);
+
+// Makes a window no larger than ScreenRoom, never smaller than its least size, and centres it with
+// CentreOnScreen. Called before the window is first shown.
+void FitToScreen(QWidget &window);

@@ -4,6 +4,7 @@
 #include "ui/LabeledEdit.h"
 #include "ui/UAbout.h"
 #include "ui/UMain.h"
+#include "ui/VectorPicture.h"
 #include "ui/WindowStyle.h"
 
 #include <QApplication>
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void noCaptionIsCutOff();
     void picturesAreDrawnAtTheDevicesResolution_data();
     void picturesAreDrawnAtTheDevicesResolution();
+    void schemeShowsTheVectorsPixelsFromTheBuildsMasks();
 };
 
 void TestScaling::screenHasTheRequestedRatioAndWindowsKeepTheirLogicalSize()
@@ -304,6 +306,35 @@ void TestScaling::picturesAreDrawnAtTheDevicesResolution()
         QVERIFY(DifferingPixels(enlarged, drawn) > total / 100);
     }
     FAbout->hide();
+}
+
+void TestScaling::schemeShowsTheVectorsPixelsFromTheBuildsMasks()
+{
+    // At 100 % and 200 % the scheme is the build's drawing, kept as an 8-bit mask; at any other
+    // ratio it is drawn from the vectors. Either way the window shows the vectors' very pixels.
+    const TRunningProgram program;
+    auto *picture = qobject_cast<QLabel *>(Control("FMorvalet", "Image1"));
+    QVERIFY(picture);
+    const qreal ratio = RequestedRatio();
+    const bool baked = ratio == 1.0 || ratio == 2.0;
+    const QImage mask = picture->pixmap().toImage();
+    QCOMPARE(mask.format() == QImage::Format_Alpha8, baked);
+    QCOMPARE(mask.size(), DevicePixels(picture->size(), ratio));
+    // The mask's pixels are the program's own bytes for this ratio, not a copy of them.
+    int masksShown = 0;
+    for (const TPictureMask &entry : BakedPictureMasks())
+        masksShown += entry.Coverage == mask.constBits() && entry.Ratio == ratio;
+    QCOMPARE(masksShown, baked ? 1 : 0);
+
+    const QPixmap vectors = RenderVectorPicture(":/morvalet/scheme.picture", picture->size(),
+                                                ratio);
+    QCOMPARE(mask.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             vectors.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // On the window's ground, as the screen shows them, pixel for pixel.
+    const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    picture->setPixmap(vectors);
+    QCOMPARE(picture->grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
+    QCOMPARE(picture->pixmap().toImage().format() == QImage::Format_Alpha8, false);
 }
 
 QTEST_MAIN(TestScaling)

@@ -23,6 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
@@ -135,6 +137,39 @@ bool IsBold(const QTreeWidgetItem &item)
         if (!item.font(column).bold())
             return false;
     return true;
+}
+
+// Whether a cell shows its whole text: wrapped at its column's width within the cell's margins,
+// no word is wider than the column and the lines fit the row's height.
+// The room a cell's text leaves on either side, together.
+int CellMargins(const QTreeWidget &list)
+{
+    return 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+}
+
+bool CellIsWhole(const QTreeWidget &list, QTreeWidgetItem &item, int column)
+{
+    const int width = list.columnWidth(column) - CellMargins(list);
+    const QRect needed = QFontMetrics(item.font(column))
+                                 .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap,
+                                               item.text(column));
+    return needed.width() <= width && needed.height() <= list.visualItemRect(&item).height();
+}
+
+// The faults of the list's cells and titles: a title wider than its column, a cell cut off.
+QStringList CutCells(const QTreeWidget &list)
+{
+    QStringList faults;
+    for (int column = 0; column < list.columnCount(); ++column) {
+        if (list.columnWidth(column) < list.header()->sectionSizeHint(column))
+            faults << QString("the title of column %1 is cut off").arg(column);
+        for (int row = 0; row < list.topLevelItemCount(); ++row) {
+            QTreeWidgetItem *item = list.topLevelItem(row);
+            if (!item->isHidden() && !CellIsWhole(list, *item, column))
+                faults << QString("%1 in column %2 is cut off").arg(item->text(0)).arg(column);
+        }
+    }
+    return faults;
 }
 
 // A double-click as the mouse gives it: a click, then the second press as a double-click.
@@ -317,6 +352,8 @@ private Q_SLOTS:
     void thicknessEntriesNeedAWholeWidth_data();
     void thicknessEntriesNeedAWholeWidth();
     void resizingGrowsTheList();
+    void columnsShareTheWidth_data();
+    void columnsShareTheWidth();
     void everyControlIsNamedExplainedAndWhole_data();
     void everyControlIsNamedExplainedAndWhole();
     void safeRangesFillInForTheTypedSectionAndEveryRow_data();
@@ -1161,7 +1198,12 @@ void TestUSection::resizingGrowsTheList()
         window.resize(1, 1);
         shrank = QTest::qWaitFor([&] { return window.size() == window.minimumSize(); });
         rowsAtLeast = list->viewport()->height() / rowHeight;
-        columnsWholeAtLeast = list->viewport()->width() >= list->header()->length();
+        // The sections' sizes, proportions and areas stay in view; the rest scroll.
+        columnsWholeAtLeast = list->viewport()->width()
+                        >= list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2)
+                && list->horizontalScrollBar()->isVisible()
+                        == (list->header()->length() > list->viewport()->width())
+                && CutCells(*list).isEmpty();
         labelsWholeAtLeast = true;
         for (const QLabel *label : { window.LabelSummary, window.LabelNotChecked })
             labelsWholeAtLeast = labelsWholeAtLeast
@@ -1179,6 +1221,69 @@ void TestUSection::resizingGrowsTheList()
     QCOMPARE(rowsAtLeast, 4);
     QVERIFY(columnsWholeAtLeast);
     QVERIFY(labelsWholeAtLeast);
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+void TestUSection::columnsShareTheWidth_data()
+{
+    // The width the window gains on the one it opens with, on the test's screen 800 pixels wide.
+    QTest::addColumn<int>("gained");
+    QTest::addColumn<bool>("wrapped");
+    // The columns on one line would need more than the screen has: some texts wrap.
+    QTest::newRow("as it opens") << 0 << true;
+    QTest::newRow("wider than the columns on one line") << 400 << false;
+}
+
+void TestUSection::columnsShareTheWidth()
+{
+    QFETCH(int, gained);
+    QFETCH(bool, wrapped);
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    QStringList faults;
+    ExpectSectionWindow(watcher, [&](TFSection &window) {
+        const auto fault = [&faults](bool holds, const QString &what) {
+            if (!holds)
+                faults << what;
+        };
+        QTreeWidget *list = window.ListSections;
+        window.CBFailing->setChecked(true);
+        const QSize wanted = window.size() + QSize(gained, 0);
+        window.resize(wanted);
+        fault(QTest::qWaitFor([&] { return window.size() == wanted; }), "not resized");
+        // The columns fill the list, less room for its scroll bar, and nothing scrolls sideways.
+        const int room = list->width() - 2 * list->frameWidth()
+                - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        fault(list->header()->length() == room,
+              QString("the columns take %1 of %2").arg(list->header()->length()).arg(room));
+        fault(!list->horizontalScrollBar()->isVisible(), "the columns scroll");
+        faults << CutCells(*list);
+        // Wrapped exactly when some cell is wider on one line than its column.
+        bool narrower = false;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = list->topLevelItem(row);
+            for (int column = 0; column < TFSection::kColumnCount; ++column)
+                narrower = narrower
+                        || QFontMetrics(item->font(column)).horizontalAdvance(item->text(column))
+                                > list->columnWidth(column) - CellMargins(*list);
+        }
+        fault(narrower == wrapped, wrapped ? "nothing wraps" : "a text wraps");
+        // A share keeps its per cent sign on its line.
+        const int width = list->columnWidth(TFSection::colStrength) - CellMargins(*list);
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = list->topLevelItem(row);
+            const QString text = item->text(TFSection::colStrength);
+            const QFontMetrics metrics(item->font(TFSection::colStrength));
+            if (text.endsWith(" %") && metrics.horizontalAdvance(text) > width
+                && metrics.horizontalAdvance(text.chopped(2)) <= width)
+                faults << text + " leaves its sign alone";
+        }
+        Press(Qt::Key_Escape);
+    });
+    PressSectionButton();
+
+    QCOMPARE(watcher.Pending(), 0);
+    QCOMPARE(faults.join(QStringLiteral("; ")), QString());
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
@@ -1246,13 +1351,7 @@ void TestUSection::everyControlIsNamedExplainedAndWhole()
         if (window.CBFailing->isEnabled())
             window.CBFailing->setChecked(true);
         QTreeWidget *list = window.ListSections;
-        // The view's own measure of a column's cells, public in its base class.
-        const QAbstractItemView *view = list;
-        for (int column = 0; column < TFSection::kColumnCount; ++column) {
-            fault(list->columnWidth(column) >= view->sizeHintForColumn(column)
-                          && list->columnWidth(column) >= list->header()->sectionSizeHint(column),
-                  QString("column %1 is too narrow").arg(column));
-        }
+        faults << CutCells(*list);
         fault(list->viewport()->width() >= list->header()->length(), "the columns overflow");
         fault(window.LabelSummary->height()
                       >= window.LabelSummary->heightForWidth(window.LabelSummary->width()),
@@ -1262,10 +1361,7 @@ void TestUSection::everyControlIsNamedExplainedAndWhole()
               "the line of what is not checked is cut off");
         // The ranges' line, measured once the worker has written it.
         QTRY_VERIFY(window.ProgressRanges->isHidden());
-        for (int column = TFSection::colSafeSpanA; column < TFSection::kColumnCount; ++column) {
-            fault(list->columnWidth(column) >= view->sizeHintForColumn(column),
-                  QString("column %1 is too narrow once filled").arg(column));
-        }
+        faults << CutCells(*list);
         fault(window.LabelRanges->height()
                       >= window.LabelRanges->heightForWidth(window.LabelRanges->width()),
               "the line of the typed section's ranges is cut off");

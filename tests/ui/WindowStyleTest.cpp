@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QTest>
 
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void regularAndBoldTextAreOneScalableFamilyThatIsAlsoTheApplications();
     void contrastIsWcagsRatio_data();
     void contrastIsWcagsRatio();
+    void fittingKeepsAWindowAndItsTitleBarOnTheScreen_data();
+    void fittingKeepsAWindowAndItsTitleBarOnTheScreen();
 };
 
 void TestWindowStyle::iconHasEverySizeAndTheTitleIsFixed()
@@ -134,6 +137,37 @@ void TestWindowStyle::contrastIsWcagsRatio()
     QFETCH(double, ratio);
     QVERIFY2(std::abs(ContrastRatio(first, second) - ratio) < 0.005,
              qPrintable(QString::number(ContrastRatio(first, second))));
+}
+
+void TestWindowStyle::fittingKeepsAWindowAndItsTitleBarOnTheScreen_data()
+{
+    // On the test's screen, 800 × 800 with nothing taken by panels; the window not yet shown, so
+    // with room for a frame of 4 pixels and a title bar of 32 around it.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("least");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("small: centred as it is")
+            << QSize(400, 300) << QSize() << QRect(200, 250, 400, 300);
+    QTest::newRow("near the height: moved down below the title bar")
+            << QSize(400, 760) << QSize() << QRect(200, 32, 400, 760);
+    QTest::newRow("larger than the screen: made as large as the room")
+            << QSize(1000, 900) << QSize() << QRect(4, 32, 792, 764);
+    QTest::newRow("least size larger than the room: kept, its title bar in view")
+            << QSize(1000, 900) << QSize(900, 850) << QRect(4, 32, 900, 850);
+}
+
+void TestWindowStyle::fittingKeepsAWindowAndItsTitleBarOnTheScreen()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, least);
+    QFETCH(QRect, placed);
+    QCOMPARE(QApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    QWidget window;
+    if (least.isValid())
+        window.setMinimumSize(least);
+    window.resize(size);
+    FitToScreen(window);
+    QCOMPARE(window.geometry(), placed);
 }
 
 QTEST_MAIN(TestWindowStyle)

@@ -1,0 +1,69 @@
+#include "ui/VectorPictureRender.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+QPixmap RenderVectorPicture(const QString &resource, QSize size, qreal devicePixelRatio)
+{
+    const std::unique_ptr<TVectorSource> source = ReadVectorSource(resource);
+    return source ? RenderVectorPicture(*source, size, devicePixelRatio) : QPixmap();
+}
+
+QSize DevicePixels(QSize size, qreal devicePixelRatio)
+{
+    return { static_cast<int>(std::ceil(size.width() * devicePixelRatio - 0.01)),
+             static_cast<int>(std::ceil(size.height() * devicePixelRatio - 0.01)) };
+}
+
+QPixmap RenderVectorPicture(const TVectorSource &source, QSize size, qreal devicePixelRatio)
+{
+    if (size.isEmpty() || !(devicePixelRatio > 0))
+        return {};
+    QPixmap pixmap(DevicePixels(size, devicePixelRatio));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    PaintVectorPicture(painter, source, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pixmap;
+}
+
+int MaskBytesPerLine(int pixels)
+{
+    return (pixels + 3) / 4 * 4;
+}
+
+QByteArray CoverageOf(const QImage &drawn, QString *why)
+{
+    const QImage image = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int line = MaskBytesPerLine(image.width());
+    QByteArray coverage(qsizetype(line) * image.height(), '\0');
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // Premultiplied black keeps no colour at any coverage; anything else would be lost.
+            if ((row[x] & 0x00ffffffU) != 0) {
+                if (why)
+                    *why = QStringLiteral("pixel (%1, %2) is #%3, not black")
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(row[x], 8, 16, QLatin1Char('0'));
+                return {};
+            }
+            coverage[qsizetype(line) * y + x] = static_cast<char>(qAlpha(row[x]));
+        }
+    }
+    return coverage;
+}
+
+QPixmap PixmapOfMask(const TPictureMask &mask)
+{
+    // The image has the bytes as its own, writable, so that it takes its ratio and goes into the
+    // pixmap without a copy; kept as it is, for converted it would take four bytes a pixel again.
+    QImage coverage(mask.Coverage, mask.Width, mask.Height, mask.BytesPerLine,
+                    QImage::Format_Alpha8);
+    coverage.setDevicePixelRatio(mask.Ratio);
+    return QPixmap::fromImage(std::move(coverage), Qt::NoFormatConversion);
+}
