@@ -11,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -269,22 +268,6 @@ void TFDiagrams::ShowNoRun()
     ShowMessage(kNoRunMessage);
 }
 
-void TFDiagrams::FitToScreen()
-{
-    const QScreen *shown = screen();
-    if (!shown)
-        return;
-    // The native window knows the frame its window system will draw, where it draws one.
-    (void)winId();
-    const QRect area = shown->availableGeometry().adjusted(0, kTitleBarAllowance, 0, 0);
-    // The frame the window system draws around the window, where it is known already.
-    const QSize frame = frameGeometry().size() - size();
-    resize(sizeHint().boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
-    const QSize outer = size() + frame;
-    move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-         area.y() + std::max(0, (area.height() - outer.height()) / 2));
-}
-
 void TFDiagrams::ShowMessage(const QString &message)
 {
     Picture->SetMessage(message);
@@ -295,7 +278,7 @@ void TFDiagrams::ShowMessage(const QString &message)
 void TFDiagrams::Open()
 {
     if (!opened_) {
-        FitToScreen();
+        FitToScreen(*this);
         opened_ = true;
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);

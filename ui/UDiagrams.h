@@ -84,20 +84,11 @@ public:
     // that no earlier picture passes for the input shown now.
     void ShowNoRun();
 
-    // Shows the window, the first time at its natural size made to fit the screen's available
-    // area (a title bar's height left above it) and centred there, brings it to the front and
-    // activates it.
+    // Shows the window, the first time at its natural size made to fit the screen
+    // (FitToScreen) and centred there, brings it to the front and activates it.
     void Open();
 
-    // The room a window manager's title bar takes above the window, in logical pixels, left free
-    // when the window is fitted to the screen.
-    static constexpr int kTitleBarAllowance = 40;
-
 private:
-    // Gives the window its natural size within the screen's available area under a title bar's
-    // room, and centres it there.
-    void FitToScreen();
-
     // Shows message in place of the picture and the values.
     void ShowMessage(const QString &message);
 
