@@ -2,7 +2,8 @@
 #include "document/PageFlow.h"
 
 #include "drawing/BeamDiagramsPainter.h"
-#include "drawing/VectorSource.h"
+#include "drawing/RoofSchemePainter.h"
+#include "run/BeamDiagramsText.h"
 #include "run/RunWording.h"
 
 #include "json/Json.h"
@@ -31,17 +32,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The scheme is the main window's own picture, compiled into this library as well; a static
-// library's resources are registered by hand, once, before the first page is drawn.
-static void RegisterDocumentResources()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(document);
-        return true;
-    }();
-    (void)registered;
-}
 
 namespace {
 
@@ -117,6 +107,9 @@ QString CharacterCount(qsizetype count)
 
 // The most lines a detail of the project takes in the title block, its own breaks included.
 constexpr int kDetailLines = 6;
+// The most lines a text takes in a table's cell: fourteen inputs of the longest texts still leave
+// the document its page plan.
+constexpr int kCellLines = 2;
 
 // The columns of a table, as fractions of the width they are given, and which are numbers
 // (aligned right).
@@ -133,9 +126,10 @@ class TDocumentPainter
 public:
     // With no painter nothing is painted and no page is added to device; the layout is measured on
     // device all the same, so that both passes break the same pages.
-    TDocumentPainter(QPainter *painter, QPagedPaintDevice &device,
+    TDocumentPainter(QPainter *painter, QPagedPaintDevice &device, const TRunRecord &record,
                      const TRunDocumentContent &content, char separator, int pageCount)
-        : device_(device), content_(content), separator_(separator), pageCount_(pageCount),
+        : device_(device), record_(record), content_(content), separator_(separator),
+          pageCount_(pageCount),
           flow_(painter, kPageBottom, [this, painter] {
               EndPage();
               if (painter)
@@ -244,12 +238,6 @@ private:
         if (QPainter *painter = flow_.Painter())
             painter->drawText(rect, flags, text);
     }
-    // text in rect, shortened to its width.
-    void DrawElided(const QRectF &rect, int flags, const QString &text)
-    {
-        if (QPainter *painter = flow_.Painter())
-            painter->drawText(rect, flags, Elided(text, rect.width()));
-    }
     void HorizontalRule(qreal y, qreal lineWidth, const QColor &colour, qreal left = 0,
                         qreal width = kContentWidth)
     {
@@ -321,11 +309,21 @@ private:
     // than kDetailLines lines ends its last line with «… (всего N знаков)», N its characters.
     QStringList DetailLines(const TDocumentDetail &detail, const QFont &font, qreal width) const
     {
+        return WrappedLines(Text(detail.Caption) + QStringLiteral(": "), detail.Text, font, width,
+                            kDetailLines);
+    }
+
+    // The one rule for a user's text shown whole in a column of width: caption (may be empty)
+    // and the text, broken where the text breaks its line and wrapped at width, each line's text
+    // a run of its own, up to most lines, the last of a longer one ending with
+    // «… (всего N знаков)».
+    QStringList WrappedLines(const QString &caption, const std::string &text, const QFont &font,
+                             qreal width, int most) const
+    {
         const QFontMetricsF metrics = Metrics(font);
-        const QString caption = Text(detail.Caption) + QStringLiteral(": ");
         // The text's own lines, as the title block shows them; each wrapped line is isolated
         // again on its own.
-        QStringList paragraphs = Text(ShownText(detail.Text, TShownPlace::Lines)).split(u'\n');
+        QStringList paragraphs = Text(ShownText(text, TShownPlace::Lines)).split(u'\n');
         for (QString &paragraph : paragraphs)
             paragraph.remove(Text(std::string(kIsolateStart)))
                     .remove(Text(std::string(kIsolateEnd)));
@@ -335,7 +333,8 @@ private:
             QString Rest;    // the text from the line's start to its paragraph's end
         };
         std::vector<TLine> lines;
-        for (qsizetype p = 0; p < paragraphs.size() && lines.size() <= kDetailLines; ++p) {
+        const std::size_t limit = static_cast<std::size_t>(most);
+        for (qsizetype p = 0; p < paragraphs.size() && lines.size() <= limit; ++p) {
             const QString lead = p == 0 ? caption : QString();
             const QString whole = lead + paragraphs[p];
             QTextLayout layout(whole, font, &device_);
@@ -346,7 +345,7 @@ private:
             layout.beginLayout();
             for (;;) {
                 QTextLine line = layout.createLine();
-                if (!line.isValid() || lines.size() > kDetailLines)
+                if (!line.isValid() || lines.size() > limit)
                     break;
                 line.setLineWidth(width);
                 const qsizetype start = line.textStart();
@@ -360,16 +359,21 @@ private:
             layout.endLayout();
         }
         QStringList drawn;
-        const std::size_t shown = std::min<std::size_t>(lines.size(), kDetailLines);
+        const std::size_t shown = std::min(lines.size(), limit);
         for (std::size_t k = 0; k < shown; ++k)
             drawn << lines[k].Caption + Isolated(lines[k].Text);
-        if (lines.size() > kDetailLines) {
-            // As much of the sixth line's text as leaves room for the note.
-            const TLine &last = lines[kDetailLines - 1];
-            const QString note = QStringLiteral("… (")
-                    + CharacterCount(static_cast<qsizetype>(
-                            DecodeUtf8(ValidUtf8(detail.Text)).size()))
+        if (lines.size() > limit) {
+            // As much of the last line's text as leaves room for the note; a column too narrow
+            // for the note ends the line with "…" and gives the note lines of its own under it.
+            const TLine &last = lines[limit - 1];
+            const QString count = QStringLiteral("(")
+                    + CharacterCount(
+                            static_cast<qsizetype>(DecodeUtf8(ValidUtf8(text)).size()))
                     + QStringLiteral(")");
+            const QString ellipsis = QStringLiteral("…");
+            const bool noteFits = metrics.horizontalAdvance(last.Caption + ellipsis + u' ' + count)
+                    <= width;
+            const QString note = noteFits ? ellipsis + u' ' + count : ellipsis;
             const qreal room = width - metrics.horizontalAdvance(last.Caption + note);
             qsizetype low = 0;
             qsizetype high = std::min(last.Rest.size(), last.Text.size() + 1);
@@ -384,6 +388,19 @@ private:
             if (low > 0 && last.Rest.at(low - 1).isHighSurrogate())
                 --low;
             drawn.back() = last.Caption + Isolated(last.Rest.left(low)) + note;
+            if (!noteFits) {
+                QTextLayout layout(count, font, &device_);
+                QTextOption option;
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid();
+                     line = layout.createLine()) {
+                    line.setLineWidth(width);
+                    drawn << count.mid(line.textStart(), line.textLength());
+                }
+                layout.endLayout();
+            }
         }
         return drawn;
     }
@@ -423,6 +440,7 @@ private:
     void PaintInputsAndScheme()
     {
         constexpr qreal kSchemeWidth = 190;
+        constexpr qreal kSchemeHeight = 169;
         constexpr qreal kSchemeGap = 16;
         const qreal tableWidth = kContentWidth - kSchemeWidth - kSchemeGap;
         const TPageFlow::TBlock table = [&] {
@@ -433,20 +451,26 @@ private:
         table();
         const qreal tableBottom = flow_.Top();
 
-        RegisterDocumentResources();
-        // Vectors on the page, as the SVG drew them, without an SVG reader in the program.
-        if (const auto scheme = ReadVectorSource(QStringLiteral(":/document/scheme.picture"))) {
-            const QSizeF natural = scheme->Size;
-            const qreal height = kSchemeWidth * natural.height() / natural.width();
-            if (QPainter *painter = flow_.Painter()) {
-                painter->save();
-                PaintVectorPicture(*painter, *scheme,
-                                   QRectF(kContentWidth - kSchemeWidth, top + kRowPitch,
-                                          kSchemeWidth, height));
-                painter->restore();
-            }
-            flow_.MoveTo(std::max(tableBottom, top + kRowPitch + height + kBlockGap));
-        }
+        // This roof drawn from the run's own numbers: its spans along the slope and its angle.
+        if (QPainter *painter = flow_.Painter())
+            PaintRoofScheme(*painter,
+                            QRectF(kContentWidth - kSchemeWidth, top + kRowPitch, kSchemeWidth,
+                                   kSchemeHeight),
+                            RoofScheme(), DocumentFont(kSmallSize));
+        flow_.MoveTo(std::max(tableBottom, top + kRowPitch + kSchemeHeight + kBlockGap));
+    }
+
+    TRoofScheme RoofScheme() const
+    {
+        const TBeamResult &beam = record_.Results.Beam;
+        TRoofScheme scheme;
+        scheme.LengthA = beam.LengthA;
+        scheme.LengthB = beam.LengthB;
+        scheme.SlopeDeg = record_.Results.Parameters.SlopeDeg;
+        scheme.SpanCaptions = { Text(SpanAlongSlopeText(0, beam.LengthA, separator_)),
+                                Text(SpanAlongSlopeText(1, beam.LengthB, separator_)) };
+        scheme.AngleCaption = Text(SlopeAngleText(scheme.SlopeDeg, separator_));
+        return scheme;
     }
 
     // The diagrams take the rest of their page when it is tall enough, else a new page's share.
@@ -593,35 +617,35 @@ private:
         flow_.Advance(kBlockGap);
     }
 
+    // A row of cells, each text shown by the title block's rule: one too long for its cell wraps
+    // in it, line under line, up to kCellLines lines, and the row takes the height of its longest
+    // cell.
     void PaintRow(const std::vector<std::string> &cells, qreal left, qreal width,
                   const TColumns &columns, bool header)
     {
-        if (flow_.Painter()) {
-            SetFont(DocumentFont(kBodySize, header));
-            SetPen(kInk);
-            constexpr qreal kPadding = 3;
-            qreal x = left;
-            for (std::size_t i = 0; i < cells.size() && i < columns.Widths.size(); ++i) {
-                const qreal cellWidth = columns.Widths[i] * width;
-                const QRectF cell(x + kPadding, flow_.Top(), cellWidth - 2 * kPadding, kRowPitch);
-                const Qt::Alignment align = (columns.Right[i] ? Qt::AlignRight : Qt::AlignLeft)
-                        | Qt::AlignVCenter;
-                DrawElided(cell, align, Visible(cells[i]));
-                x += cellWidth;
-            }
+        const QFont font = DocumentFont(kBodySize, header);
+        const QFontMetricsF metrics = Metrics(font);
+        constexpr qreal kPadding = 3;
+        SetFont(font);
+        SetPen(kInk);
+        qsizetype rows = 1;
+        qreal x = left;
+        for (std::size_t i = 0; i < cells.size() && i < columns.Widths.size(); ++i) {
+            const qreal cellWidth = columns.Widths[i] * width;
+            const qreal textWidth = cellWidth - 2 * kPadding;
+            const Qt::Alignment align = (columns.Right[i] ? Qt::AlignRight : Qt::AlignLeft)
+                    | Qt::AlignVCenter;
+            const QString text = Visible(cells[i]);
+            const QStringList lines = metrics.horizontalAdvance(text) <= textWidth
+                    ? QStringList{ text }
+                    : WrappedLines(QString(), cells[i], font, textWidth, kCellLines);
+            for (qsizetype k = 0; k < lines.size(); ++k)
+                DrawText(QRectF(x + kPadding, flow_.Top() + k * kRowPitch, textWidth, kRowPitch),
+                         align, lines[k]);
+            rows = std::max(rows, lines.size());
+            x += cellWidth;
         }
-        flow_.Advance(kRowPitch);
-    }
-
-    // A text too long for its cell: its beginning and end with "…" between, and how long it is.
-    QString Elided(const QString &text, qreal width) const
-    {
-        const QFontMetricsF metrics = Metrics(flow_.Painter()->font());
-        if (metrics.horizontalAdvance(text) <= width)
-            return text;
-        const QString length = QStringLiteral(" (%1 симв.)").arg(text.size());
-        return metrics.elidedText(text, Qt::ElideMiddle, width - metrics.horizontalAdvance(length))
-                + length;
+        flow_.Advance(rows * kRowPitch);
     }
 
     QFontMetricsF Metrics(const QFont &font) const { return QFontMetricsF(font, &device_); }
@@ -654,6 +678,7 @@ private:
     }
 
     QPagedPaintDevice &device_;
+    const TRunRecord &record_;
     const TRunDocumentContent &content_;
     char separator_;
     int pageCount_;
@@ -710,8 +735,9 @@ QString PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
     painter.scale(scale, scale);
     // The first pass only lays the pages out, to count them for the footers.
     const int pages
-            = TDocumentPainter(nullptr, device, content, record.DecimalSeparator, 0).Paint();
-    TDocumentPainter(&painter, device, content, record.DecimalSeparator, pages).Paint();
+            = TDocumentPainter(nullptr, device, record, content, record.DecimalSeparator, 0)
+                      .Paint();
+    TDocumentPainter(&painter, device, record, content, record.DecimalSeparator, pages).Paint();
     return painter.end() ? QString() : kNotDrawn;
 }
 

@@ -4,6 +4,7 @@
 #include "run/RunWording.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -52,6 +55,9 @@ constexpr qreal kMinimumDiagram = 3.0;  // the least height of one diagram
 constexpr qreal kHatchStep = 0.45;      // the hatching's spacing
 constexpr qreal kMinimumWidth = 34;     // the least width: the longest title and some room
 constexpr qreal kGuideClearance = 0.25; // how far a support's dashed line stops short of a title
+constexpr qreal kStrokeClearance = 0.05; // the least room between a label and a line of the drawing
+constexpr qreal kSearchStep = 0.25; // a label with no free place looks for one in these steps
+constexpr qreal kSearchReach = 10.0; // and this far at most
 
 // The fixed rows of the four bands, in line heights; the three diagrams share what is left. The
 // scheme has two rows of span lengths: along the slope and, under it, horizontally.
@@ -138,13 +144,41 @@ TValueScale SymmetricScaleOf(double extent, qreal top, qreal height)
     return ScaleOf(TReach{ extent, extent }, top, height, false);
 }
 
-// Places labels one after another, each clear of those before it.
+// Whether the segment line runs through rect or touches it (Liang and Barsky's clipping).
+bool SegmentMeetsRect(const QLineF &line, const QRectF &rect)
+{
+    const qreal dx = line.dx();
+    const qreal dy = line.dy();
+    const qreal towards[] = { -dx, dx, -dy, dy };
+    const qreal room[] = { line.x1() - rect.left(), rect.right() - line.x1(),
+                           line.y1() - rect.top(), rect.bottom() - line.y1() };
+    qreal from = 0;
+    qreal to = 1;
+    for (int side = 0; side < 4; ++side) {
+        if (towards[side] == 0) {
+            if (room[side] < 0)
+                return false;
+            continue;
+        }
+        const qreal t = room[side] / towards[side];
+        if (towards[side] < 0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        if (from > to)
+            return false;
+    }
+    return true;
+}
+
+// Places labels one after another, each clear of those before it and of the drawing's lines.
 class TLabelPlacer
 {
 public:
+    // strokes: the lines of the drawing no label may cross.
     TLabelPlacer(const QRectF &bounds, const QFontMetricsF &metrics,
-                 std::vector<TDiagramLabel> &labels)
-        : bounds_(bounds), metrics_(metrics), labels_(labels)
+                 std::vector<TDiagramLabel> &labels, const std::vector<QLineF> &strokes)
+        : bounds_(bounds), band_(bounds), metrics_(metrics), labels_(labels), strokes_(strokes)
     { }
 
     QSizeF SizeOf(const QString &text) const
@@ -157,33 +191,51 @@ public:
     void Place(TDiagramLabel label, const std::vector<QPointF> &corners)
     {
         const QSizeF size = SizeOf(label.Text);
-        const qreal across = kLabelClearance * metrics_.height();
-        const qreal along = kRowClearance * metrics_.height();
         QRectF chosen;
         for (const QPointF &corner : corners) {
-            const qreal x = std::clamp(corner.x(), bounds_.left(),
-                                       std::max(bounds_.left(), bounds_.right() - size.width()));
-            const QRectF rect(QPointF(x, corner.y()), size);
+            const QRectF rect = InBounds(corner, size);
             if (chosen.isNull())
                 chosen = rect;
-            if (rect.top() < bounds_.top() || rect.bottom() > bounds_.bottom())
-                continue;
-            const QRectF kept = rect.adjusted(-across, -along, across, along);
-            const bool clear = std::none_of(labels_.begin(), labels_.end(),
-                                            [&kept](const TDiagramLabel &other) {
-                                                return kept.intersects(other.Rect);
-                                            })
-                    && std::none_of(obstacles_.begin(), obstacles_.end(),
-                                    [&kept](const QRectF &other) {
-                                        return kept.intersects(other);
-                                    });
-            if (clear) {
-                chosen = rect;
-                break;
+            if (IsClear(rect)) {
+                label.Rect = rect;
+                labels_.push_back(std::move(label));
+                return;
+            }
+        }
+        // None of its places is free: the nearest free place around the first, a fraction of a
+        // line at a time, up to a few lines away, in its own band. A text over a line would not
+        // read, nor one past a title.
+        if (!corners.empty()) {
+            const qreal step = kSearchStep * metrics_.height();
+            const int steps = int(std::lround(kSearchReach / kSearchStep));
+            const QPointF first = chosen.topLeft();
+            std::vector<QPointF> around;
+            for (int dy = -steps; dy <= steps; ++dy)
+                for (int dx = -steps; dx <= steps; ++dx)
+                    if (dx != 0 || dy != 0)
+                        around.emplace_back(dx * step, dy * step);
+            std::stable_sort(around.begin(), around.end(), [](const QPointF &a, const QPointF &b) {
+                return QPointF::dotProduct(a, a) < QPointF::dotProduct(b, b);
+            });
+            for (const QPointF &shift : around) {
+                const QRectF rect(first + shift, size);
+                if (band_.contains(rect) && IsClear(rect)) {
+                    chosen = rect;
+                    break;
+                }
             }
         }
         label.Rect = chosen;
         labels_.push_back(std::move(label));
+    }
+
+    // Keeps the labels placed from now on between top and bottom when they leave their own
+    // places, and inside the bounds: a band from its title's row (beside the title) to the next
+    // title.
+    void SetBand(qreal top, qreal bottom)
+    {
+        band_ = QRectF(QPointF(bounds_.left(), std::max(top, bounds_.top())),
+                       QPointF(bounds_.right(), std::min(bottom, bounds_.bottom())));
     }
 
     // Keeps the labels placed from now on clear of rect, a line of the drawing that a text would
@@ -208,9 +260,41 @@ public:
     }
 
 private:
+    // The rectangle of size at corner, moved sideways into the bounds.
+    QRectF InBounds(const QPointF &corner, const QSizeF &size) const
+    {
+        const qreal x = std::clamp(corner.x(), bounds_.left(),
+                                   std::max(bounds_.left(), bounds_.right() - size.width()));
+        return QRectF(QPointF(x, corner.y()), size);
+    }
+
+    // Whether a label may stand at rect: inside the bounds from top to bottom, clear of the labels
+    // and the obstacles by their clearances and of the strokes.
+    bool IsClear(const QRectF &rect) const
+    {
+        if (rect.top() < bounds_.top() || rect.bottom() > bounds_.bottom())
+            return false;
+        const qreal across = kLabelClearance * metrics_.height();
+        const qreal along = kRowClearance * metrics_.height();
+        const qreal stroke = kStrokeClearance * metrics_.height();
+        const QRectF kept = rect.adjusted(-across, -along, across, along);
+        const QRectF inked = rect.adjusted(-stroke, -stroke, stroke, stroke);
+        return std::none_of(labels_.begin(), labels_.end(),
+                            [&kept](const TDiagramLabel &other) {
+                                return kept.intersects(other.Rect);
+                            })
+                && std::none_of(obstacles_.begin(), obstacles_.end(),
+                                [&kept](const QRectF &other) { return kept.intersects(other); })
+                && std::none_of(strokes_.begin(), strokes_.end(), [&inked](const QLineF &line) {
+                       return SegmentMeetsRect(line, inked);
+                   });
+    }
+
     QRectF bounds_;
+    QRectF band_;
     const QFontMetricsF &metrics_;
     std::vector<TDiagramLabel> &labels_;
+    const std::vector<QLineF> &strokes_;
     std::vector<QRectF> obstacles_;
 };
 
@@ -272,8 +356,7 @@ void PlaceScheme(const TBeamDiagrams &diagrams, TBeamDiagramsLayout &layout, qre
     QString slopeTexts[2];
     QString horizontalTexts[2];
     for (int span = 0; span < 2; ++span) {
-        slopeTexts[span] = QString::fromUtf8(kSpanNames[span]) + QStringLiteral(": ")
-                + Text(LengthText(lengths[span], separator)) + QStringLiteral(" по скату");
+        slopeTexts[span] = Text(SpanAlongSlopeText(span, lengths[span], separator));
         horizontalTexts[span] = Text(LengthText(horizontals[span], separator))
                 + QStringLiteral(" по горизонтали");
     }
@@ -465,81 +548,132 @@ std::vector<QLineF> SupportGuidesOf(const TBeamDiagramsLayout &layout, qreal lin
     return guides;
 }
 
-void DrawArrow(QPainter &painter, const QLineF &arrow, qreal head)
+// The pieces of a polyline.
+void AddPolyline(std::vector<QLineF> &strokes, const QPolygonF &polyline)
 {
-    if (arrow.length() <= 0)
-        return;
-    painter.drawLine(arrow.p1(), arrow.p2() - (arrow.p2() - arrow.p1()) / arrow.length() * head);
-    const QPointF direction = (arrow.p2() - arrow.p1()) / arrow.length();
-    const QPointF across(-direction.y(), direction.x());
-    const QPointF base = arrow.p2() - direction * head;
-    painter.drawPolygon(
-            QPolygonF{ arrow.p2(), base + across * head * 0.35, base - across * head * 0.35 });
+    for (qsizetype i = 1; i < polyline.size(); ++i)
+        strokes.emplace_back(polyline[i - 1], polyline[i]);
 }
 
-void DrawScheme(QPainter &painter, const TBeamDiagramsLayout &layout, qreal line)
+// A support's hinge under the rafter at x.
+QPolygonF SupportTriangle(const TBeamDiagramsLayout &layout, qreal x)
 {
-    const qreal left = layout.SupportX[0];
-    const qreal right = layout.SupportX[2];
+    const qreal half = kSupportHalfWidth * layout.Line;
+    const qreal base = layout.BeamY + layout.SupportHeight;
+    return QPolygonF{ QPointF(x, layout.BeamY), QPointF(x - half, base), QPointF(x + half, base) };
+}
+
+// The scheme's thin lines: the dimension line with its extension lines and the builder's
+// slanted ticks, and under each support's triangle its ground with the ground's hatching.
+std::vector<QLineF> SchemeStrokes(const TBeamDiagramsLayout &layout)
+{
+    const qreal line = layout.Line;
     const qreal tick = 0.3 * line;
-    painter.setPen(QPen(kInk, 1.0));
-    // The dimension line with its extension lines and the builder's slanted ticks.
-    painter.drawLine(QPointF(left, layout.DimensionY), QPointF(right, layout.DimensionY));
+    std::vector<QLineF> strokes;
+    strokes.emplace_back(layout.SupportX[0], layout.DimensionY, layout.SupportX[2],
+                         layout.DimensionY);
     for (const qreal x : layout.SupportX) {
-        painter.drawLine(QPointF(x, layout.DimensionY - tick), QPointF(x, layout.BeamY));
-        painter.drawLine(QPointF(x - tick, layout.DimensionY + tick),
-                         QPointF(x + tick, layout.DimensionY - tick));
+        strokes.emplace_back(x, layout.DimensionY - tick, x, layout.BeamY);
+        strokes.emplace_back(x - tick, layout.DimensionY + tick, x + tick,
+                             layout.DimensionY - tick);
     }
-    // The supports: a hinge's triangle on hatched ground.
-    painter.setBrush(kPaper);
     const qreal half = kSupportHalfWidth * line;
     const qreal base = layout.BeamY + layout.SupportHeight;
     for (const qreal x : layout.SupportX) {
-        painter.drawPolygon(QPolygonF{ QPointF(x, layout.BeamY), QPointF(x - half, base),
-                                       QPointF(x + half, base) });
-        painter.drawLine(QPointF(x - half - tick, base), QPointF(x + half + tick, base));
+        strokes.emplace_back(x - half - tick, base, x + half + tick, base);
         for (qreal h = x - half; h <= x + half + tick / 2; h += tick)
-            painter.drawLine(QPointF(h, base), QPointF(h - tick, base + tick));
+            strokes.emplace_back(h, base, h - tick, base + tick);
     }
-    // The rafter over them.
-    painter.setPen(QPen(kInk, 0.25 * line, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(QPointF(left, layout.BeamY), QPointF(right, layout.BeamY));
-    // The reactions.
-    painter.setPen(QPen(kInk, 1.2));
-    painter.setBrush(kInk);
-    for (const QLineF &arrow : layout.Reactions)
-        DrawArrow(painter, arrow, kArrowHead * line);
+    return strokes;
 }
 
-// A diagram of the design load: hatched across its axis and outlined over both spans.
-void DrawHatchedDiagram(QPainter &painter, const TBeamDiagramsLayout &layout, qreal axis,
-                        const std::array<QPolygonF, 2> &curves, qreal line)
+// A reaction's arrow: its shaft, stopping where its head begins, and the head's triangle.
+struct TArrowShape {
+    QLineF Shaft;
+    QPolygonF Head;
+};
+
+std::optional<TArrowShape> ArrowShapeOf(const QLineF &arrow, qreal head)
 {
-    const qreal left = layout.SupportX[0];
-    const qreal right = layout.SupportX[2];
-    // The hatching across the axis, one grid for both spans.
-    painter.setPen(QPen(kHatch, 0.7));
-    const qreal step = kHatchStep * line;
-    for (qreal x = left + step; x < right; x += step) {
+    if (arrow.length() <= 0)
+        return std::nullopt;
+    const QPointF direction = (arrow.p2() - arrow.p1()) / arrow.length();
+    const QPointF across(-direction.y(), direction.x());
+    const QPointF base = arrow.p2() - direction * head;
+    return TArrowShape{ QLineF(arrow.p1(), base),
+                        QPolygonF{ arrow.p2(), base + across * head * 0.35,
+                                   base - across * head * 0.35 } };
+}
+
+// The hatching across a diagram's axis, one grid for both spans.
+std::vector<QLineF> HatchStrokes(const TBeamDiagramsLayout &layout, qreal axis,
+                                 const std::array<QPolygonF, 2> &curves)
+{
+    std::vector<QLineF> strokes;
+    const qreal step = kHatchStep * layout.Line;
+    for (qreal x = layout.SupportX[0] + step; x < layout.SupportX[2]; x += step) {
         for (const QPolygonF &curve : curves) {
             qreal y = axis;
             if (HeightAt(curve, x, y) && std::fabs(y - axis) > 0.5) {
-                painter.drawLine(QPointF(x, axis), QPointF(x, y));
+                strokes.emplace_back(x, axis, x, y);
                 break;
             }
         }
     }
-    painter.setPen(QPen(kInk, 1.0));
-    painter.drawLine(QPointF(left, axis), QPointF(right, axis));
-    // One outline over both spans: they meet over the intermediate support (the shear with its
-    // step there).
+    return strokes;
+}
+
+// One outline over both spans, down to the axis at either end: the spans meet over the
+// intermediate support (the shear with its step there).
+QPolygonF OutlineOf(const std::array<QPolygonF, 2> &curves, qreal axis)
+{
     QPolygonF outline;
     for (const QPolygonF &curve : curves)
         outline << curve;
     if (outline.isEmpty())
-        return;
+        return outline;
     outline.prepend(QPointF(outline.front().x(), axis));
     outline.append(QPointF(outline.back().x(), axis));
+    return outline;
+}
+
+void DrawScheme(QPainter &painter, const TBeamDiagramsLayout &layout)
+{
+    const qreal line = layout.Line;
+    painter.setPen(QPen(kInk, 1.0));
+    const std::vector<QLineF> strokes = SchemeStrokes(layout);
+    painter.drawLines(strokes.data(), int(strokes.size()));
+    // The supports: a hinge's triangle on hatched ground.
+    painter.setBrush(kPaper);
+    for (const qreal x : layout.SupportX)
+        painter.drawPolygon(SupportTriangle(layout, x));
+    // The rafter over them.
+    painter.setPen(QPen(kInk, 0.25 * line, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(layout.SupportX[0], layout.BeamY),
+                     QPointF(layout.SupportX[2], layout.BeamY));
+    // The reactions.
+    painter.setPen(QPen(kInk, 1.2));
+    painter.setBrush(kInk);
+    for (const QLineF &arrow : layout.Reactions) {
+        if (const auto shape = ArrowShapeOf(arrow, kArrowHead * line)) {
+            painter.drawLine(shape->Shaft);
+            painter.drawPolygon(shape->Head);
+        }
+    }
+}
+
+// A diagram of the design load: hatched across its axis and outlined over both spans.
+void DrawHatchedDiagram(QPainter &painter, const TBeamDiagramsLayout &layout, qreal axis,
+                        const std::array<QPolygonF, 2> &curves)
+{
+    painter.setPen(QPen(kHatch, 0.7));
+    const std::vector<QLineF> hatching = HatchStrokes(layout, axis, curves);
+    painter.drawLines(hatching.data(), int(hatching.size()));
+    painter.setPen(QPen(kInk, 1.0));
+    painter.drawLine(QPointF(layout.SupportX[0], axis), QPointF(layout.SupportX[2], axis));
+    const QPolygonF outline = OutlineOf(curves, axis);
+    if (outline.isEmpty())
+        return;
     painter.setPen(QPen(kInk, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(outline);
 }
@@ -590,6 +724,24 @@ QFont BeamDiagramsFont(const QFont &font)
     return outline;
 }
 
+QFont BeamDiagramsFontToFit(const QFont &font, const QSizeF &size, int leastPixelSize,
+                            const QPaintDevice *device)
+{
+    QFont fitted = BeamDiagramsFont(font);
+    int pixels = fitted.pixelSize();
+    if (pixels <= 0)
+        pixels = int(std::lround(QFontInfo(fitted).pixelSize()));
+    for (; pixels > leastPixelSize; --pixels) {
+        fitted.setPixelSize(pixels);
+        const QSizeF least = device ? BeamDiagramsMinimumSize(QFontMetricsF(fitted, device))
+                                    : BeamDiagramsMinimumSize(QFontMetricsF(fitted));
+        if (least.width() <= size.width() && least.height() <= size.height())
+            return fitted;
+    }
+    fitted.setPixelSize(std::max(1, leastPixelSize));
+    return fitted;
+}
+
 QSizeF BeamDiagramsMinimumSize(const QFontMetricsF &metrics)
 {
     const qreal line = metrics.height();
@@ -600,10 +752,53 @@ QSizeF BeamDiagramsMinimumSize(const QFontMetricsF &metrics)
     return { std::ceil(width), std::ceil((kFixedRows + kDiagramCount * kMinimumDiagram) * line) };
 }
 
-TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams &diagrams,
-                                       char decimalSeparator, const QFontMetricsF &metrics)
+std::vector<QLineF> BeamDiagramsStrokes(const TBeamDiagramsLayout &layout)
+{
+    std::vector<QLineF> strokes;
+    if (layout.Empty)
+        return strokes;
+    strokes = layout.SupportGuides;
+    const std::vector<QLineF> scheme = SchemeStrokes(layout);
+    strokes.insert(strokes.end(), scheme.begin(), scheme.end());
+    for (const qreal x : layout.SupportX)
+        AddPolyline(strokes, SupportTriangle(layout, x) << QPointF(x, layout.BeamY));
+    strokes.emplace_back(layout.SupportX[0], layout.BeamY, layout.SupportX[2], layout.BeamY);
+    for (const QLineF &arrow : layout.Reactions) {
+        if (const auto shape = ArrowShapeOf(arrow, kArrowHead * layout.Line)) {
+            strokes.push_back(shape->Shaft);
+            QPolygonF head = shape->Head;
+            AddPolyline(strokes, head << head.front());
+        }
+    }
+    const std::pair<qreal, const std::array<QPolygonF, 2> *> hatched[] = {
+        { layout.MomentAxisY, &layout.Moments },
+        { layout.ShearAxisY, &layout.Shears },
+    };
+    for (const auto &[axis, curves] : hatched) {
+        const std::vector<QLineF> hatching = HatchStrokes(layout, axis, *curves);
+        strokes.insert(strokes.end(), hatching.begin(), hatching.end());
+        strokes.emplace_back(layout.SupportX[0], axis, layout.SupportX[2], axis);
+        AddPolyline(strokes, OutlineOf(*curves, axis));
+    }
+    strokes.emplace_back(layout.SupportX[0], layout.DeflectionAxisY, layout.SupportX[2],
+                         layout.DeflectionAxisY);
+    strokes.insert(strokes.end(), layout.DeflectionLimits.begin(), layout.DeflectionLimits.end());
+    for (const QPolygonF &curve : layout.Deflections)
+        AddPolyline(strokes, curve);
+    return strokes;
+}
+
+namespace {
+
+// The layout with its labels clear of strokes and of titles, the bands' titles where they stand
+// (else placed here).
+TBeamDiagramsLayout LayOutAvoiding(const QRectF &bounds, const TBeamDiagrams &diagrams,
+                                   char decimalSeparator, const QFontMetricsF &metrics,
+                                   const std::vector<QLineF> &strokes,
+                                   const std::vector<TDiagramLabel> &titles)
 {
     TBeamDiagramsLayout layout;
+    layout.Labels = titles;
     layout.Bounds = bounds;
     const double total = diagrams.TotalLength;
     if (!(total > 0) || !std::isfinite(total))
@@ -611,12 +806,13 @@ TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams
     layout.Empty = false;
 
     const qreal line = metrics.height();
+    layout.Line = line;
     const qreal left = bounds.left() + kSideMargin * line;
     const qreal right = std::max(left, bounds.right() - kSideMargin * line);
     const qreal metresToX = (right - left) / total;
     layout.SupportX = { left, left + double(diagrams.LengthA) * metresToX, right };
 
-    TLabelPlacer placer(bounds, metrics, layout.Labels);
+    TLabelPlacer placer(bounds, metrics, layout.Labels, strokes);
     const qreal diagramHeight = std::max(kMinimumDiagram * line,
                                          (bounds.height() - kFixedRows * line) / kDiagramCount);
 
@@ -706,13 +902,37 @@ TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams
     for (int band = 0; band < kBandCount; ++band) {
         if (band > 0)
             y += kBandGap * line;
-        placer.Place(Label(TDiagramLabelKind::Title, band, QString::fromUtf8(kTitles[band]),
-                           { titleX, y }),
-                     { { titleX, y } });
+        if (titles.empty())
+            placer.Place(Label(TDiagramLabelKind::Title, band, QString::fromUtf8(kTitles[band]),
+                               { titleX, y }),
+                         { { titleX, y } });
+        else
+            placer.SetBand(titles[band].Rect.top(), band + 1 < kBandCount
+                                   ? titles[band + 1].Rect.top()
+                                   : bounds.bottom());
         y = bodies[band](y);
     }
     layout.SupportGuides = SupportGuidesOf(layout, line);
     return layout;
+}
+
+} // namespace
+
+TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams &diagrams,
+                                       char decimalSeparator, const QFontMetricsF &metrics)
+{
+    // The lines do not depend on where the values stand, only the titles' places, which are
+    // fixed: a first pass finds the lines, the second places the values clear of them.
+    // The titles are placed first then, so that no value takes a title's place.
+    const TBeamDiagramsLayout lines = LayOutAvoiding(bounds, diagrams, decimalSeparator, metrics,
+                                                     {}, {});
+    if (lines.Empty)
+        return lines;
+    std::vector<TDiagramLabel> titles;
+    std::copy_if(lines.Labels.begin(), lines.Labels.end(), std::back_inserter(titles),
+                 [](const TDiagramLabel &label) { return label.Kind == TDiagramLabelKind::Title; });
+    return LayOutAvoiding(bounds, diagrams, decimalSeparator, metrics, BeamDiagramsStrokes(lines),
+                          titles);
 }
 
 void PaintBeamDiagrams(QPainter &painter, const QRectF &bounds, const TBeamDiagrams &diagrams,
@@ -732,9 +952,9 @@ void PaintBeamDiagrams(QPainter &painter, const QRectF &bounds, const TBeamDiagr
         painter.setPen(QPen(kGuide, 0.8, Qt::DashLine));
         for (const QLineF &guide : layout.SupportGuides)
             painter.drawLine(guide);
-        DrawScheme(painter, layout, line);
-        DrawHatchedDiagram(painter, layout, layout.MomentAxisY, layout.Moments, line);
-        DrawHatchedDiagram(painter, layout, layout.ShearAxisY, layout.Shears, line);
+        DrawScheme(painter, layout);
+        DrawHatchedDiagram(painter, layout, layout.MomentAxisY, layout.Moments);
+        DrawHatchedDiagram(painter, layout, layout.ShearAxisY, layout.Shears);
         DrawDeflections(painter, layout);
         DrawLabels(painter, layout, line);
     }

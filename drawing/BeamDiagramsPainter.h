@@ -16,6 +16,7 @@
 #include <QFont>
 
 class QFontMetricsF;
+class QPaintDevice;
 class QPainter;
 
 // The picture of a run's beam diagrams, on one horizontal axis along the rafter, in four bands
@@ -59,6 +60,7 @@ struct TDiagramLabel {
 // PaintBeamDiagrams draws.
 struct TBeamDiagramsLayout {
     QRectF Bounds;
+    qreal Line = 0;                       // the texts' line height, the unit of the picture's lengths
     bool Empty = true;                    // no length to draw along: the picture is its ground only
     std::array<qreal, 3> SupportX{};      // the supports: outer of span A, intermediate, outer of B
     qreal DimensionY = 0;                 // the dimension line of the spans' lengths
@@ -76,21 +78,34 @@ struct TBeamDiagramsLayout {
     // The supports' dashed verticals through the bands, from the rafter down to DiagramsBottom,
     // interrupted where a band's title stands.
     std::vector<QLineF> SupportGuides;
-    std::vector<TDiagramLabel> Labels; // in the order they were placed
+    std::vector<TDiagramLabel> Labels; // the titles, then the values in the order they were placed
 };
 
 // Lays out the picture of diagrams in bounds, with decimalSeparator in its numbers and its texts
 // measured by metrics. Each label takes the first of its places (beside or beyond its point) that
-// lies inside bounds and keeps clear of the labels placed before it (and the deflections' values
+// lies inside bounds, crosses none of BeamDiagramsStrokes and keeps clear of the labels placed
+// before it (and the deflections' values
 // of the limit lines, the limits' labels of the deflection lines), or its first place when none
 // does. Empty when the diagrams' total length is not a positive number. In bounds lower than
 // BeamDiagramsMinimumSize each diagram keeps a least height and the picture runs out at the bottom.
 TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams &diagrams,
                                        char decimalSeparator, const QFontMetricsF &metrics);
 
+// Every straight line the picture strokes, a curve or outline piece by piece: the supports'
+// guides, the dimension line with its extension lines and ticks, the supports' triangles, ground
+// and hatching, the rafter, the reactions' shafts and heads, the diagrams' hatching, axes and
+// outlines, the deflection lines and the limits. No label crosses any of them.
+std::vector<QLineF> BeamDiagramsStrokes(const TBeamDiagramsLayout &layout);
+
 // The smallest picture that keeps every band and a useful height for each diagram, for texts
 // measured by metrics.
 QSizeF BeamDiagramsMinimumSize(const QFontMetricsF &metrics);
+
+// font made smaller, a pixel at a time down to leastPixelSize, until the picture's minimum size
+// for its texts measured on device fits size: the largest that fits, else leastPixelSize. A font
+// sized in points is taken at its pixel size on device.
+QFont BeamDiagramsFontToFit(const QFont &font, const QSizeF &size, int leastPixelSize,
+                            const QPaintDevice *device);
 
 // The font the picture writes with: font itself where it is drawn from outlines, else the first of
 // its families that is (a bitmap face would be magnified in steps on a finer device).

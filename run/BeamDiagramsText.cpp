@@ -5,6 +5,7 @@
 #include "run/QuantityWording.h"
 #include "run/RunWording.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -147,6 +148,28 @@ std::string DeflectionText(Extended millimetres, char decimalSeparator)
 std::string LengthText(Extended metres, char decimalSeparator)
 {
     return WithUnit(metres, kLengthDigits, TQuantity::LengthA, decimalSeparator);
+}
+
+std::string SpanAlongSlopeText(int span, Extended metres, char decimalSeparator)
+{
+    return std::string(kSpanNames[span]) + ": " + LengthText(metres, decimalSeparator) + " по скату";
+}
+
+std::string SlopeAngleText(float degrees, char decimalSeparator)
+{
+    // No more decimals than the shown precision leaves after the whole degrees.
+    int whole = 1;
+    for (Extended tens = 10; std::fabs(Extended(degrees)) >= tens && whole < kShownPrecision;
+         tens *= 10)
+        ++whole;
+    const int most = std::min(6, kShownPrecision - whole);
+    int digits = 0;
+    Extended scale = 1;
+    while (digits < most && float(std::round(Extended(degrees) * scale) / scale) != degrees) {
+        ++digits;
+        scale *= 10;
+    }
+    return "α = " + ShownNumber(degrees, digits, decimalSeparator) + "°";
 }
 
 std::string LimitText(Extended millimetres, char decimalSeparator)

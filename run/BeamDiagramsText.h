@@ -25,6 +25,15 @@ std::string DeflectionText(Extended millimetres, char decimalSeparator);
 // "3,46 м": a length along the rafter in m.
 std::string LengthText(Extended metres, char decimalSeparator);
 
+// "Пролет А: 3,46 м по скату": a span's caption with its length along the slope, as the pictures
+// label it; span 0 is span A, 1 span B.
+std::string SpanAlongSlopeText(int span, Extended metres, char decimalSeparator);
+
+// "α = 30°", "α = 22,5°": the slope's angle as a picture marks it, with the fewest decimals that
+// give back the stored angle (at most six, and within the shown precision of seven digits), so
+// that a typed "30,000" or "030" reads "30".
+std::string SlopeAngleText(float degrees, char decimalSeparator);
+
 // "L/200 = 17,3 мм": a span's allowable deflection.
 std::string LimitText(Extended millimetres, char decimalSeparator);
 

@@ -7,9 +7,11 @@
 #include "run/RunWording.h"
 
 #include <QAccessibleWidget>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -24,8 +26,10 @@ namespace {
 constexpr int kPictureWidth = 760;
 constexpr int kPictureHeight = 450;
 // The text under the picture at the first width: its twelve lines, most of them wrapped once,
-// take eighteen rows; one more spares a font a little wider than ours a scroll bar.
+// take eighteen rows; one more spares a font a little wider than ours a scroll bar. On a small
+// screen it gives way down to a few rows and scrolls.
 constexpr int kValuesRows = 19;
+constexpr int kLeastValuesRows = 4;
 constexpr int kValuesMargin = 2; // the text's own margin inside its frame
 constexpr int kMargin = 8;
 
@@ -51,6 +55,58 @@ QAccessibleInterface *PictureAccessibility(const QString &className, QObject *ob
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
     return nullptr;
 }
+
+// The height of rows of text in edit, as it lays them out (not always the font's line spacing),
+// with its frame.
+int RowsHeight(const QTextEdit &edit, int rows)
+{
+    QTextDocument text;
+    text.setDefaultFont(edit.font());
+    text.setDocumentMargin(kValuesMargin);
+    text.setPlainText(QString(rows - 1, u'\n'));
+    return int(std::ceil(text.size().height())) + 2 * edit.frameWidth();
+}
+
+// The values under the picture: they ask for all their rows and give way to the picture's least
+// size, down to a few rows that scroll.
+class TValuesEdit : public QTextEdit
+{
+public:
+    explicit TValuesEdit(QWidget *parent) : QTextEdit(parent) { }
+
+    QSize sizeHint() const override
+    {
+        return { QTextEdit::sizeHint().width(), RowsHeight(*this, kValuesRows) };
+    }
+    QSize minimumSizeHint() const override
+    {
+        return { QTextEdit::minimumSizeHint().width(), RowsHeight(*this, kLeastValuesRows) };
+    }
+};
+
+// The picture's frame asks for the picture's own size (a scroll area asks for a fixed share of
+// the font otherwise) and scrolls what does not fit: sideways in a narrow window, and in a window
+// lower than its least height.
+class TPictureArea : public QScrollArea
+{
+public:
+    explicit TPictureArea(QWidget *parent) : QScrollArea(parent) { }
+
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+    // As high as the picture at its least type, so that the values under it give way first; as
+    // narrow as a scroll area may be.
+    QSize minimumSizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? QSize(QScrollArea::minimumSizeHint().width(),
+                                widget()->minimumSizeHint().height() + frame)
+                        : QScrollArea::minimumSizeHint();
+    }
+};
 
 } // namespace
 
@@ -87,24 +143,33 @@ TBeamDiagramsLayout TBeamDiagramsView::Layout() const
     if (!diagrams_)
         return {};
     return LayOutBeamDiagrams(QRectF(rect()), *diagrams_, separator_,
-                              QFontMetricsF(BeamDiagramsFont(font()), this));
+                              QFontMetricsF(PictureFont(), this));
+}
+
+QFont TBeamDiagramsView::PictureFont() const
+{
+    return BeamDiagramsFontToFit(font(), QSizeF(size()), kLeastPicturePixels, this);
 }
 
 QSize TBeamDiagramsView::minimumSizeHint() const
 {
-    return BeamDiagramsMinimumSize(QFontMetricsF(BeamDiagramsFont(font()), this)).toSize();
+    QFont least = BeamDiagramsFont(font());
+    least.setPixelSize(std::min(kLeastPicturePixels, QFontInfo(least).pixelSize()));
+    return BeamDiagramsMinimumSize(QFontMetricsF(least, this)).toSize();
 }
 
 QSize TBeamDiagramsView::sizeHint() const
 {
-    return minimumSizeHint().expandedTo(QSize(kPictureWidth, kPictureHeight));
+    return BeamDiagramsMinimumSize(QFontMetricsF(BeamDiagramsFont(font()), this))
+            .toSize()
+            .expandedTo(QSize(kPictureWidth, kPictureHeight));
 }
 
 void TBeamDiagramsView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (diagrams_) {
-        PaintBeamDiagrams(painter, QRectF(rect()), *diagrams_, separator_, font());
+        PaintBeamDiagrams(painter, QRectF(rect()), *diagrams_, separator_, PictureFont());
         return;
     }
     painter.fillRect(rect(), kPaper);
@@ -133,9 +198,14 @@ TFDiagrams::TFDiagrams(QWidget *parent) : QWidget(parent, Qt::Window)
     StaleNote->setAccessibleName(QStringLiteral("Состояние эпюр"));
     StaleNote->hide();
 
-    Picture = new TBeamDiagramsView(this);
+    Picture = new TBeamDiagramsView;
+    PictureArea = new TPictureArea(this);
+    PictureArea->setObjectName(QStringLiteral("PictureArea"));
+    PictureArea->setAccessibleName(QStringLiteral("Область рисунка эпюр"));
+    PictureArea->setWidgetResizable(true);
+    PictureArea->setWidget(Picture);
 
-    Values = new QTextEdit(this);
+    Values = new TValuesEdit(this);
     Values->setObjectName(QStringLiteral("Values"));
     Values->setAccessibleName(QStringLiteral("Значения эпюр"));
     Values->setReadOnly(true);
@@ -144,18 +214,13 @@ TFDiagrams::TFDiagrams(QWidget *parent) : QWidget(parent, Qt::Window)
     Values->setTabChangesFocus(true);
     Values->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Values->document()->setDocumentMargin(kValuesMargin);
-    // The rows' height as the text lays them out, which is not always the font's line spacing.
-    QTextDocument rows;
-    rows.setDefaultFont(Values->font());
-    rows.setDocumentMargin(kValuesMargin);
-    rows.setPlainText(QString(kValuesRows - 1, u'\n'));
-    Values->setFixedHeight(int(std::ceil(rows.size().height())) + 2 * Values->frameWidth());
+    Values->setMaximumHeight(RowsHeight(*Values, kValuesRows));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(kMargin);
     layout->addWidget(StaleNote, 0);
-    layout->addWidget(Picture, 1);
+    layout->addWidget(PictureArea, 1);
     layout->addWidget(Values, 0);
     resize(sizeHint());
 }
@@ -213,7 +278,7 @@ void TFDiagrams::ShowMessage(const QString &message)
 void TFDiagrams::Open()
 {
     if (!opened_) {
-        CentreOnScreen(*this);
+        FitToScreen(*this);
         opened_ = true;
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 class QTextEdit;
 
 // The picture of the beam's diagrams, drawn at the view's size whenever it is painted; or, in
@@ -31,6 +32,12 @@ public:
     const QString &Message() const { return message_; }
     // The picture as the view lays it out at its present size and font; empty with no picture.
     TBeamDiagramsLayout Layout() const;
+    // The font the picture is written in at the present size: the view's own, made smaller down
+    // to kLeastPicturePixels where the picture would not fit otherwise.
+    QFont PictureFont() const;
+
+    // The least size of the picture's type in logical pixels: below it the window scrolls.
+    static constexpr int kLeastPicturePixels = 9;
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -57,6 +64,8 @@ public:
     explicit TFDiagrams(QWidget *parent = nullptr);
 
     TBeamDiagramsView *Picture;
+    // Holds the picture: it scrolls where the window is smaller than the picture at its least type.
+    QScrollArea *PictureArea;
     QTextEdit *Values;
     // Over the picture: says that the main window's texts, mode or grade are no longer those of
     // the run shown. Hidden otherwise.
@@ -75,8 +84,8 @@ public:
     // that no earlier picture passes for the input shown now.
     void ShowNoRun();
 
-    // Shows the window, centred on the screen the first time, brings it to the front and
-    // activates it.
+    // Shows the window, the first time at its natural size made to fit the screen
+    // (FitToScreen) and centred there, brings it to the front and activates it.
     void Open();
 
 private:

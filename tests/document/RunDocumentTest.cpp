@@ -274,7 +274,12 @@ private Q_SLOTS:
     void theBillOfMaterialsIsReadBackFromThePdf_data();
     void theBillOfMaterialsIsReadBackFromThePdf();
     void theLongestDocumentKeepsItsPagePlan();
-    void aVeryLongTextIsShortenedAndSaysItsLength();
+    void theSchemeIsThisRoofsWithTheBeamTablesLengths_data();
+    void theSchemeIsThisRoofsWithTheBeamTablesLengths();
+    void theLongestInputsKeepThePagePlan_data();
+    void theLongestInputsKeepThePagePlan();
+    void aTextTooLongForItsCellWrapsInIt_data();
+    void aTextTooLongForItsCellWrapsInIt();
     void userTextsShowWholeInTheirPlaceWhateverTheyHold_data();
     void userTextsShowWholeInTheirPlaceWhateverTheyHold();
     void detailsWrapUpToSixLinesAndALongerOneSaysItsLength_data();
@@ -926,13 +931,118 @@ void TestRunDocument::theLongestDocumentKeepsItsPagePlan()
     QCOMPARE(PageHolding(pages, QStringLiteral("Расчет выполнил:")), pages.size() - 1);
 }
 
-void TestRunDocument::aVeryLongTextIsShortenedAndSaysItsLength()
+void TestRunDocument::theSchemeIsThisRoofsWithTheBeamTablesLengths_data()
 {
+    QTest::addColumn<TRafterInput>("input");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QStringList>("captions"); // span A's, span B's, the angle's
+    QTest::newRow("default input")
+            << DefaultInput() << ','
+            << QStringList{ "Пролет А: 3,46 м по скату", "Пролет В: 2,31 м по скату", "α = 30°" };
+    TRafterInput shortA = DefaultInput();
+    shortA.TextA = "1,5";
+    shortA.TextB = "4,5";
+    QTest::newRow("A = 1,5, B = 4,5")
+            << shortA << ','
+            << QStringList{ "Пролет А: 1,73 м по скату", "Пролет В: 5,20 м по скату", "α = 30°" };
+    TRafterInput point = DefaultInput('.');
+    point.TextSlope = "22.5";
+    QTest::newRow("point, 22.5 degrees")
+            << point << '.'
+            << QStringList{ "Пролет А: 3.25 м по скату", "Пролет В: 2.16 м по скату", "α = 22.5°" };
+}
+
+// The scheme beside the inputs is drawn from the run: each span's length along the slope as the
+// beam's table gives it, and the slope as typed.
+void TestRunDocument::theSchemeIsThisRoofsWithTheBeamTablesLengths()
+{
+    QFETCH(TRafterInput, input);
+    QFETCH(char, separator);
+    QFETCH(QStringList, captions);
+    const TWrittenPdf pdf = WritePdf(SourceOf(input, separator));
+    VerifyPages(pdf);
+    const QString first = PagesOf(pdf).front().simplified();
+    for (const QString &caption : captions)
+        QVERIFY2(first.contains(caption), qPrintable(caption));
+    // The same numbers as the beam's table.
+    const QString lengthA = captions[0].section(u' ', 2, 2);
+    const QString lengthB = captions[1].section(u' ', 2, 2);
+    QVERIFY(first.contains(QStringLiteral("Длина пролета А по скату ") + lengthA + " м"));
+    QVERIFY(first.contains(QStringLiteral("Длина пролета В по скату ") + lengthB + " м"));
+}
+
+void TestRunDocument::theLongestInputsKeepThePagePlan_data()
+{
+    QTest::addColumn<bool>("given");
+    QTest::newRow("computed loads") << false;
+    QTest::newRow("given loads") << true;
+}
+
+// Every input as long as a field holds (its number behind leading zeros) and the longest details:
+// each cell wraps and says its length, in a narrow column under it, and the pages keep their plan
+// and their margins.
+void TestRunDocument::theLongestInputsKeepThePagePlan()
+{
+    QFETCH(bool, given);
     TRafterInput input = DefaultInput();
-    input.TextA = std::string(20000, '0') + "3";
+    input.UseGivenLoads = given;
+    for (int field = 0; field < kInputFieldCount; ++field) {
+        std::string &text = FieldText(input, TInputField(field));
+        text.insert(0, kMaxRafterTextLength - text.size(), '0');
+    }
+    TRunRecord source = SourceOf(input);
+    std::string detail;
+    for (int i = 1; i <= int(kMaxRafterTextLength); ++i)
+        detail += i % 40 == 0 ? "\u2028" : "Ш";
+    source.Project = { detail, detail, detail, detail };
+    const TWrittenPdf pdf = WritePdf(source);
+    VerifyPages(pdf);
+    QVERIFY(pdf.Text.count(QStringLiteral("(всего 32767 знаков)")) >= 4 + (given ? 4 : 12));
+    VerifyInsideMargins(WordBoxes(source));
+}
+
+void TestRunDocument::aTextTooLongForItsCellWrapsInIt_data()
+{
+    QTest::addColumn<int>("zeros");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("two lines, whole") << 40 << QString();
+    QTest::newRow("longer: two lines and its length")
+            << 120 << QStringLiteral("… (всего 121 знак)");
+    QTest::newRow("far longer") << 20000 << QStringLiteral("… (всего 20001 знак)");
+}
+
+// A typed text longer than its cell wraps in the cell, as a detail wraps in the title block: whole
+// in up to two lines, else two lines that end with how long it is. The report is unchanged.
+void TestRunDocument::aTextTooLongForItsCellWrapsInIt()
+{
+    QFETCH(int, zeros);
+    QFETCH(QString, note);
+    TRafterInput input = DefaultInput();
+    input.TextA = std::string(zeros, '0') + "3";
     const TWrittenPdf pdf = WritePdf(SourceOf(input));
     VerifyPages(pdf);
-    QVERIFY(pdf.Text.contains(QStringLiteral("(20001 симв.)")));
+    QVERIFY(!pdf.Text.contains(QStringLiteral("симв.")));
+    const QString first = PagesOf(pdf).front();
+    // The pieces of the text, in the order of the page's lines.
+    QString joined;
+    for (const QString &word : first.split(QRegularExpression(QStringLiteral("\\s+")))) {
+        if (QRegularExpression(QStringLiteral("^0+3?$")).match(word).hasMatch())
+            joined += word;
+    }
+    if (note.isEmpty()) {
+        QVERIFY2(joined.startsWith(QString(zeros, u'0')), qPrintable(joined));
+    } else {
+        QVERIFY(first.contains(note));
+        QVERIFY(joined.size() < zeros);
+    }
+    // Its lines under one another in the cell, the row as tall as they are.
+    const QStringList lines = TextLines(first);
+    const qsizetype from = lines.indexOf(QRegularExpression(QStringLiteral(".*00000.*")));
+    QVERIFY(from >= 0);
+    qsizetype count = 0;
+    while (from + count < lines.size() && lines[from + count].contains(QStringLiteral("000")))
+        ++count;
+    QCOMPARE(count, 2);
     // The report still reads as for a span of 3 m.
     QVERIFY(pdf.Text.contains(QStringLiteral("Максимальный момент 241,7 кг*м.")));
 }

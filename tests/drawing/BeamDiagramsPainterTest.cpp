@@ -126,6 +126,37 @@ int InkPixels(const QImage &image, const QRect &area)
     return ink;
 }
 
+// Whether segment runs through rect or touches it: an end inside, or a crossing with an edge.
+bool Meets(const QLineF &segment, const QRectF &rect)
+{
+    if (rect.contains(segment.p1()) || rect.contains(segment.p2()))
+        return true;
+    const QLineF edges[] = { { rect.topLeft(), rect.topRight() },
+                             { rect.topRight(), rect.bottomRight() },
+                             { rect.bottomRight(), rect.bottomLeft() },
+                             { rect.bottomLeft(), rect.topLeft() } };
+    return std::any_of(std::begin(edges), std::end(edges), [&segment](const QLineF &edge) {
+        return segment.intersects(edge, nullptr) == QLineF::BoundedIntersection;
+    });
+}
+
+// The windows' face at a size in pixels, as the diagrams window sets it.
+QFont WindowFace(int pixels)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The document's: 8 pixels of the page's points, unhinted.
+QFont DocumentFace()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(8);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 // The scales of the pictures are ratios of picture units; they round in the last bits.
 constexpr qreal kScaleRounding = 1e-9;
 
@@ -161,6 +192,9 @@ private Q_SLOTS:
     void everythingStaysInsideAndLabelsKeepClear();
     void shearsAndLimitsAreInkedWhereTheLayoutPutsThem_data();
     void shearsAndLimitsAreInkedWhereTheLayoutPutsThem();
+    void noLabelCrossesALineOrAnotherLabel_data();
+    void noLabelCrossesALineOrAnotherLabel();
+    void theFontShrinksToFitDownToItsLeast();
 };
 
 void TestBeamDiagramsPainter::paintsOnAPdfPageAsOnAnImage()
@@ -258,8 +292,8 @@ void TestBeamDiagramsPainter::bandsFollowOneAnotherEachUnderItsTitle_data()
     AddSizeRows();
 }
 
-// The bands top to bottom, each title at the picture's left and placed before its band's values,
-// so that those keep clear of it and of everything above, and never of what comes below.
+// The bands top to bottom, each title at the picture's left; the titles are placed before every
+// value, so that no value takes the place of a title further down, and the values band by band.
 void TestBeamDiagramsPainter::bandsFollowOneAnotherEachUnderItsTitle()
 {
     QFETCH(TPictureSize, size);
@@ -278,19 +312,26 @@ void TestBeamDiagramsPainter::bandsFollowOneAnotherEachUnderItsTitle()
             return 0;
         }
     };
-    int band = -1;
-    std::array<int, 4> values{};
-    for (const TDiagramLabel &label : layout.Labels) {
-        if (label.Kind == TDiagramLabelKind::Title) {
-            QCOMPARE(label.Index, band + 1);
-            if (band >= 0) {
-                QCOMPARE(label.Rect.left(), Title(layout, 0).Rect.left());
-                QVERIFY(label.Rect.top() > Title(layout, band).Rect.bottom());
-            }
-            band = label.Index;
-            continue;
+    QVERIFY(layout.Labels.size() > 4);
+    for (int title = 0; title < 4; ++title) {
+        const TDiagramLabel &label = layout.Labels[title];
+        QCOMPARE(label.Kind, TDiagramLabelKind::Title);
+        QCOMPARE(label.Index, title);
+        if (title > 0) {
+            QCOMPARE(label.Rect.left(), Title(layout, 0).Rect.left());
+            QVERIFY(label.Rect.top() > Title(layout, title - 1).Rect.bottom());
         }
-        QCOMPARE(bandOf(label.Kind), band);
+    }
+    int band = 0;
+    std::array<int, 4> values{};
+    for (auto label = layout.Labels.begin() + 4; label != layout.Labels.end(); ++label) {
+        QVERIFY(label->Kind != TDiagramLabelKind::Title);
+        QVERIFY(bandOf(label->Kind) >= band);
+        band = bandOf(label->Kind);
+        // Its values stand under its title, over the next band's.
+        QVERIFY(label->Rect.top() > Title(layout, band).Rect.bottom());
+        if (band < 3)
+            QVERIFY(label->Rect.bottom() < Title(layout, band + 1).Rect.top());
         ++values[band];
     }
     QCOMPARE(band, 3);
@@ -718,6 +759,138 @@ void TestBeamDiagramsPainter::shearsAndLimitsAreInkedWhereTheLayoutPutsThem()
             QVERIFY2(InkPixels(image, device(piece)) > 0, qPrintable(QString::number(part)));
         }
     }
+}
+
+void TestBeamDiagramsPainter::noLabelCrossesALineOrAnotherLabel_data()
+{
+    QTest::addColumn<TRafterInput>("input");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QSizeF>("size");
+    TRafterInput steep = DefaultInput();
+    steep.TextSlope = "60";
+    TRafterInput flat = DefaultInput();
+    flat.TextSlope = "0";
+    const struct {
+        const char *Name;
+        TRafterInput Input;
+    } inputs[] = {
+        { "default", DefaultInput() },
+        { "1.5 m and 4.5 m", WithSpans("1,5", "4,5") },
+        { "3 m and 1.2 m", WithSpans("3", "1,2") },
+        { "equal spans", WithSpans("3", "3") },
+        { "6 m and 1 m, uplift", WithSpans("6", "1") },
+        { "0.3 m and 6 m", WithSpans("0,3", "6") },
+        { "8 m and 0.5 m", WithSpans("8", "0,5") },
+        { "given loads", WithGivenLoads("200", "130") },
+        { "slope 60", steep },
+        { "slope 0", flat },
+    };
+    // The window: from the smallest picture it allows (its least font at that font's minimum)
+    // through the sizes where the font grows back, to a maximised window; the font is the one
+    // the window takes at that size. Then the document's picture on its page.
+    const QSizeF least = BeamDiagramsMinimumSize(QFontMetricsF(BeamDiagramsFont(WindowFace(9))));
+    const QSizeF full = BeamDiagramsMinimumSize(QFontMetricsF(BeamDiagramsFont(WindowFace(11))));
+    std::vector<QSizeF> window;
+    for (int step = 0; step <= 4; ++step) {
+        const qreal t = step / 4.0;
+        window.push_back(least + (full - least) * t);
+    }
+    window.push_back({ least.width(), full.height() + 200 });
+    window.push_back({ full.width() + 300, least.height() });
+    window.push_back({ 760, 450 });
+    window.push_back({ 1400, 1000 });
+    for (const auto &input : inputs) {
+        for (const QSizeF &size : window) {
+            const QFont font = BeamDiagramsFontToFit(WindowFace(11), size, 9, nullptr);
+            QTest::addRow("%s, window %gx%g", input.Name, size.width(), size.height())
+                    << input.Input << font << size;
+        }
+        for (const qreal height : { 300.0, 330.0, 360.0 })
+            QTest::addRow("%s, document %g", input.Name, height)
+                    << input.Input << DocumentFace() << QSizeF(595.2756 - 45 - 40, height);
+    }
+}
+
+void TestBeamDiagramsPainter::noLabelCrossesALineOrAnotherLabel()
+{
+    QFETCH(TRafterInput, input);
+    QFETCH(QFont, font);
+    QFETCH(QSizeF, size);
+    const QFontMetricsF metrics(BeamDiagramsFont(font));
+    const QRectF bounds(QPointF(0, 0), size);
+    const TBeamDiagramsLayout layout = LayOutBeamDiagrams(bounds, DiagramsOf(input), ',', metrics);
+    QVERIFY(!layout.Empty);
+    QVERIFY(layout.Labels.size() >= 20);
+    const std::vector<QLineF> strokes = BeamDiagramsStrokes(layout);
+    // Every kind of line is there: the guides, the scheme's, the hatching and the curves.
+    QVERIFY(strokes.size() > 100);
+    // Each value in its own band, from its title's row (beside the title) to the next title.
+    const auto bandOf = [](TDiagramLabelKind kind) {
+        switch (kind) {
+        case TDiagramLabelKind::SupportMoment:
+        case TDiagramLabelKind::SpanMoment:
+            return 1;
+        case TDiagramLabelKind::Shear:
+            return 2;
+        case TDiagramLabelKind::DeflectionExtreme:
+        case TDiagramLabelKind::DeflectionLimit:
+            return 3;
+        default:
+            return 0;
+        }
+    };
+    for (const TDiagramLabel &label : layout.Labels) {
+        if (label.Kind == TDiagramLabelKind::Title)
+            continue;
+        const int band = bandOf(label.Kind);
+        QVERIFY2(label.Rect.top() >= Title(layout, band).Rect.top() - 1e-9,
+                 qPrintable(label.Text));
+        if (band < 3)
+            QVERIFY2(label.Rect.bottom() <= Title(layout, band + 1).Rect.top(),
+                     qPrintable(label.Text));
+    }
+    for (size_t i = 0; i < layout.Labels.size(); ++i) {
+        const TDiagramLabel &label = layout.Labels[i];
+        QVERIFY2(bounds.contains(label.Rect), qPrintable(label.Text));
+        for (size_t j = i + 1; j < layout.Labels.size(); ++j)
+            QVERIFY2(!label.Rect.intersects(layout.Labels[j].Rect),
+                     qPrintable(label.Text + " / " + layout.Labels[j].Text));
+        for (const QLineF &stroke : strokes)
+            QVERIFY2(!Meets(stroke, label.Rect),
+                     qPrintable(QStringLiteral("%1 at (%6, %7, %8, %9) / (%2, %3)–(%4, %5)")
+                                        .arg(label.Text)
+                                        .arg(stroke.x1())
+                                        .arg(stroke.y1())
+                                        .arg(stroke.x2())
+                                        .arg(stroke.y2())
+                                        .arg(label.Rect.x())
+                                        .arg(label.Rect.y())
+                                        .arg(label.Rect.width())
+                                        .arg(label.Rect.height())));
+    }
+}
+
+void TestBeamDiagramsPainter::theFontShrinksToFitDownToItsLeast()
+{
+    const auto minimum = [](int pixels) {
+        return BeamDiagramsMinimumSize(QFontMetricsF(BeamDiagramsFont(WindowFace(pixels))));
+    };
+    const auto fitted = [](const QSizeF &size) {
+        return BeamDiagramsFontToFit(WindowFace(11), size, 9, nullptr).pixelSize();
+    };
+    QCOMPARE(fitted(QSizeF(2000, 2000)), 11);
+    QCOMPARE(fitted(minimum(11)), 11);
+    QCOMPARE(fitted(minimum(11) - QSizeF(1, 0)), 10);
+    QCOMPARE(fitted(minimum(11) - QSizeF(0, 1)), 10);
+    QCOMPARE(fitted(minimum(10)), 10);
+    QCOMPARE(fitted(minimum(10) - QSizeF(0, 1)), 9);
+    QCOMPARE(fitted(minimum(9)), 9);
+    // Never below the least, however small.
+    QCOMPARE(fitted(QSizeF(10, 10)), 9);
+    // The font keeps its face and outlines.
+    const QFont font = BeamDiagramsFontToFit(WindowFace(11), QSizeF(10, 10), 9, nullptr);
+    QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(font.styleStrategy() & QFont::ForceOutline);
 }
 
 QTEST_MAIN(TestBeamDiagramsPainter)

@@ -221,3 +221,33 @@ TEST(DescribeBeamDiagrams, ASupportThatHoldsDownIsNamedInTheRunsLines)
 }
 
 } // namespace
+
+TEST(PictureCaptions, NameTheSpanWithItsLengthAlongTheSlope)
+{
+    EXPECT_EQ(SpanAlongSlopeText(0, 3.4641017f, ','), "Пролет А: 3,46 м по скату");
+    EXPECT_EQ(SpanAlongSlopeText(1, 2.3094011f, '.'), "Пролет В: 2.31 м по скату");
+    EXPECT_EQ(SpanAlongSlopeText(1, 1718.87f, ','), "Пролет В: 1718,87 м по скату");
+}
+
+TEST(PictureCaptions, GiveTheAngleWithTheFewestDecimalsThatKeepIt)
+{
+    const struct {
+        float Degrees;
+        char Separator;
+        const char *Text;
+    } cases[] = {
+        { 30, ',', "α = 30°" },
+        { 0, ',', "α = 0°" },
+        { 22.5f, ',', "α = 22,5°" },
+        { 20.1f, '.', "α = 20.1°" },
+        { 89.9f, ',', "α = 89,9°" },
+        { 25.25f, ',', "α = 25,25°" },
+        // Seven digits at the most, as every number shown.
+        { 12.345678f, ',', "α = 12,34568°" },
+        { 1.0e-7f, ',', "α = 0,000000°" },
+        // No binary noise however the angle was typed: the nearest single of 0.1 reads 0,1.
+        { 0.1f, ',', "α = 0,1°" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SlopeAngleText(c.Degrees, c.Separator), c.Text) << c.Degrees;
+}

@@ -2,6 +2,7 @@
 
 #include "ui/ErrorDisplay.h"
 #include "ui/PrintCommands.h"
+#include "ui/UDiagrams.h"
 #include "ui/UMain.h"
 #include "ui/UMaterials.h"
 
@@ -182,6 +183,12 @@ const TWindowCase kWindows[] = {
       [] {
           FMorvalet->ActionMaterials->trigger();
           return static_cast<QWidget *>(FMorvalet->MaterialsWindow());
+      } },
+    { "Эпюры", "TFDiagrams", false,
+      [] {
+          Calculate();
+          QTest::mouseClick(FMorvalet->ButtonDiagrams, Qt::LeftButton);
+          return static_cast<QWidget *>(FMorvalet->DiagramsWindow());
       } },
     { "О программе", "TFAbout", true,
       [] {

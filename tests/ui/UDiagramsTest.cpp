@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +191,7 @@ private Q_SLOTS:
     void keepTheRunsSeparatorWhenTheLocaleChangesAfterIt();
     void openingAnotherFileEmptiesThemAsItEmptiesTheReport();
     void titleNamesTheRunAndTheStaleNoteFollowsTheInput();
+    void fitsTheScreenItOpensOn();
 };
 
 void TestUDiagrams::buttonWaitsInTheFreeBandForTheFirstCompletedCalculation()
@@ -835,6 +838,96 @@ void TestUDiagrams::titleNamesTheRunAndTheStaleNoteFollowsTheInput()
     Retype(FMorvalet->LEB, "2,5");
     QVERIFY(OpenDiagrams());
     QVERIFY(Window()->StaleNote->isVisible());
+    QCOMPARE(watcher.Unexpected(), 0);
+}
+
+// Every visible widget in window lies inside its parent; what lies beyond a scroll area's view is
+// within reach of its scroll bars. Returns the first that does not, else null.
+const QWidget *ClippedChild(const QWidget &window)
+{
+    for (const QWidget *child : window.findChildren<QWidget *>()) {
+        if (!child->isVisible() || child->isWindow())
+            continue;
+        const QWidget *parent = child->parentWidget();
+        if (const auto *area = qobject_cast<const QScrollArea *>(parent ? parent->parentWidget()
+                                                                        : nullptr);
+            area && parent == area->viewport()) {
+            const QSize beyond = child->size() - parent->size();
+            if (area->horizontalScrollBar()->maximum() < beyond.width()
+                || area->verticalScrollBar()->maximum() < beyond.height())
+                return child;
+            continue;
+        }
+        if (!parent->rect().contains(child->geometry()))
+            return child;
+    }
+    return nullptr;
+}
+
+// On the screen it opens on (ctest runs this once more on each small screen: 1024 × 600 at 1×,
+// 1600 × 1200 and 2560 × 1440 at 2×), the window opens inside the available area with the
+// room of a title bar the offscreen platform does not draw above it and can be made as small as that area; at its first size, at the area's
+// size and at its smallest nothing is cut off, the picture's type keeps 9 logical pixels and
+// the picture is never squeezed below its least size: it scrolls instead.
+void TestUDiagrams::fitsTheScreenItOpensOn()
+{
+    const TRunningProgram program(RussianLocale());
+    TModalWatcher watcher;
+    Calculate();
+    QVERIFY(OpenDiagrams());
+    TFDiagrams *window = Window();
+    const QRect area = window->screen()->availableGeometry();
+    const QRect underTitle = area.adjusted(0, kFrameAllowance.top(), 0, 0);
+    const auto where = [&] {
+        const QRect frame = window->frameGeometry();
+        return QStringLiteral("%1,%2 %3×%4 in %5×%6")
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(area.width())
+                .arg(area.height());
+    };
+    QVERIFY2(underTitle.contains(window->frameGeometry()), qPrintable(where()));
+    const QSize frame = window->frameGeometry().size() - window->size();
+    QVERIFY(window->minimumSize().width() + frame.width() <= underTitle.width());
+    QVERIFY(window->minimumSize().height() + frame.height() <= underTitle.height());
+
+    const QSize sizes[] = { window->size(), underTitle.size() - frame, QSize(1, 1) };
+    for (const QSize &size : sizes) {
+        window->resize(size);
+        QTRY_COMPARE(window->size(), size.expandedTo(window->minimumSize()));
+        QApplication::processEvents();
+        const QWidget *clipped = ClippedChild(*window);
+        QVERIFY2(!clipped, qPrintable(clipped ? clipped->objectName() : QString()));
+        TBeamDiagramsView *picture = window->Picture;
+        QVERIFY(picture->width() >= picture->minimumSizeHint().width());
+        QVERIFY(picture->height() >= picture->minimumSizeHint().height());
+        QVERIFY(picture->PictureFont().pixelSize() >= 9);
+        for (const QLabel *label : window->findChildren<QLabel *>())
+            QVERIFY(QFontInfo(label->font()).pixelSize() >= 9);
+        QVERIFY(QFontInfo(window->Values->font()).pixelSize() >= 9);
+        // At the least type the labels keep clear of each other and of every line.
+        const TBeamDiagramsLayout layout = picture->Layout();
+        const std::vector<QLineF> strokes = BeamDiagramsStrokes(layout);
+        for (size_t i = 0; i < layout.Labels.size(); ++i) {
+            const QRectF box = layout.Labels[i].Rect;
+            QVERIFY(QRectF(picture->rect()).contains(box));
+            for (size_t j = i + 1; j < layout.Labels.size(); ++j)
+                QVERIFY(!box.intersects(layout.Labels[j].Rect));
+            for (const QLineF &stroke : strokes) {
+                QLineF inside = stroke;
+                QVERIFY2(!box.contains(stroke.p1()) && !box.contains(stroke.p2())
+                                 && inside.intersects(QLineF(box.topLeft(), box.bottomRight()),
+                                                      nullptr)
+                                         != QLineF::BoundedIntersection
+                                 && inside.intersects(QLineF(box.topRight(), box.bottomLeft()),
+                                                      nullptr)
+                                         != QLineF::BoundedIntersection,
+                         qPrintable(layout.Labels[i].Text));
+            }
+        }
+    }
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
