@@ -129,8 +129,7 @@ public:
     TDocumentPainter(QPainter *painter, QPagedPaintDevice &device, const TRunRecord &record,
                      const TRunDocumentContent &content, char separator, int pageCount)
         : device_(device), record_(record), content_(content), separator_(separator),
-          pageCount_(pageCount),
-          flow_(painter, kPageBottom, [this, painter] {
+          pageCount_(pageCount), flow_(painter, kPageBottom, [this, painter] {
               EndPage();
               if (painter)
                   device_.newPage();
@@ -367,8 +366,7 @@ private:
             // for the note ends the line with "…" and gives the note lines of its own under it.
             const TLine &last = lines[limit - 1];
             const QString count = QStringLiteral("(")
-                    + CharacterCount(
-                            static_cast<qsizetype>(DecodeUtf8(ValidUtf8(text)).size()))
+                    + CharacterCount(static_cast<qsizetype>(DecodeUtf8(ValidUtf8(text)).size()))
                     + QStringLiteral(")");
             const QString ellipsis = QStringLiteral("…");
             const bool noteFits = metrics.horizontalAdvance(last.Caption + ellipsis + u' ' + count)
@@ -467,8 +465,7 @@ private:
         scheme.LengthA = beam.LengthA;
         scheme.LengthB = beam.LengthB;
         scheme.SlopeDeg = record_.Results.Parameters.SlopeDeg;
-        scheme.SpanCaptions = { Text(SpanAlongSlopeText(0, beam.LengthA, separator_)),
-                                Text(SpanAlongSlopeText(1, beam.LengthB, separator_)) };
+        scheme.SpanCaptions = { Text(content_.SchemeSpans[0]), Text(content_.SchemeSpans[1]) };
         scheme.AngleCaption = Text(SlopeAngleText(scheme.SlopeDeg, separator_));
         return scheme;
     }
@@ -734,9 +731,8 @@ QString PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
     const qreal scale = std::min(device.width() / kContentWidth, device.height() / kContentHeight);
     painter.scale(scale, scale);
     // The first pass only lays the pages out, to count them for the footers.
-    const int pages
-            = TDocumentPainter(nullptr, device, record, content, record.DecimalSeparator, 0)
-                      .Paint();
+    const int pages = TDocumentPainter(nullptr, device, record, content, record.DecimalSeparator, 0)
+                              .Paint();
     TDocumentPainter(&painter, device, record, content, record.DecimalSeparator, pages).Paint();
     return painter.end() ? QString() : kNotDrawn;
 }

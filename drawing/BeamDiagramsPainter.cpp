@@ -44,20 +44,20 @@ constexpr qreal kSupportHalfWidth = 0.55;
 constexpr qreal kArrowGap = 0.45; // from a triangle's base to its reaction arrow
 constexpr qreal kArrowLength = 2.0;
 constexpr qreal kArrowHead = 0.5;
-constexpr qreal kArrowLabelGap = 0.35;  // from a reaction's arrow to its value
-constexpr qreal kLabelRow = 1.0;        // a row of labels beside a diagram
-constexpr qreal kLabelGap = 0.15;       // between a label and its point or arrow
-constexpr qreal kLabelClearance = 0.4;  // the least room between two labels side by side
-constexpr qreal kRowClearance = 0.1;    // and one above the other
-constexpr qreal kRowSpacing = 1.15;     // from one row of labels to the next, clear of each other
-constexpr qreal kLimitLabelGap = 0.25;  // between a limit's line and its label, past the clearance
-constexpr qreal kMinimumDiagram = 3.0;  // the least height of one diagram
-constexpr qreal kHatchStep = 0.45;      // the hatching's spacing
-constexpr qreal kMinimumWidth = 34;     // the least width: the longest title and some room
-constexpr qreal kGuideClearance = 0.25; // how far a support's dashed line stops short of a title
+constexpr qreal kArrowLabelGap = 0.35;   // from a reaction's arrow to its value
+constexpr qreal kLabelRow = 1.0;         // a row of labels beside a diagram
+constexpr qreal kLabelGap = 0.15;        // between a label and its point or arrow
+constexpr qreal kLabelClearance = 0.4;   // the least room between two labels side by side
+constexpr qreal kRowClearance = 0.1;     // and one above the other
+constexpr qreal kRowSpacing = 1.15;      // from one row of labels to the next, clear of each other
+constexpr qreal kLimitLabelGap = 0.25;   // between a limit's line and its label, past the clearance
+constexpr qreal kMinimumDiagram = 3.0;   // the least height of one diagram
+constexpr qreal kHatchStep = 0.45;       // the hatching's spacing
+constexpr qreal kMinimumWidth = 34;      // the least width: the longest title and some room
+constexpr qreal kGuideClearance = 0.25;  // how far a support's dashed line stops short of a title
 constexpr qreal kStrokeClearance = 0.05; // the least room between a label and a line of the drawing
-constexpr qreal kSearchStep = 0.25; // a label with no free place looks for one in these steps
-constexpr qreal kSearchReach = 10.0; // and this far at most
+constexpr qreal kSearchStep = 0.25;      // a label with no free place looks for one in these steps
+constexpr qreal kSearchReach = 10.0;     // and this far at most
 
 // The fixed rows of the four bands, in line heights; the three diagrams share what is left. The
 // scheme has two rows of span lengths: along the slope and, under it, horizontally.
@@ -279,10 +279,9 @@ private:
         const qreal stroke = kStrokeClearance * metrics_.height();
         const QRectF kept = rect.adjusted(-across, -along, across, along);
         const QRectF inked = rect.adjusted(-stroke, -stroke, stroke, stroke);
-        return std::none_of(labels_.begin(), labels_.end(),
-                            [&kept](const TDiagramLabel &other) {
-                                return kept.intersects(other.Rect);
-                            })
+        return std::none_of(
+                       labels_.begin(), labels_.end(),
+                       [&kept](const TDiagramLabel &other) { return kept.intersects(other.Rect); })
                 && std::none_of(obstacles_.begin(), obstacles_.end(),
                                 [&kept](const QRectF &other) { return kept.intersects(other); })
                 && std::none_of(strokes_.begin(), strokes_.end(), [&inked](const QLineF &line) {
@@ -907,9 +906,8 @@ TBeamDiagramsLayout LayOutAvoiding(const QRectF &bounds, const TBeamDiagrams &di
                                { titleX, y }),
                          { { titleX, y } });
         else
-            placer.SetBand(titles[band].Rect.top(), band + 1 < kBandCount
-                                   ? titles[band + 1].Rect.top()
-                                   : bounds.bottom());
+            placer.SetBand(titles[band].Rect.top(),
+                           band + 1 < kBandCount ? titles[band + 1].Rect.top() : bounds.bottom());
         y = bodies[band](y);
     }
     layout.SupportGuides = SupportGuidesOf(layout, line);

@@ -60,20 +60,20 @@ struct TDiagramLabel {
 // PaintBeamDiagrams draws.
 struct TBeamDiagramsLayout {
     QRectF Bounds;
-    qreal Line = 0;                       // the texts' line height, the unit of the picture's lengths
-    bool Empty = true;                    // no length to draw along: the picture is its ground only
-    std::array<qreal, 3> SupportX{};      // the supports: outer of span A, intermediate, outer of B
-    qreal DimensionY = 0;                 // the dimension line of the spans' lengths
-    qreal BeamY = 0;                      // the rafter's axis
-    qreal SupportHeight = 0;              // the supports' triangles hang this far below BeamY
-    std::array<QLineF, 3> Reactions;      // the arrows from tail to head, per support as SupportX
-    qreal MomentAxisY = 0;                // the moment diagram's axis
-    qreal ShearAxisY = 0;                 // the shear diagram's axis
-    qreal DeflectionAxisY = 0;            // the deflection line's axis
-    qreal DiagramsBottom = 0;             // the lowest point any curve may reach
-    std::array<QPolygonF, 2> Moments;     // per span A, B, from the smaller position to the larger
-    std::array<QPolygonF, 2> Shears;      // the same, each from one support's face to the other's
-    std::array<QPolygonF, 2> Deflections; // the same
+    qreal Line = 0;                   // the texts' line height, the unit of the picture's lengths
+    bool Empty = true;                // no length to draw along: the picture is its ground only
+    std::array<qreal, 3> SupportX{};  // the supports: outer of span A, intermediate, outer of B
+    qreal DimensionY = 0;             // the dimension line of the spans' lengths
+    qreal BeamY = 0;                  // the rafter's axis
+    qreal SupportHeight = 0;          // the supports' triangles hang this far below BeamY
+    std::array<QLineF, 3> Reactions;  // the arrows from tail to head, per support as SupportX
+    qreal MomentAxisY = 0;            // the moment diagram's axis
+    qreal ShearAxisY = 0;             // the shear diagram's axis
+    qreal DeflectionAxisY = 0;        // the deflection line's axis
+    qreal DiagramsBottom = 0;         // the lowest point any curve may reach
+    std::array<QPolygonF, 2> Moments; // per span A, B, from the smaller position to the larger
+    std::array<QPolygonF, 2> Shears;  // the same, each from one support's face to the other's
+    std::array<QPolygonF, 2> Deflections;   // the same
     std::array<QLineF, 2> DeflectionLimits; // per span, its L/200 from support to support
     // The supports' dashed verticals through the bands, from the rafter down to DiagramsBottom,
     // interrupted where a band's title stands.

@@ -215,23 +215,22 @@ TRoofSchemeLayout LayOutRoofScheme(const QRectF &bounds, const TRoofScheme &sche
         { metrics.horizontalAdvance(scheme.SpanCaptions[1]), line },
         { metrics.horizontalAdvance(scheme.AngleCaption), line },
     };
-    const QString texts[] = { scheme.SpanCaptions[0], scheme.SpanCaptions[1],
-                              scheme.AngleCaption };
+    const QString texts[] = { scheme.SpanCaptions[0], scheme.SpanCaptions[1], scheme.AngleCaption };
     layout.RafterWidth = kRafterWidth * line;
     // The texts beside the drawing first; any that finds no free place there sends all that find
     // none to rows of their own under a drawing made that much lower.
     for (int rows = 0; rows <= 3; ++rows) {
         // Room for a support turned any way around its point.
         const qreal side = (kPadding + kSupportHeight + kTick + kSupportHalfWidth) * line;
-        const QRectF area = bounds.adjusted(
-                side, side, -side, -(side + rows * (kRowPitch + kLabelGap) * line));
+        const QRectF area = bounds.adjusted(side, side, -side,
+                                            -(side + rows * (kRowPitch + kLabelGap) * line));
         const TGeometry geometry = GeometryOf(area, scheme);
         layout.Supports = geometry.Supports;
         layout.Strokes = StrokesOf(geometry, line);
         layout.Labels.clear();
         const TPlacer placer(bounds, layout.Strokes,
-                             QLineF(geometry.Supports[0], geometry.Supports[2]),
-                             layout.RafterWidth, kLabelClearance * line);
+                             QLineF(geometry.Supports[0], geometry.Supports[2]), layout.RafterWidth,
+                             kLabelClearance * line);
         const qreal gap = kLabelGap * line + layout.RafterWidth / 2;
         std::vector<int> homeless;
         for (int label = 0; label < 3; ++label) {
@@ -251,24 +250,23 @@ TRoofSchemeLayout LayOutRoofScheme(const QRectF &bounds, const TRoofScheme &sche
                 const qreal half = geometry.Radians / 2;
                 const QPointF bisector(std::cos(half), -std::sin(half));
                 const QPointF origin = geometry.Supports[0];
-                candidates.push_back(Centred(
-                        Beyond(origin + bisector * (kAngleRadius * line), bisector, size,
-                               kLabelGap * line),
-                        size));
+                candidates.push_back(Centred(Beyond(origin + bisector * (kAngleRadius * line),
+                                                    bisector, size, kLabelGap * line),
+                                             size));
                 const QPointF baseEnd = origin
                         + QPointF((kAngleRadius + kAngleBaseBeyond) * line, 0);
-                candidates.push_back(Centred(
-                        Beyond(baseEnd, QPointF(1, 0), size, kLabelGap * line), size));
-                candidates.push_back(QRectF(
-                        QPointF(origin.x() + (kSupportHalfWidth + kTick + kLabelGap) * line,
-                                origin.y() + kLabelGap * line),
-                        size));
+                candidates.push_back(
+                        Centred(Beyond(baseEnd, QPointF(1, 0), size, kLabelGap * line), size));
+                candidates.push_back(
+                        QRectF(QPointF(origin.x() + (kSupportHalfWidth + kTick + kLabelGap) * line,
+                                       origin.y() + kLabelGap * line),
+                               size));
             }
             const std::optional<QRectF> found = placer.Find(candidates, line, layout.Labels);
             if (found)
-                layout.Labels.push_back({ label < 2 ? TRoofSchemeLabelKind::Span
-                                                    : TRoofSchemeLabelKind::Angle,
-                                          label < 2 ? label : 0, texts[label], *found });
+                layout.Labels.push_back(
+                        { label < 2 ? TRoofSchemeLabelKind::Span : TRoofSchemeLabelKind::Angle,
+                          label < 2 ? label : 0, texts[label], *found });
             else
                 homeless.push_back(label);
         }
@@ -279,11 +277,10 @@ TRoofSchemeLayout LayOutRoofScheme(const QRectF &bounds, const TRoofScheme &sche
         // Rows of their own under the drawing, at the left.
         qreal y = bounds.bottom() - kPadding * line - rows * kRowPitch * line;
         for (const int label : homeless) {
-            layout.Labels.push_back({ label < 2 ? TRoofSchemeLabelKind::Span
-                                                : TRoofSchemeLabelKind::Angle,
-                                      label < 2 ? label : 0, texts[label],
-                                      QRectF(QPointF(bounds.left() + kPadding * line, y),
-                                             sizes[label]) });
+            layout.Labels.push_back(
+                    { label < 2 ? TRoofSchemeLabelKind::Span : TRoofSchemeLabelKind::Angle,
+                      label < 2 ? label : 0, texts[label],
+                      QRectF(QPointF(bounds.left() + kPadding * line, y), sizes[label]) });
             y += kRowPitch * line;
         }
         std::sort(layout.Labels.begin(), layout.Labels.end(),

@@ -17,9 +17,9 @@ class QPainter;
 // angle marked at the lower support, and each span's caption with its length. The numbers and
 // words are the run's, put in by the caller; the scheme computes nothing of the roof.
 struct TRoofScheme {
-    float LengthA = 0;  // m, span A along the slope
-    float LengthB = 0;  // m, span B along the slope
-    float SlopeDeg = 0; // the slope's angle in degrees
+    float LengthA = 0;                   // m, span A along the slope
+    float LengthB = 0;                   // m, span B along the slope
+    float SlopeDeg = 0;                  // the slope's angle in degrees
     std::array<QString, 2> SpanCaptions; // "Пролет А: 3,46 м по скату", by span
     QString AngleCaption;                // "α = 30°"
 };

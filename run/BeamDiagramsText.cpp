@@ -152,7 +152,12 @@ std::string LengthText(Extended metres, char decimalSeparator)
 
 std::string SpanAlongSlopeText(int span, Extended metres, char decimalSeparator)
 {
-    return std::string(kSpanNames[span]) + ": " + LengthText(metres, decimalSeparator) + " по скату";
+    return SpanAlongSlopeText(span, LengthText(metres, decimalSeparator));
+}
+
+std::string SpanAlongSlopeText(int span, const std::string &length)
+{
+    return std::string(kSpanNames[span]) + ": " + length + " по скату";
 }
 
 std::string SlopeAngleText(float degrees, char decimalSeparator)

@@ -28,6 +28,8 @@ std::string LengthText(Extended metres, char decimalSeparator);
 // "Пролет А: 3,46 м по скату": a span's caption with its length along the slope, as the pictures
 // label it; span 0 is span A, 1 span B.
 std::string SpanAlongSlopeText(int span, Extended metres, char decimalSeparator);
+// The same caption around a length already written with its unit, as a table shows it.
+std::string SpanAlongSlopeText(int span, const std::string &length);
 
 // "α = 30°", "α = 22,5°": the slope's angle as a picture marks it, with the fewest decimals that
 // give back the stored angle (at most six, and within the shown precision of seven digits), so

@@ -30,6 +30,9 @@ constexpr int kCurveSignificant = 4;
 constexpr int kPointSignificant = 4;
 constexpr int kFewestSignificant = 3;
 
+// Trailing zeros a typed value keeps beyond its shortest decimals, as in "1,40" for 1,4.
+constexpr std::size_t kKeptTypedZeros = 2;
+
 // The decimals that give value `significant` significant digits, none for a whole number of more.
 int DecimalsFor(Extended value, int significant)
 {
@@ -102,20 +105,28 @@ public:
                                symbol);
     }
     // A value typed in the step's unit: as typed when that is a plain decimal ("1,40"), with the
-    // minus sign «−»; otherwise as the single the run read.
+    // minus sign «−»; otherwise as the single the run read. Zeros that only pad ("030",
+    // "30,000000") are not kept: a field may hold thousands of them, and the step must fit its
+    // line.
     int Typed(const std::string &symbol, float value, const std::string &text)
     {
         const char separator = values_.Separator();
         const std::size_t digitsFrom = !text.empty() && text.front() == '-' ? 1 : 0;
         bool plain = digitsFrom < text.size();
-        bool point = false;
+        std::size_t point = std::string::npos;
         for (std::size_t at = digitsFrom; at < text.size() && plain; ++at) {
-            if (text[at] == separator && !point && at > digitsFrom && at + 1 < text.size())
-                point = true;
+            if (text[at] == separator && point == std::string::npos && at > digitsFrom
+                && at + 1 < text.size())
+                point = at;
             else if (text[at] < '0' || text[at] > '9')
                 plain = false;
         }
-        if (!plain || static_cast<float>(WorkedValue(text, separator)) != value)
+        const std::size_t wholeDigits = (point == std::string::npos ? text.size() : point)
+                - digitsFrom;
+        const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+        const bool padded = (wholeDigits > 1 && text[digitsFrom] == '0')
+                || decimals > static_cast<std::size_t>(ShortestDecimals(value)) + kKeptTypedZeros;
+        if (!plain || padded || static_cast<float>(WorkedValue(text, separator)) != value)
             return Typed(symbol, value);
         return values_.Written(digitsFrom == 1 ? kMinusSign + text.substr(1) : text, symbol);
     }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -418,6 +419,11 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     content.Loads = LoadsTable(record.Input, results.Loads, number);
     content.Snow = SnowTable(record.Input, results.Loads, number);
     content.Beam = BeamTable(results.Beam, results.Check, number);
+    for (const auto [span, quantity, length] :
+         { std::tuple{ 0, TQuantity::LengthA, results.Beam.LengthA },
+           std::tuple{ 1, TQuantity::LengthB, results.Beam.LengthB } })
+        content.SchemeSpans[span] = SpanAlongSlopeText(
+                span, number(quantity, length, kLengthDigits) + " " + Unit(quantity));
     content.Diagrams = record.Diagrams;
     content.DiagramsFailure = record.DiagramsFailure;
     content.Reactions = ReactionsTable(content.Diagrams, number);

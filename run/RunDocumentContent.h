@@ -5,6 +5,7 @@
 #include "run/CalculationWorking.h"
 #include "run/RunRecord.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,10 +59,12 @@ struct TRunDocumentContent {
     // (FormatRafterFile): the footers carry the start of its SHA-256 to tie the paper to its file.
     std::string InputFileText;
     std::vector<TDocumentVerdictLine> Verdicts; // the report, line for line
-    TDocumentTable Inputs;        // caption, text as typed, unit; then the mode and grade
-    TDocumentTable Loads;         // per component (computed) or the two given loads
-    TDocumentTable Snow;          // the snow coefficient and load; no rows for given loads
-    TDocumentTable Beam;          // lengths, perpendicular loads, moments, governing span
+    TDocumentTable Inputs; // caption, text as typed, unit; then the mode and grade
+    TDocumentTable Loads;  // per component (computed) or the two given loads
+    TDocumentTable Snow;   // the snow coefficient and load; no rows for given loads
+    TDocumentTable Beam;   // lengths, perpendicular loads, moments, governing span
+    // The scheme's span captions, "Пролет А: 3,4641 м по скату", with the beam table's digits.
+    std::array<std::string, 2> SchemeSpans;
     TDocumentTable Reactions;     // across the rafter's axis, design and normative, per support;
                                   // no rows without diagrams, as the two tables below
     TDocumentTable VerticalLoads; // design and normative, per support and in all, with its note

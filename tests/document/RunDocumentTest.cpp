@@ -936,20 +936,21 @@ void TestRunDocument::theSchemeIsThisRoofsWithTheBeamTablesLengths_data()
     QTest::addColumn<TRafterInput>("input");
     QTest::addColumn<char>("separator");
     QTest::addColumn<QStringList>("captions"); // span A's, span B's, the angle's
-    QTest::newRow("default input")
-            << DefaultInput() << ','
-            << QStringList{ "Пролет А: 3,46 м по скату", "Пролет В: 2,31 м по скату", "α = 30°" };
+    QTest::newRow("default input") << DefaultInput() << ','
+                                   << QStringList{ "Пролет А: 3,4641 м по скату",
+                                                   "Пролет В: 2,3094 м по скату", "α = 30°" };
     TRafterInput shortA = DefaultInput();
     shortA.TextA = "1,5";
     shortA.TextB = "4,5";
-    QTest::newRow("A = 1,5, B = 4,5")
-            << shortA << ','
-            << QStringList{ "Пролет А: 1,73 м по скату", "Пролет В: 5,20 м по скату", "α = 30°" };
+    QTest::newRow("A = 1,5, B = 4,5") << shortA << ','
+                                      << QStringList{ "Пролет А: 1,732 м по скату",
+                                                      "Пролет В: 5,19615 м по скату", "α = 30°" };
     TRafterInput point = DefaultInput('.');
     point.TextSlope = "22.5";
     QTest::newRow("point, 22.5 degrees")
             << point << '.'
-            << QStringList{ "Пролет А: 3.25 м по скату", "Пролет В: 2.16 м по скату", "α = 22.5°" };
+            << QStringList{ "Пролет А: 3.2472 м по скату", "Пролет В: 2.1648 м по скату",
+                            "α = 22.5°" };
 }
 
 // The scheme beside the inputs is drawn from the run: each span's length along the slope as the

@@ -843,8 +843,7 @@ void TestBeamDiagramsPainter::noLabelCrossesALineOrAnotherLabel()
         if (label.Kind == TDiagramLabelKind::Title)
             continue;
         const int band = bandOf(label.Kind);
-        QVERIFY2(label.Rect.top() >= Title(layout, band).Rect.top() - 1e-9,
-                 qPrintable(label.Text));
+        QVERIFY2(label.Rect.top() >= Title(layout, band).Rect.top() - 1e-9, qPrintable(label.Text));
         if (band < 3)
             QVERIFY2(label.Rect.bottom() <= Title(layout, band + 1).Rect.top(),
                      qPrintable(label.Text));

@@ -195,6 +195,29 @@ TEST(ComposeCalculationWorking, TakesTheSnowRuleThatTheSlopeFalls)
     }
 }
 
+// A typed value is written as typed, but not the zeros that only pad it: a field may hold
+// thousands of them, and the cosine's step must still fit its line.
+TEST(ComposeCalculationWorking, WritesATypedValueAsTypedWithoutItsPaddingZeros)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "30", "cos(30 · " },
+        { "30,0", "cos(30,0 · " },
+        { "-0,5", "cos((−0,5) · " },
+        { "-00,5", "cos((−0,5) · " },
+        { "030", "cos(30 · " },
+        { std::string(4000, '0') + "30", "cos(30 · " },
+        { "30," + std::string(4000, '0'), "cos(30 · " },
+    };
+    for (const auto &[typed, cosine] : cases) {
+        SCOPED_TRACE(typed.substr(0, 12));
+        TRafterInput input = DefaultInput();
+        input.TextSlope = typed;
+        const TWorkingStep step = StepOf(ComposeCalculationWorking(RecordOf(input, ',')), "cos α");
+        EXPECT_TRUE(step.Substituted.starts_with(cosine)) << step.Substituted.substr(0, 40);
+        EXPECT_LT(WorkingLine(step).size(), 120u);
+    }
+}
+
 // A step names its quantity as the document's table does, its own note after the caption.
 TEST(ComposeCalculationWorking, NamesEachQuantityAsTheDocumentsTablesDo)
 {

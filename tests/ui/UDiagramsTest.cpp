@@ -866,9 +866,10 @@ const QWidget *ClippedChild(const QWidget &window)
 
 // On the screen it opens on (ctest runs this once more on each small screen: 1024 × 600 at 1×,
 // 1600 × 1200 and 2560 × 1440 at 2×), the window opens inside the available area with the
-// room of a title bar the offscreen platform does not draw above it and can be made as small as that area; at its first size, at the area's
-// size and at its smallest nothing is cut off, the picture's type keeps 9 logical pixels and
-// the picture is never squeezed below its least size: it scrolls instead.
+// room of a title bar the offscreen platform does not draw above it and can be made as small as
+// that area; at its first size, at the area's size and at its smallest nothing is cut off, the
+// picture's type keeps 9 logical pixels and the picture is never squeezed below its least size: it
+// scrolls instead.
 void TestUDiagrams::fitsTheScreenItOpensOn()
 {
     const TRunningProgram program(RussianLocale());
