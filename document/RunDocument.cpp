@@ -489,7 +489,7 @@ private:
                 { least.height(), kLeastHeight, std::min(kFullHeight, flow_.Room()) });
         const QRectF rect(0, flow_.Top(), kContentWidth, height);
         if (QPainter *painter = flow_.Painter())
-            PaintBeamDiagrams(*painter, rect, *content_.Diagrams, separator_, font);
+            PaintBeamDiagrams(*painter, rect, *content_.Diagrams, content_.DiagramNumbers, font);
         flow_.MoveTo(rect.bottom() + kBlockGap);
     }
 

@@ -329,7 +329,7 @@ bool HeightAt(const QPolygonF &curve, qreal x, qreal &y)
 }
 
 void PlaceScheme(const TBeamDiagrams &diagrams, TBeamDiagramsLayout &layout, qreal line,
-                 qreal arrowTop, char separator, TLabelPlacer &placer)
+                 qreal arrowTop, const TDiagramNumbers &separator, TLabelPlacer &placer)
 {
     // The span lengths stand over the dimension line, in their span if they fit, else at its
     // side or a row further up: the length along the slope, which the dimension line measures,
@@ -397,7 +397,7 @@ void PlaceScheme(const TBeamDiagrams &diagrams, TBeamDiagramsLayout &layout, qre
 }
 
 void PlaceMoments(const TBeamDiagrams &diagrams, const TValueScale &scale, qreal left,
-                  qreal metresToX, char separator, TLabelPlacer &placer)
+                  qreal metresToX, const TDiagramNumbers &separator, TLabelPlacer &placer)
 {
     const auto xOf = [&](float position) { return left + double(position) * metresToX; };
     const TDiagramExtreme &support = diagrams.SupportMoment;
@@ -425,7 +425,8 @@ void PlaceMoments(const TBeamDiagrams &diagrams, const TValueScale &scale, qreal
 // side of the axis its value is drawn on; a row further out when that place is taken, and only
 // then across the axis.
 void PlaceShears(const TBeamDiagrams &diagrams, const TBeamDiagramsLayout &layout,
-                 const TValueScale &scale, qreal line, char separator, TLabelPlacer &placer)
+                 const TValueScale &scale, qreal line, const TDiagramNumbers &separator,
+                 TLabelPlacer &placer)
 {
     const struct {
         float Value;
@@ -458,8 +459,8 @@ void PlaceShears(const TBeamDiagrams &diagrams, const TBeamDiagramsLayout &layou
 }
 
 void PlaceDeflections(const TBeamDiagrams &diagrams, const TBeamDiagramsLayout &layout,
-                      const TValueScale &scale, qreal line, qreal metresToX, char separator,
-                      TLabelPlacer &placer)
+                      const TValueScale &scale, qreal line, qreal metresToX,
+                      const TDiagramNumbers &separator, TLabelPlacer &placer)
 {
     // No value may hide its span's limit line.
     for (const QLineF &limit : layout.DeflectionLimits)
@@ -792,8 +793,8 @@ namespace {
 // The layout with its labels clear of strokes and of titles, the bands' titles where they stand
 // (else placed here).
 TBeamDiagramsLayout LayOutAvoiding(const QRectF &bounds, const TBeamDiagrams &diagrams,
-                                   char decimalSeparator, const QFontMetricsF &metrics,
-                                   const std::vector<QLineF> &strokes,
+                                   const TDiagramNumbers &decimalSeparator,
+                                   const QFontMetricsF &metrics, const std::vector<QLineF> &strokes,
                                    const std::vector<TDiagramLabel> &titles)
 {
     TBeamDiagramsLayout layout;
@@ -917,7 +918,8 @@ TBeamDiagramsLayout LayOutAvoiding(const QRectF &bounds, const TBeamDiagrams &di
 } // namespace
 
 TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams &diagrams,
-                                       char decimalSeparator, const QFontMetricsF &metrics)
+                                       const TDiagramNumbers &decimalSeparator,
+                                       const QFontMetricsF &metrics)
 {
     // The lines do not depend on where the values stand, only the titles' places, which are
     // fixed: a first pass finds the lines, the second places the values clear of them.
@@ -934,7 +936,7 @@ TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams
 }
 
 void PaintBeamDiagrams(QPainter &painter, const QRectF &bounds, const TBeamDiagrams &diagrams,
-                       char decimalSeparator, const QFont &font)
+                       const TDiagramNumbers &decimalSeparator, const QFont &font)
 {
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/BeamDiagrams.h"
+#include "run/BeamDiagramsText.h"
 
 #include <QColor>
 #include <QLineF>
@@ -81,15 +82,16 @@ struct TBeamDiagramsLayout {
     std::vector<TDiagramLabel> Labels; // the titles, then the values in the order they were placed
 };
 
-// Lays out the picture of diagrams in bounds, with decimalSeparator in its numbers and its texts
-// measured by metrics. Each label takes the first of its places (beside or beyond its point) that
-// lies inside bounds, crosses none of BeamDiagramsStrokes and keeps clear of the labels placed
+// Lays out the picture of diagrams in bounds, with its numbers written as numbers says and its
+// texts measured by metrics. Each label takes the first of its places (beside or beyond its point)
+// that lies inside bounds, crosses none of BeamDiagramsStrokes and keeps clear of the labels placed
 // before it (and the deflections' values
 // of the limit lines, the limits' labels of the deflection lines), or its first place when none
 // does. Empty when the diagrams' total length is not a positive number. In bounds lower than
 // BeamDiagramsMinimumSize each diagram keeps a least height and the picture runs out at the bottom.
 TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams &diagrams,
-                                       char decimalSeparator, const QFontMetricsF &metrics);
+                                       const TDiagramNumbers &numbers,
+                                       const QFontMetricsF &metrics);
 
 // Every straight line the picture strokes, a curve or outline piece by piece: the supports'
 // guides, the dimension line with its extension lines and ticks, the supports' triangles, ground
@@ -116,4 +118,4 @@ QFont BeamDiagramsFont(const QFont &font);
 // antialiased vector strokes whose widths are in the painter's logical units, so any device (a
 // window at any pixel ratio, an image, a PDF page) gets the same picture at its own resolution.
 void PaintBeamDiagrams(QPainter &painter, const QRectF &bounds, const TBeamDiagrams &diagrams,
-                       char decimalSeparator, const QFont &font);
+                       const TDiagramNumbers &numbers, const QFont &font);

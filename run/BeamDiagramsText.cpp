@@ -4,6 +4,7 @@
 #include "calc/SectionCheck.h"
 #include "run/QuantityWording.h"
 #include "run/RunWording.h"
+#include "run/WorkedNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,17 @@ constexpr int kLengthDigits = 2;
 std::string WithUnit(Extended value, int digits, TQuantity quantity, char separator)
 {
     return ShownNumber(value, digits, separator) + " " + QuantityWords(quantity).Unit;
+}
+
+// The same as numbers write it: the report's digits, or the document's for the quantity.
+std::string WithUnit(Extended value, int digits, TQuantity quantity, const TDiagramNumbers &numbers)
+{
+    if (!numbers.WorkingDecimals)
+        return WithUnit(value, digits, quantity, numbers.Separator);
+    const auto found = numbers.WorkingDecimals->find(quantity);
+    return WorkedNumber(value, found == numbers.WorkingDecimals->end() ? digits : found->second,
+                        numbers.Separator)
+            + " " + QuantityWords(quantity).Unit;
 }
 
 // "L/200": how the pictures and the lines name a span's allowable deflection.
@@ -130,29 +142,36 @@ std::string SpanDeflectionLine(const char *name, const TSpanDiagram &span, char 
 
 } // namespace
 
-std::string ForceText(Extended kilograms, char decimalSeparator)
+std::string ForceText(Extended kilograms, const TDiagramNumbers &numbers)
 {
-    return WithUnit(kilograms, kDigits, TQuantity::Reaction, decimalSeparator);
+    return WithUnit(kilograms, kDigits, TQuantity::Reaction, numbers);
 }
 
-std::string MomentText(Extended kilogramMetres, char decimalSeparator)
+std::string MomentText(Extended kilogramMetres, const TDiagramNumbers &numbers)
 {
-    return WithUnit(kilogramMetres, kDigits, TQuantity::DesignSupportMoment, decimalSeparator);
+    return WithUnit(kilogramMetres, kDigits, TQuantity::DesignSupportMoment, numbers);
 }
 
-std::string DeflectionText(Extended millimetres, char decimalSeparator)
+std::string DeflectionText(Extended millimetres, const TDiagramNumbers &numbers)
 {
-    return WithUnit(millimetres, kDigits, TQuantity::Deflection, decimalSeparator);
+    return WithUnit(millimetres, kDigits, TQuantity::Deflection, numbers);
 }
 
-std::string LengthText(Extended metres, char decimalSeparator)
+std::string LengthText(Extended metres, const TDiagramNumbers &numbers)
 {
-    return WithUnit(metres, kLengthDigits, TQuantity::LengthA, decimalSeparator);
+    // A horizontal span is typed: the document writes it with the fewest decimals, as typed.
+    if (numbers.WorkingDecimals)
+        return WorkedNumber(metres, ShortestDecimals(static_cast<float>(metres)), numbers.Separator)
+                + " " + QuantityWords(TQuantity::LengthA).Unit;
+    return WithUnit(metres, kLengthDigits, TQuantity::LengthA, numbers);
 }
 
-std::string SpanAlongSlopeText(int span, Extended metres, char decimalSeparator)
+std::string SpanAlongSlopeText(int span, Extended metres, const TDiagramNumbers &numbers)
 {
-    return SpanAlongSlopeText(span, LengthText(metres, decimalSeparator));
+    return SpanAlongSlopeText(span,
+                              WithUnit(metres, kLengthDigits,
+                                       span == 0 ? TQuantity::LengthA : TQuantity::LengthB,
+                                       numbers));
 }
 
 std::string SpanAlongSlopeText(int span, const std::string &length)
@@ -177,9 +196,10 @@ std::string SlopeAngleText(float degrees, char decimalSeparator)
     return "α = " + ShownNumber(degrees, digits, decimalSeparator) + "°";
 }
 
-std::string LimitText(Extended millimetres, char decimalSeparator)
+std::string LimitText(Extended millimetres, const TDiagramNumbers &numbers)
 {
-    return LimitName() + " = " + DeflectionText(millimetres, decimalSeparator);
+    return LimitName() + " = "
+            + WithUnit(millimetres, kDigits, TQuantity::AllowableDeflection, numbers);
 }
 
 std::vector<TDiagramTextLine> DescribeBeamDiagrams(const TBeamDiagrams &diagrams,

@@ -3,7 +3,9 @@
 #include "calc/BeamDiagrams.h"
 #include "calc/Numbers.h"
 #include "calc/Report.h"
+#include "run/QuantityWording.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,21 +15,37 @@
 // format, ShownNumber(value, digits, decimalSeparator), with one decimal for kg, kg·m and mm
 // (as the report writes them) and two for lengths in m. All texts are UTF-8.
 
+// How the diagrams write their numbers. The window writes them as the report does. The document
+// writes them as its tables and working do: in plain digits, and with the decimals the working
+// settled on for a quantity it shows too, so that a quantity reads alike on every page.
+struct TDiagramNumbers {
+    // The report's way with the run's separator: what the window draws.
+    TDiagramNumbers(char separator) // NOLINT(google-explicit-constructor): a separator is enough
+        : Separator(separator)
+    { }
+    TDiagramNumbers(char separator, std::map<TQuantity, int> workingDecimals)
+        : Separator(separator), WorkingDecimals(std::move(workingDecimals))
+    { }
+
+    char Separator;
+    std::optional<std::map<TQuantity, int>> WorkingDecimals; // the document's
+};
+
 // "289,0 кг": a force in kg.
-std::string ForceText(Extended kilograms, char decimalSeparator);
+std::string ForceText(Extended kilograms, const TDiagramNumbers &numbers);
 
 // "241,7 кг·м": a moment in kg·m.
-std::string MomentText(Extended kilogramMetres, char decimalSeparator);
+std::string MomentText(Extended kilogramMetres, const TDiagramNumbers &numbers);
 
 // "14,4 мм": a deflection in mm.
-std::string DeflectionText(Extended millimetres, char decimalSeparator);
+std::string DeflectionText(Extended millimetres, const TDiagramNumbers &numbers);
 
 // "3,46 м": a length along the rafter in m.
-std::string LengthText(Extended metres, char decimalSeparator);
+std::string LengthText(Extended metres, const TDiagramNumbers &numbers);
 
 // "Пролет А: 3,46 м по скату": a span's caption with its length along the slope, as the pictures
 // label it; span 0 is span A, 1 span B.
-std::string SpanAlongSlopeText(int span, Extended metres, char decimalSeparator);
+std::string SpanAlongSlopeText(int span, Extended metres, const TDiagramNumbers &numbers);
 // The same caption around a length already written with its unit, as a table shows it.
 std::string SpanAlongSlopeText(int span, const std::string &length);
 
@@ -37,7 +55,7 @@ std::string SpanAlongSlopeText(int span, const std::string &length);
 std::string SlopeAngleText(float degrees, char decimalSeparator);
 
 // "L/200 = 17,3 мм": a span's allowable deflection.
-std::string LimitText(Extended millimetres, char decimalSeparator);
+std::string LimitText(Extended millimetres, const TDiagramNumbers &numbers);
 
 // What the vertical loads on the supports assume, said wherever they are shown.
 inline constexpr const char *kVerticalLoadsAssumption

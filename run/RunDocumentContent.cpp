@@ -425,6 +425,7 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
         content.SchemeSpans[span] = SpanAlongSlopeText(
                 span, number(quantity, length, kLengthDigits) + " " + Unit(quantity));
     content.Diagrams = record.Diagrams;
+    content.DiagramNumbers = TDiagramNumbers(record.DecimalSeparator, working.Decimals);
     content.DiagramsFailure = record.DiagramsFailure;
     content.Reactions = ReactionsTable(content.Diagrams, number);
     content.VerticalLoads = VerticalLoadsTable(content.Diagrams, number);

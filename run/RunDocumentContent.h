@@ -2,6 +2,7 @@
 
 #include "calc/BeamDiagrams.h"
 #include "calc/Report.h"
+#include "run/BeamDiagramsText.h"
 #include "run/CalculationWorking.h"
 #include "run/RunRecord.h"
 
@@ -76,6 +77,7 @@ struct TRunDocumentContent {
     // under it. A refused bill has no rows and its refusal as the note.
     std::optional<TDocumentTable> Bill;
     std::optional<TBeamDiagrams> Diagrams; // none when they cannot be computed
+    TDiagramNumbers DiagramNumbers{ ',' }; // the diagrams' numbers with the working's decimals
     std::string DiagramsFailure;           // why not, when there are none
     std::string WorkingTitle;              // "Ход расчета"
     std::vector<TWorkingSection> Working;  // the calculation step by step

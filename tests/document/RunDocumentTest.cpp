@@ -276,6 +276,8 @@ private Q_SLOTS:
     void theLongestDocumentKeepsItsPagePlan();
     void theSchemeIsThisRoofsWithTheBeamTablesLengths_data();
     void theSchemeIsThisRoofsWithTheBeamTablesLengths();
+    void theDiagramsWriteTheTablesNumbersWithoutExponents_data();
+    void theDiagramsWriteTheTablesNumbersWithoutExponents();
     void theLongestInputsKeepThePagePlan_data();
     void theLongestInputsKeepThePagePlan();
     void aTextTooLongForItsCellWrapsInIt_data();
@@ -970,6 +972,45 @@ void TestRunDocument::theSchemeIsThisRoofsWithTheBeamTablesLengths()
     const QString lengthB = captions[1].section(u' ', 2, 2);
     QVERIFY(first.contains(QStringLiteral("Длина пролета А по скату ") + lengthA + " м"));
     QVERIFY(first.contains(QStringLiteral("Длина пролета В по скату ") + lengthB + " м"));
+}
+
+void TestRunDocument::theDiagramsWriteTheTablesNumbersWithoutExponents_data()
+{
+    QTest::addColumn<TRafterInput>("input");
+    QTest::addColumn<QString>("spanA"); // the beam table's span A along the slope
+    QTest::newRow("default input") << DefaultInput() << QStringLiteral("3,4641");
+    // Deflections of hundreds of kilometres, which the report writes with an exponent.
+    TRafterInput huge = DefaultInput();
+    huge.TextSlope = "89,9";
+    huge.TextSnow = "560";
+    huge.TextA = "9";
+    QTest::newRow("huge values") << huge << QStringLiteral("5155,74");
+}
+
+// The diagrams on the page read as the tables and the working do: span A's length with the beam
+// table's digits, the typed horizontal span as typed, and no number in an exponent's notation
+// anywhere after the report's own lines.
+void TestRunDocument::theDiagramsWriteTheTablesNumbersWithoutExponents()
+{
+    QFETCH(TRafterInput, input);
+    QFETCH(QString, spanA);
+    const TWrittenPdf pdf = WritePdf(SourceOf(input, ','));
+    VerifyPages(pdf);
+    const QStringList pages = PagesOf(pdf);
+    const QString first = pages.front().simplified();
+    QVERIFY2(first.contains(QStringLiteral("Длина пролета А по скату ") + spanA + " м"),
+             qPrintable(first));
+    const int diagramsPage = PageHolding(pages, QStringLiteral("Эпюра изгибающих моментов"));
+    QVERIFY(diagramsPage > 0);
+    const QString diagrams = pages[diagramsPage].simplified();
+    QVERIFY2(diagrams.contains(QStringLiteral("Пролет А: ") + spanA + " м по скату"),
+             qPrintable(diagrams));
+    QVERIFY2(diagrams.contains(QString::fromStdString(input.TextA) + " м по горизонтали"),
+             qPrintable(diagrams));
+    const QRegularExpression exponent(QStringLiteral("\\d[,.]?\\d*E[-+]?\\d"));
+    for (qsizetype page = 1; page < pages.size(); ++page)
+        QVERIFY2(!exponent.match(pages[page]).hasMatch(),
+                 qPrintable(exponent.match(pages[page]).captured(0)));
 }
 
 void TestRunDocument::theLongestInputsKeepThePagePlan_data()

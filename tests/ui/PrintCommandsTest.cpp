@@ -473,7 +473,7 @@ void TestPrintCommands::exportKeepsTheRunsSeparatorWhenTheLocaleChanges()
     QVERIFY2(text.contains("kmod = 0,8"), qPrintable(text));
     QVERIFY2(!text.contains("180.94") && !text.contains("241.7"), qPrintable(text));
     // The diagrams' labels too.
-    QVERIFY2(text.contains("3,46 м"), qPrintable(text));
+    QVERIFY2(text.contains("3,4641 м по скату"), qPrintable(text));
     QCOMPARE(watcher.Unexpected(), 0);
 }
 
