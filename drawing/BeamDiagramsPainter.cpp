@@ -1,5 +1,7 @@
 #include "drawing/BeamDiagramsPainter.h"
 
+#include "drawing/LabelGeometry.h"
+
 #include "run/BeamDiagramsText.h"
 #include "run/RunWording.h"
 
@@ -142,33 +144,6 @@ TValueScale ScaleOf(const TReach &reach, qreal top, qreal height, bool negativeA
 TValueScale SymmetricScaleOf(double extent, qreal top, qreal height)
 {
     return ScaleOf(TReach{ extent, extent }, top, height, false);
-}
-
-// Whether the segment line runs through rect or touches it (Liang and Barsky's clipping).
-bool SegmentMeetsRect(const QLineF &line, const QRectF &rect)
-{
-    const qreal dx = line.dx();
-    const qreal dy = line.dy();
-    const qreal towards[] = { -dx, dx, -dy, dy };
-    const qreal room[] = { line.x1() - rect.left(), rect.right() - line.x1(),
-                           line.y1() - rect.top(), rect.bottom() - line.y1() };
-    qreal from = 0;
-    qreal to = 1;
-    for (int side = 0; side < 4; ++side) {
-        if (towards[side] == 0) {
-            if (room[side] < 0)
-                return false;
-            continue;
-        }
-        const qreal t = room[side] / towards[side];
-        if (towards[side] < 0)
-            from = std::max(from, t);
-        else
-            to = std::min(to, t);
-        if (from > to)
-            return false;
-    }
-    return true;
 }
 
 // Places labels one after another, each clear of those before it and of the drawing's lines.

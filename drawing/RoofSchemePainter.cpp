@@ -1,6 +1,7 @@
 #include "drawing/RoofSchemePainter.h"
 
 #include "drawing/BeamDiagramsPainter.h"
+#include "drawing/LabelGeometry.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -30,31 +31,6 @@ constexpr qreal kLabelClearance = 0.15; // the least room between a text and a l
 constexpr qreal kRowPitch = 1.1;        // a row of texts under the drawing
 constexpr qreal kSearchStep = 0.25;
 constexpr qreal kSearchReach = 6;
-
-// Whether the segment line runs through rect or touches it (Liang and Barsky's clipping).
-bool Meets(const QLineF &line, const QRectF &rect)
-{
-    const qreal towards[] = { -line.dx(), line.dx(), -line.dy(), line.dy() };
-    const qreal room[] = { line.x1() - rect.left(), rect.right() - line.x1(),
-                           line.y1() - rect.top(), rect.bottom() - line.y1() };
-    qreal from = 0;
-    qreal to = 1;
-    for (int side = 0; side < 4; ++side) {
-        if (towards[side] == 0) {
-            if (room[side] < 0)
-                return false;
-            continue;
-        }
-        const qreal t = room[side] / towards[side];
-        if (towards[side] < 0)
-            from = std::max(from, t);
-        else
-            to = std::min(to, t);
-        if (from > to)
-            return false;
-    }
-    return true;
-}
 
 // The rectangle of size centred at centre.
 QRectF Centred(const QPointF &centre, const QSizeF &size)
@@ -129,9 +105,10 @@ public:
         // The rafter is a wide stroke: a text keeps clear of its edges.
         const QRectF clearOfRafter = kept.adjusted(-rafterWidth_ / 2, -rafterWidth_ / 2,
                                                    rafterWidth_ / 2, rafterWidth_ / 2);
-        return !Meets(rafter_, clearOfRafter)
-                && std::none_of(strokes_.begin(), strokes_.end(),
-                                [&kept](const QLineF &line) { return Meets(line, kept); })
+        return !SegmentMeetsRect(rafter_, clearOfRafter)
+                && std::none_of(
+                        strokes_.begin(), strokes_.end(),
+                        [&kept](const QLineF &line) { return SegmentMeetsRect(line, kept); })
                 && std::none_of(labels.begin(), labels.end(),
                                 [&kept](const TRoofSchemeLabel &other) {
                                     return kept.intersects(other.Rect);

@@ -2,6 +2,7 @@
 
 #include "calc/Calculation.h"
 #include "tests/calc/DefaultInput.h"
+#include "tests/drawing/Crossings.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -124,20 +125,6 @@ int InkPixels(const QImage &image, const QRect &area)
         for (int x = inside.left(); x <= inside.right(); ++x)
             ink += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
     return ink;
-}
-
-// Whether segment runs through rect or touches it: an end inside, or a crossing with an edge.
-bool Meets(const QLineF &segment, const QRectF &rect)
-{
-    if (rect.contains(segment.p1()) || rect.contains(segment.p2()))
-        return true;
-    const QLineF edges[] = { { rect.topLeft(), rect.topRight() },
-                             { rect.topRight(), rect.bottomRight() },
-                             { rect.bottomRight(), rect.bottomLeft() },
-                             { rect.bottomLeft(), rect.topLeft() } };
-    return std::any_of(std::begin(edges), std::end(edges), [&segment](const QLineF &edge) {
-        return segment.intersects(edge, nullptr) == QLineF::BoundedIntersection;
-    });
 }
 
 // The windows' face at a size in pixels, as the diagrams window sets it.

@@ -1,4 +1,5 @@
 #include "drawing/RoofSchemePainter.h"
+#include "tests/drawing/Crossings.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -38,20 +39,6 @@ TRoofScheme SchemeOf(float a, float b, float slope, const char *lengthA, const c
                             QStringLiteral("Пролет В: %1 м по скату").arg(lengthB) };
     scheme.AngleCaption = QStringLiteral("α = %1°").arg(angle);
     return scheme;
-}
-
-// Whether segment runs through rect or touches it: an end inside, or a crossing with an edge.
-bool Meets(const QLineF &segment, const QRectF &rect)
-{
-    if (rect.contains(segment.p1()) || rect.contains(segment.p2()))
-        return true;
-    const QLineF edges[] = { { rect.topLeft(), rect.topRight() },
-                             { rect.topRight(), rect.bottomRight() },
-                             { rect.bottomRight(), rect.bottomLeft() },
-                             { rect.bottomLeft(), rect.topLeft() } };
-    return std::any_of(std::begin(edges), std::end(edges), [&segment](const QLineF &edge) {
-        return segment.intersects(edge, nullptr) == QLineF::BoundedIntersection;
-    });
 }
 
 // The distance from point to the line through segment.
