@@ -359,6 +359,7 @@ private:
             slots.push_back(plan.Result);
         std::vector<int> saved;
         std::vector<int> room;
+        std::vector<int> wideRoom;
         // A verdict is told whatever it costs: its numbers may take every digit their singles
         // have, even where their own steps then cannot show as many.
         const bool verdict = plan.Kind == TPlanKind::Verdict;
@@ -367,11 +368,14 @@ private:
             saved.push_back(value.Decimals);
             room.push_back(
                     std::max(0, (verdict ? value.Shortest : value.MostDecimals) - value.Decimals));
+            wideRoom.push_back(std::max(0, value.Shortest - value.Decimals));
         }
-        // Rather digits at which the raised values' own steps still hold; failing that, any.
+        // Rather digits at which the raised values' own steps still hold, up to their singles'
+        // shortest texts; failing that, any within their ceilings.
         for (const bool ownStepsToo : { true, false }) {
             for (int budget = 1; budget <= kMostAdded; ++budget) {
-                if (Spread(slots, saved, room, 0, budget, plan, ownStepsToo))
+                if (Spread(slots, saved, ownStepsToo ? wideRoom : room, 0, budget, plan,
+                           ownStepsToo))
                     return true;
             }
         }
