@@ -63,7 +63,11 @@ int CleanDecimals(Extended value, int most, char separator)
 }
 
 // How many steps up a raised value's operands may be raised in turn so that its own step holds.
-constexpr int kRaisedSteps = 2;
+constexpr int kRaisedSteps = 3;
+
+// The most ways of raising digits tried up the steps for one document: far more than a realistic
+// roof takes, and a few tenths of a second at worst.
+constexpr long kMostTries = 200000;
 
 enum class TPlanKind {
     Given,      // a value given by the user, a table or a branch of a rule: nothing to work
@@ -399,6 +403,9 @@ private:
         const std::pair<const std::vector<int> *, int> tries[]
                 = { { &room, 0 }, { &wideRoom, kRaisedSteps }, { &room, -1 } };
         for (const auto &[within, depth] : tries) {
+            // The search up the steps is bounded, so that no roof keeps the document waiting.
+            if (depth > 0 && triesLeft_ <= 0)
+                continue;
             for (int budget = 1; budget <= kMostAdded; ++budget) {
                 if (Spread(slots, saved, *within, 0, budget, plan, depth))
                     return true;
@@ -427,6 +434,8 @@ private:
             if (slots.empty() || budget > room[at])
                 return false;
             values_[slots[at]].Decimals = saved[at] + budget;
+            if (depth > 0 && --triesLeft_ < 0)
+                return false;
             if (!Holds(plan))
                 return false;
             return depth < 0 || OwnStepsHold(slots, saved, plan, depth);
@@ -537,6 +546,7 @@ private:
     std::map<const TPlan *, std::vector<int>> failedAt_; // the decimals a step last failed at
     std::set<std::tuple<const TPlan *, int, std::vector<int>>> unreachable_;
     std::map<int, int> cleanest_;
+    long triesLeft_ = kMostTries;
 };
 
 std::string Caption(TQuantity quantity, const std::string &note = "")

@@ -859,7 +859,7 @@ TEST(WorkingRecompute, RandomRoofsRecomputeExactlyFromTheirStrings)
     }
     EXPECT_GE(findings.Documents, 300);
     std::printf("%d documents, %d steps\n", findings.Documents, findings.Steps);
-    ExpectClean(findings, { .Results = 24, .Roots = 0 });
+    ExpectClean(findings, { .Results = 22, .Roots = 0 });
 }
 
 } // namespace
