@@ -66,8 +66,8 @@ int CleanDecimals(Extended value, int most, char separator)
 constexpr int kRaisedSteps = 3;
 
 // The most ways of raising digits tried up the steps for one document: far more than a realistic
-// roof takes, and a few tenths of a second at worst.
-constexpr long kMostTries = 200000;
+// roof takes, and under a second at worst.
+constexpr long kMostTries = 500000;
 
 enum class TPlanKind {
     Given,      // a value given by the user, a table or a branch of a rule: nothing to work
@@ -406,10 +406,14 @@ private:
             // The search up the steps is bounded, so that no roof keeps the document waiting.
             if (depth > 0 && triesLeft_ <= 0)
                 continue;
+            searchingUp_ = depth > 0;
             for (int budget = 1; budget <= kMostAdded; ++budget) {
-                if (Spread(slots, saved, *within, 0, budget, plan, depth))
+                if (Spread(slots, saved, *within, 0, budget, plan, depth)) {
+                    searchingUp_ = false;
                     return true;
+                }
             }
+            searchingUp_ = false;
         }
         // Nothing makes it hold (the singles' own digits do not reach): the operands come as close
         // as their own steps allow, the result stays as it was.
@@ -434,7 +438,7 @@ private:
             if (slots.empty() || budget > room[at])
                 return false;
             values_[slots[at]].Decimals = saved[at] + budget;
-            if (depth > 0 && --triesLeft_ < 0)
+            if (searchingUp_ && --triesLeft_ < 0)
                 return false;
             if (!Holds(plan))
                 return false;
@@ -547,6 +551,7 @@ private:
     std::set<std::tuple<const TPlan *, int, std::vector<int>>> unreachable_;
     std::map<int, int> cleanest_;
     long triesLeft_ = kMostTries;
+    bool searchingUp_ = false;
 };
 
 std::string Caption(TQuantity quantity, const std::string &note = "")
