@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 
 // The working computes no quantity of the run: every result is a stored value of the record. What
@@ -45,6 +47,27 @@ int DecimalsFor(Extended value, int significant)
 // The most decimals one step may add to its numbers in all; a single has at most nine
 // significant digits, so no step needs more.
 constexpr int kMostAdded = 10;
+
+// The most decimals, up to `most`, before the digits of value turn into a run of five zeros or
+// nines: past that a reader takes them for the noise of binary arithmetic, not a measure.
+int CleanDecimals(Extended value, int most, char separator)
+{
+    for (int decimals = 1; decimals <= most; ++decimals) {
+        const std::string text = WorkedNumber(value, decimals, separator);
+        const std::string fraction = text.substr(text.find(separator) + 1);
+        if (fraction.find("00000") != std::string::npos
+            || fraction.find("99999") != std::string::npos)
+            return decimals - 1;
+    }
+    return most;
+}
+
+// How many steps up a raised value's operands may be raised in turn so that its own step holds.
+constexpr int kRaisedSteps = 3;
+
+// The most ways of raising digits tried up the steps for one document: far more than a realistic
+// roof takes, and under a second at worst.
+constexpr long kMostTries = 500000;
 
 enum class TPlanKind {
     Given,      // a value given by the user, a table or a branch of a rule: nothing to work
@@ -354,11 +377,16 @@ private:
     {
         if (Holds(plan))
             return false;
+        // Tried already with these very decimals: the search would find nothing new.
+        std::vector<int> &failed = failedAt_[&plan];
+        if (failed == AllDecimals())
+            return false;
         std::vector<int> slots = Operands(plan);
         if (plan.Kind != TPlanKind::Verdict && plan.Result >= 0 && !values_[plan.Result].Fixed)
             slots.push_back(plan.Result);
         std::vector<int> saved;
         std::vector<int> room;
+        std::vector<int> wideRoom;
         // A verdict is told whatever it costs: its numbers may take every digit their singles
         // have, even where their own steps then cannot show as many.
         const bool verdict = plan.Kind == TPlanKind::Verdict;
@@ -367,13 +395,25 @@ private:
             saved.push_back(value.Decimals);
             room.push_back(
                     std::max(0, (verdict ? value.Shortest : value.MostDecimals) - value.Decimals));
+            wideRoom.push_back(std::max(0, Cleanest(id) - value.Decimals));
         }
-        // Rather digits at which the raised values' own steps still hold; failing that, any.
-        for (const bool ownStepsToo : { true, false }) {
+        // Rather digits within the values' ceilings at which their own steps still hold; then up
+        // to their singles' shortest texts, their own steps made to hold by raising their
+        // operands in turn; failing that, any within their ceilings.
+        const std::pair<const std::vector<int> *, int> tries[]
+                = { { &room, 0 }, { &wideRoom, kRaisedSteps }, { &room, -1 } };
+        for (const auto &[within, depth] : tries) {
+            // The search up the steps is bounded, so that no roof keeps the document waiting.
+            if (depth > 0 && triesLeft_ <= 0)
+                continue;
+            searchingUp_ = depth > 0;
             for (int budget = 1; budget <= kMostAdded; ++budget) {
-                if (Spread(slots, saved, room, 0, budget, plan, ownStepsToo))
+                if (Spread(slots, saved, *within, 0, budget, plan, depth)) {
+                    searchingUp_ = false;
                     return true;
+                }
             }
+            searchingUp_ = false;
         }
         // Nothing makes it hold (the singles' own digits do not reach): the operands come as close
         // as their own steps allow, the result stays as it was.
@@ -383,44 +423,135 @@ private:
             values_[slots[at]].Decimals = operand ? saved[at] + room[at] : saved[at];
             raised = raised || (operand && room[at] > 0);
         }
+        failed = AllDecimals();
         return raised;
     }
 
-    // Tries every way to add exactly `budget` decimals over slots[at…], within their room.
+    // Tries every way to add exactly `budget` decimals over slots[at…], within their room. With
+    // depth at 0 or more the raised values' own steps must hold too, their operands raised in
+    // turn, `depth` steps further up at most.
     bool Spread(const std::vector<int> &slots, const std::vector<int> &saved,
                 const std::vector<int> &room, std::size_t at, int budget, const TPlan &plan,
-                bool ownStepsToo)
+                int depth)
     {
         if (at + 1 == slots.size() || slots.empty()) {
             if (slots.empty() || budget > room[at])
                 return false;
             values_[slots[at]].Decimals = saved[at] + budget;
+            if (searchingUp_ && --triesLeft_ < 0)
+                return false;
             if (!Holds(plan))
                 return false;
-            if (!ownStepsToo)
-                return true;
-            for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-                const auto own = producers_.find(slots[slot]);
-                if (values_[slots[slot]].Decimals != saved[slot] && own != producers_.end()
-                    && &plans_[own->second] != &plan && !Holds(plans_[own->second]))
-                    return false;
-            }
-            return true;
+            return depth < 0 || OwnStepsHold(slots, saved, plan, depth);
         }
         for (int added = std::min(budget, room[at]); added >= 0; --added) {
             values_[slots[at]].Decimals = saved[at] + added;
-            if (Spread(slots, saved, room, at + 1, budget - added, plan, ownStepsToo))
+            if (Spread(slots, saved, room, at + 1, budget - added, plan, depth))
                 return true;
         }
         values_[slots[at]].Decimals = saved[at];
         return false;
     }
 
+    // Whether the own steps of the slots raised for plan hold, made to by raising their operands
+    // where depth allows; on failure every decimal is as it was.
+    bool OwnStepsHold(const std::vector<int> &slots, const std::vector<int> &saved,
+                      const TPlan &plan, int depth)
+    {
+        std::vector<const TPlan *> own;
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            const auto producer = producers_.find(slots[slot]);
+            if (values_[slots[slot]].Decimals != saved[slot] && producer != producers_.end()
+                && &plans_[producer->second] != &plan)
+                own.push_back(&plans_[producer->second]);
+        }
+        const std::vector<int> before = AllDecimals();
+        for (const TPlan *step : own) {
+            if (!Holds(*step) && (depth == 0 || !Reach(*step, depth - 1))) {
+                Restore(before);
+                return false;
+            }
+        }
+        // A step raised for one may have moved a number another shares.
+        for (const TPlan *step : own) {
+            if (!Holds(*step)) {
+                Restore(before);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Makes plan hold at its result's present decimals by raising its operands alone, up to
+    // their singles' shortest texts, their own steps still holding.
+    bool Reach(const TPlan &plan, int depth)
+    {
+        // The same search from the same decimals fails the same way.
+        const auto tried = std::make_tuple(&plan, depth, AllDecimals());
+        if (unreachable_.contains(tried))
+            return false;
+        const std::vector<int> slots = Operands(plan);
+        std::vector<int> saved;
+        std::vector<int> room;
+        for (const int id : slots) {
+            saved.push_back(values_[id].Decimals);
+            room.push_back(std::max(0, Cleanest(id) - values_[id].Decimals));
+        }
+        // Where every digit the operands have does not make it hold, fewer will hardly: spare the
+        // search.
+        for (std::size_t at = 0; at < slots.size(); ++at)
+            values_[slots[at]].Decimals = saved[at] + room[at];
+        const bool reachable = Holds(plan);
+        for (std::size_t at = 0; at < slots.size(); ++at)
+            values_[slots[at]].Decimals = saved[at];
+        for (int budget = 1; reachable && budget <= kMostAdded; ++budget) {
+            if (Spread(slots, saved, room, 0, budget, plan, depth))
+                return true;
+        }
+        for (std::size_t at = 0; at < slots.size(); ++at)
+            values_[slots[at]].Decimals = saved[at];
+        unreachable_.insert(tried);
+        return false;
+    }
+
+    // The most decimals a value may be raised to for a step: its single's shortest text, short
+    // of digits that read as noise.
+    int Cleanest(int id)
+    {
+        const auto known = cleanest_.find(id);
+        if (known != cleanest_.end())
+            return known->second;
+        const TWorkedValue &value = values_[id];
+        const int most = std::max(value.Decimals,
+                                  CleanDecimals(value.Value, value.Shortest, values_.Separator()));
+        cleanest_.emplace(id, most);
+        return most;
+    }
+
+    std::vector<int> AllDecimals() const
+    {
+        std::vector<int> decimals;
+        for (std::size_t id = 0; id < values_.Size(); ++id)
+            decimals.push_back(values_[static_cast<int>(id)].Decimals);
+        return decimals;
+    }
+
+    void Restore(const std::vector<int> &decimals)
+    {
+        for (std::size_t id = 0; id < decimals.size(); ++id)
+            values_[static_cast<int>(id)].Decimals = decimals[id];
+    }
+
     TWorkedValues values_;
     std::vector<TWorkingSection> sections_;
     std::vector<TPlan> plans_;
     std::vector<std::size_t> owner_;
-    std::map<int, std::size_t> producers_; // the step that gives each value
+    std::map<int, std::size_t> producers_;               // the step that gives each value
+    std::map<const TPlan *, std::vector<int>> failedAt_; // the decimals a step last failed at
+    std::set<std::tuple<const TPlan *, int, std::vector<int>>> unreachable_;
+    std::map<int, int> cleanest_;
+    long triesLeft_ = kMostTries;
+    bool searchingUp_ = false;
 };
 
 std::string Caption(TQuantity quantity, const std::string &note = "")

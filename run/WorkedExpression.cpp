@@ -54,7 +54,14 @@ std::string TWorkedValues::Text(int id) const
 
 Extended TWorkedValues::Shown(int id) const
 {
-    return WorkedValue(Text(id), separator_);
+    // Searches for the decimals a step needs read the same numbers over and over.
+    const auto key = std::make_pair(id, (*this)[id].Decimals);
+    const auto known = shown_.find(key);
+    if (known != shown_.end())
+        return known->second;
+    const Extended value = WorkedValue(Text(id), separator_);
+    shown_.emplace(key, value);
+    return value;
 }
 
 namespace {

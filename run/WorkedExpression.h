@@ -2,6 +2,7 @@
 
 #include "calc/Numbers.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,10 +46,12 @@ public:
     std::string Text(int id) const;
     Extended Shown(int id) const;
     char Separator() const { return separator_; }
+    std::size_t Size() const { return values_.size(); }
 
 private:
     std::vector<TWorkedValue> values_;
     char separator_;
+    mutable std::map<std::pair<int, int>, Extended> shown_; // by id and decimals
 };
 
 struct TTermNode;

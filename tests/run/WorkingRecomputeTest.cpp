@@ -780,12 +780,16 @@ void CheckCase(const TCase &c, TFindings &findings)
     TDocumentChecker(content, c.Separator, findings, "[" + c.Name + "]").Check();
 }
 
-// Steps whose result the working cannot yet reach from numbers its singles can show. A typed
-// value is written as typed, but the run worked with its single (89,9° is 89.9000015°), so the
-// exact recompute of the cosine and the stored one agree to about seven significant digits only;
-// squares and fourth powers of the lengths and the cancelling terms of the deflection curve then
-// ask for more than that. Kept as a ceiling that may only fall; every other finding must be
-// absent.
+// Steps whose result the working cannot reach from numbers its singles can show. A value is shown
+// no finer than its own step holds, and some steps hold only coarsely: the run worked with
+// singles, and a single (the cosine, the snow coefficient, a typed 89,9 that is 89.9000015) is
+// not the exact value of the numbers its step shows, so the step's exact result and the stored
+// one part after six or seven significant digits; the shortest text of a single does not carry
+// it exactly either. A step with a sum that cancels (the deflection curve's constant and E·I·y)
+// or with cubes and fourth powers then asks its operands for more than their own steps give. At
+// 89,9° the cosine holds at four significant digits only and every length and load from it
+// fails: that residue is inherent, more digits of α would be binary noise. Kept as a ceiling
+// that may only fall; every other finding must be absent.
 struct TResidue {
     int Results = 0;
     int Roots = 0;
@@ -859,7 +863,7 @@ TEST(WorkingRecompute, RandomRoofsRecomputeExactlyFromTheirStrings)
     }
     EXPECT_GE(findings.Documents, 300);
     std::printf("%d documents, %d steps\n", findings.Documents, findings.Steps);
-    ExpectClean(findings, { .Results = 52, .Roots = 1 });
+    ExpectClean(findings, { .Results = 22, .Roots = 0 });
 }
 
 } // namespace
