@@ -146,6 +146,15 @@ QStringList PagesOf(const TWrittenPdf &pdf)
     return pages;
 }
 
+// Each detail as long as a field takes, broken into lines of forty letters by U+2028.
+TProjectDetails LongestDetails()
+{
+    std::string detail;
+    for (int i = 1; i <= int(kMaxRafterTextLength); ++i)
+        detail += i % 40 == 0 ? "\u2028" : "Ш";
+    return { detail, detail, detail, detail };
+}
+
 // The index of the first page whose text holds text, or -1.
 int PageHolding(const QStringList &pages, const QString &text)
 {
@@ -1033,10 +1042,7 @@ void TestRunDocument::theLongestInputsKeepThePagePlan()
         text.insert(0, kMaxRafterTextLength - text.size(), '0');
     }
     TRunRecord source = SourceOf(input);
-    std::string detail;
-    for (int i = 1; i <= int(kMaxRafterTextLength); ++i)
-        detail += i % 40 == 0 ? "\u2028" : "Ш";
-    source.Project = { detail, detail, detail, detail };
+    source.Project = LongestDetails();
     const TWrittenPdf pdf = WritePdf(source);
     VerifyPages(pdf);
     QVERIFY(pdf.Text.count(QStringLiteral("(всего 32767 знаков)")) >= 4 + (given ? 4 : 12));
@@ -1285,10 +1291,7 @@ void TestRunDocument::theLongestDetailsKeepThePagePlan()
     TRunRecord source = SourceOf(input);
     QCOMPARE(source.Results.Beam.GoverningSpan, TBeamSpan::B);
     QVERIFY(source.Results.Beam.DesignSupportMoment > 1e8f);
-    std::string detail;
-    for (int i = 1; i <= int(kMaxRafterTextLength); ++i)
-        detail += i % 40 == 0 ? "\u2028" : "Ш";
-    source.Project = { detail, detail, detail, detail };
+    source.Project = LongestDetails();
     const TWrittenPdf pdf = WritePdf(source);
     VerifyPages(pdf);
     QCOMPARE(pdf.Text.count(QStringLiteral("… (всего 32767 знаков)")), 4);

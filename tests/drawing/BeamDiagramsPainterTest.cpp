@@ -90,6 +90,24 @@ QRectF BoundsOf(TPictureSize size)
     return QRectF(QPointF(0, 0), BeamDiagramsMinimumSize(PictureMetrics()));
 }
 
+// The band a value stands in: 0 the scheme (the span lengths and the reactions), 1 the moments,
+// 2 the shear, 3 the deflections.
+int BandOf(TDiagramLabelKind kind)
+{
+    switch (kind) {
+    case TDiagramLabelKind::SupportMoment:
+    case TDiagramLabelKind::SpanMoment:
+        return 1;
+    case TDiagramLabelKind::Shear:
+        return 2;
+    case TDiagramLabelKind::DeflectionExtreme:
+    case TDiagramLabelKind::DeflectionLimit:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 TBeamDiagramsLayout LayoutOf(const TBeamDiagrams &diagrams, TPictureSize size, char separator = ',')
 {
     return LayOutBeamDiagrams(BoundsOf(size), diagrams, separator, PictureMetrics());
@@ -285,20 +303,6 @@ void TestBeamDiagramsPainter::bandsFollowOneAnotherEachUnderItsTitle()
 {
     QFETCH(TPictureSize, size);
     const TBeamDiagramsLayout layout = LayoutOf(DiagramsOf(WithSpans("3", "1,2")), size);
-    const auto bandOf = [](TDiagramLabelKind kind) {
-        switch (kind) {
-        case TDiagramLabelKind::SupportMoment:
-        case TDiagramLabelKind::SpanMoment:
-            return 1;
-        case TDiagramLabelKind::Shear:
-            return 2;
-        case TDiagramLabelKind::DeflectionExtreme:
-        case TDiagramLabelKind::DeflectionLimit:
-            return 3;
-        default: // the span lengths and the reactions
-            return 0;
-        }
-    };
     QVERIFY(layout.Labels.size() > 4);
     for (int title = 0; title < 4; ++title) {
         const TDiagramLabel &label = layout.Labels[title];
@@ -313,8 +317,8 @@ void TestBeamDiagramsPainter::bandsFollowOneAnotherEachUnderItsTitle()
     std::array<int, 4> values{};
     for (auto label = layout.Labels.begin() + 4; label != layout.Labels.end(); ++label) {
         QVERIFY(label->Kind != TDiagramLabelKind::Title);
-        QVERIFY(bandOf(label->Kind) >= band);
-        band = bandOf(label->Kind);
+        QVERIFY(BandOf(label->Kind) >= band);
+        band = BandOf(label->Kind);
         // Its values stand under its title, over the next band's.
         QVERIFY(label->Rect.top() > Title(layout, band).Rect.bottom());
         if (band < 3)
@@ -812,24 +816,10 @@ void TestBeamDiagramsPainter::noLabelCrossesALineOrAnotherLabel()
     // Every kind of line is there: the guides, the scheme's, the hatching and the curves.
     QVERIFY(strokes.size() > 100);
     // Each value in its own band, from its title's row (beside the title) to the next title.
-    const auto bandOf = [](TDiagramLabelKind kind) {
-        switch (kind) {
-        case TDiagramLabelKind::SupportMoment:
-        case TDiagramLabelKind::SpanMoment:
-            return 1;
-        case TDiagramLabelKind::Shear:
-            return 2;
-        case TDiagramLabelKind::DeflectionExtreme:
-        case TDiagramLabelKind::DeflectionLimit:
-            return 3;
-        default:
-            return 0;
-        }
-    };
     for (const TDiagramLabel &label : layout.Labels) {
         if (label.Kind == TDiagramLabelKind::Title)
             continue;
-        const int band = bandOf(label.Kind);
+        const int band = BandOf(label.Kind);
         QVERIFY2(label.Rect.top() >= Title(layout, band).Rect.top() - 1e-9, qPrintable(label.Text));
         if (band < 3)
             QVERIFY2(label.Rect.bottom() <= Title(layout, band + 1).Rect.top(),
