@@ -6,6 +6,7 @@
 #include "rafterfile/RafterFormat.h"
 #include "run/BeamDiagramsText.h"
 #include "run/CalculateRun.h"
+#include "run/DocumentDigits.h"
 #include "run/WorkedNumber.h"
 #include "tests/calc/DefaultInput.h"
 
@@ -789,6 +790,19 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers_data()
     uplift.TextA = "7";
     uplift.TextB = "0,6";
     QTest::newRow("uplift at span B") << uplift << ',' << QStringList{};
+    // The snow rule's bounds and a flat roof, each step of their working on the page too.
+    for (const auto &[slope, snow] :
+         { std::pair{ "0", "μ = 1 (α ≤ 25°)" }, std::pair{ "20", "μ = 1 (α ≤ 25°)" },
+           std::pair{ "25", "μ = 1 (α ≤ 25°)" }, std::pair{ "60", "μ = 0 (α ≥ 60°)" } }) {
+        TRafterInput sloped = DefaultInput('.');
+        sloped.TextSlope = slope;
+        QTest::addRow("slope %s", slope) << sloped << '.' << QStringList{ snow };
+    }
+    TRafterInput huge = DefaultInput();
+    huge.TextSlope = "89,9";
+    huge.TextSnow = "560";
+    huge.TextA = "9";
+    QTest::newRow("huge values") << huge << ',' << QStringList{};
 }
 
 // The working as the PDF's reader sees it: every step on its line, in the run's numbers, and
@@ -830,15 +844,12 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers()
             for (const auto &[start, pattern] : inReport) {
                 if (step.Formula.rfind(start, 0) != 0)
                     continue;
-                // The report writes the same value in its own format: no gaps between thousands,
-                // an exponent beyond seven digits.
+                // The report writes the same value in its own format: one decimal, no gaps
+                // between thousands, an exponent beyond seven digits. A step shows fewer
+                // decimals only where the value is whole at them (fпред = 3000 / 200 = 15).
                 const std::string shown = step.Result.substr(0, step.Result.find(' '));
-                const std::size_t point = shown.find(separator);
-                const int decimals = point == std::string::npos
-                        ? 0
-                        : static_cast<int>(shown.size() - point - 1);
                 const QString number = Q(
-                        ShownNumber(WorkedValue(shown, separator), decimals, separator));
+                        ShownNumber(WorkedValue(shown, separator), kReportDigits, separator));
                 const QString expected = Q(pattern).arg(number);
                 QVERIFY2(Q(report).contains(expected), qPrintable(expected));
                 ++found;
