@@ -419,7 +419,7 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     content.Loads = LoadsTable(record.Input, results.Loads, number);
     content.Snow = SnowTable(record.Input, results.Loads, number);
     content.Beam = BeamTable(results.Beam, results.Check, number);
-    for (const auto [span, quantity, length] :
+    for (const auto &[span, quantity, length] :
          { std::tuple{ 0, TQuantity::LengthA, results.Beam.LengthA },
            std::tuple{ 1, TQuantity::LengthB, results.Beam.LengthB } })
         content.SchemeSpans[span] = SpanAlongSlopeText(

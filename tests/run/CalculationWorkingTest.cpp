@@ -31,12 +31,6 @@ const TWorkingStep &StepOf(const std::vector<TWorkingSection> &working, std::str
     throw std::runtime_error("no step " + std::string(start));
 }
 
-// The number a result starts with, without its unit.
-std::string ResultNumber(const TWorkingStep &step)
-{
-    return step.Result.substr(0, step.Result.find(' '));
-}
-
 // The example file of given loads: spans 4.2 and 3.1 m at 35°, rafter 100 × 225 mm, loads 380
 // and 260 kg/m, written with a point.
 TRafterInput GivenLoadsInput()
