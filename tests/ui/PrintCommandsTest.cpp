@@ -175,11 +175,8 @@ void TestPrintCommands::init()
 {
     // Each test has its own folder for files and for the settings, so no recent list is left from
     // another test or from the user.
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    QVERIFY(QDir(folder_->path()).mkdir("settings"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Path("settings"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path("settings"));
+    folder_ = FolderWithOwnSettings();
+    QVERIFY(folder_);
 }
 
 void TestPrintCommands::cleanup()

@@ -6,10 +6,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -218,4 +220,15 @@ void ExpectAnswer(TModalWatcher &watcher, TBoxRecord &record, const QString &ans
             if (button->text() == answer)
                 QTest::mouseClick(button, Qt::LeftButton);
     });
+}
+
+std::unique_ptr<QTemporaryDir> FolderWithOwnSettings()
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid() || !QDir(folder->path()).mkdir(QStringLiteral("settings")))
+        return nullptr;
+    const QString settings = QDir(folder->path()).filePath(QStringLiteral("settings"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+    return folder;
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QRect>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -122,3 +123,8 @@ void ExpectAnswer(TModalWatcher &watcher, TBoxRecord &record, const QString &ans
 
 // The centre of the screen a widget stands on.
 QPoint ScreenCentre(const QWidget &widget);
+
+// A fresh temporary folder for a test's files, with the program's settings (the recent files)
+// kept in its folder "settings", so that nothing is left from another test or from the user; none
+// when it cannot be made.
+std::unique_ptr<QTemporaryDir> FolderWithOwnSettings();

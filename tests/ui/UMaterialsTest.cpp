@@ -111,11 +111,8 @@ private:
 
 void TestUMaterials::init()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    QVERIFY(QDir(folder_->path()).mkdir("settings"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Path("settings"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path("settings"));
+    folder_ = FolderWithOwnSettings();
+    QVERIFY(folder_);
 }
 
 void TestUMaterials::cleanup()
