@@ -69,6 +69,9 @@ constexpr int kRaisedSteps = 3;
 // roof takes, and under a second at worst.
 constexpr long kMostTries = 500000;
 
+// The search's depth that marks "≈" an operand's own step which its raised digits leave short.
+constexpr int kMarkOwnSteps = -2;
+
 enum class TPlanKind {
     Given,      // a value given by the user, a table or a branch of a rule: nothing to work
     Computed,   // Result = Term
@@ -168,6 +171,7 @@ public:
         if (plan.Kind != TPlanKind::Verdict && plan.Result >= 0)
             producers_.emplace(plan.Result, plans_.size());
         plans_.push_back(std::move(plan));
+        approximate_.push_back(false);
         owner_.push_back(sections_.size() - 1);
     }
 
@@ -224,6 +228,21 @@ public:
     void Settle()
     {
         Ceilings();
+        Rounds();
+        // What still does not hold reads "≈", a step at a time in the calculation's order: an
+        // operand raised for one step may settle the ones after it.
+        for (const TPlan &plan : plans_) {
+            if (plan.Kind == TPlanKind::Verdict || Holds(plan))
+                continue;
+            marking_ = true;
+            Settle(plan);
+            marking_ = false;
+            Rounds();
+        }
+    }
+
+    void Rounds()
+    {
         for (int round = 0; round < 64; ++round) {
             bool raised = false;
             for (const TPlan &plan : plans_)
@@ -270,8 +289,10 @@ public:
     std::vector<TWorkingSection> Write() const
     {
         std::vector<TWorkingSection> sections = sections_;
-        for (std::size_t at = 0; at < plans_.size(); ++at)
+        for (std::size_t at = 0; at < plans_.size(); ++at) {
             sections[owner_[at]].Steps.push_back(Write(plans_[at]));
+            sections[owner_[at]].Steps.back().Approximate = approximate_[at];
+        }
         return sections;
     }
 
@@ -335,6 +356,8 @@ private:
 
     bool Holds(const TPlan &plan) const
     {
+        if (approximate_[Index(plan)])
+            return true;
         switch (plan.Kind) {
         case TPlanKind::Given:
             return true;
@@ -379,7 +402,7 @@ private:
             return false;
         // Tried already with these very decimals: the search would find nothing new.
         std::vector<int> &failed = failedAt_[&plan];
-        if (failed == AllDecimals())
+        if (failed == AllDecimals() && !marking_)
             return false;
         std::vector<int> slots = Operands(plan);
         if (plan.Kind != TPlanKind::Verdict && plan.Result >= 0 && !values_[plan.Result].Fixed)
@@ -402,18 +425,20 @@ private:
         // operands in turn; failing that, any within their ceilings.
         const std::pair<const std::vector<int> *, int> tries[]
                 = { { &room, 0 }, { &wideRoom, kRaisedSteps }, { &room, -1 } };
-        for (const auto &[within, depth] : tries) {
-            // The search up the steps is bounded, so that no roof keeps the document waiting.
-            if (depth > 0 && triesLeft_ <= 0)
-                continue;
-            searchingUp_ = depth > 0;
-            for (int budget = 1; budget <= kMostAdded; ++budget) {
-                if (Spread(slots, saved, *within, 0, budget, plan, depth)) {
-                    searchingUp_ = false;
-                    return true;
-                }
-            }
-            searchingUp_ = false;
+        const bool settled = TrySettle(plan, slots, saved, tries);
+        if (settled)
+            return true;
+        // The singles' digits within their own steps do not reach: an operand takes the digits
+        // its single has and its own step reads "≈", so that this step and the ones after it are
+        // exact; failing that, this step reads "≈".
+        if (marking_ && plan.Kind == TPlanKind::Computed && triesLeft_ > 0) {
+            const std::pair<const std::vector<int> *, int> approximate[] = { { &wideRoom,
+                                                                               kMarkOwnSteps } };
+            heldBeforeMarking_.clear();
+            for (const TPlan &each : plans_)
+                heldBeforeMarking_.push_back(Holds(each));
+            if (TrySettle(plan, slots, saved, approximate))
+                return true;
         }
         // Nothing makes it hold (the singles' own digits do not reach): the operands come as close
         // as their own steps allow, the result stays as it was.
@@ -424,7 +449,36 @@ private:
             raised = raised || (operand && room[at] > 0);
         }
         failed = AllDecimals();
+        // A conversion too: a length in millimetres is a single of its own, rounded apart from
+        // the one in metres.
+        if (marking_ && (plan.Kind == TPlanKind::Computed || plan.Kind == TPlanKind::Conversion))
+            approximate_[Index(plan)] = true;
         return raised;
+    }
+
+    template <std::size_t Count>
+    bool TrySettle(const TPlan &plan, const std::vector<int> &slots, const std::vector<int> &saved,
+                   const std::pair<const std::vector<int> *, int> (&tries)[Count])
+    {
+        for (const auto &[within, depth] : tries) {
+            // The search up the steps is bounded, so that no roof keeps the document waiting.
+            if ((depth > 0 || depth == kMarkOwnSteps) && triesLeft_ <= 0)
+                continue;
+            searchingUp_ = depth > 0 || depth == kMarkOwnSteps;
+            for (int budget = 1; budget <= kMostAdded; ++budget) {
+                if (Spread(slots, saved, *within, 0, budget, plan, depth)) {
+                    searchingUp_ = false;
+                    return true;
+                }
+            }
+            searchingUp_ = false;
+        }
+        return false;
+    }
+
+    std::size_t Index(const TPlan &plan) const
+    {
+        return static_cast<std::size_t>(&plan - plans_.data());
     }
 
     // Tries every way to add exactly `budget` decimals over slots[at…], within their room. With
@@ -442,6 +496,8 @@ private:
                 return false;
             if (!Holds(plan))
                 return false;
+            if (depth == kMarkOwnSteps)
+                return MarkOwnSteps(slots, saved, plan);
             return depth < 0 || OwnStepsHold(slots, saved, plan, depth);
         }
         for (int added = std::min(budget, room[at]); added >= 0; --added) {
@@ -476,6 +532,39 @@ private:
         for (const TPlan *step : own) {
             if (!Holds(*step)) {
                 Restore(before);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Marks "≈" the own steps of the slots raised for plan that no longer hold: one at most, so
+    // that a step is not made exact at the cost of several.
+    bool MarkOwnSteps(const std::vector<int> &slots, const std::vector<int> &saved,
+                      const TPlan &plan)
+    {
+        std::vector<std::size_t> marked;
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            const auto producer = producers_.find(slots[slot]);
+            if (values_[slots[slot]].Decimals == saved[slot] || producer == producers_.end()
+                || &plans_[producer->second] == &plan)
+                continue;
+            const TPlan &own = plans_[producer->second];
+            if (own.Kind != TPlanKind::Computed)
+                return false;
+            if (!Holds(own))
+                marked.push_back(producer->second);
+        }
+        if (marked.size() > 1)
+            return false;
+        for (const std::size_t at : marked)
+            approximate_[at] = true;
+        // The raised digits must leave every other step that held holding: they are shown there
+        // too.
+        for (std::size_t at = 0; at < plans_.size(); ++at) {
+            if (heldBeforeMarking_[at] && !Holds(plans_[at])) {
+                for (const std::size_t undo : marked)
+                    approximate_[undo] = false;
                 return false;
             }
         }
@@ -546,12 +635,15 @@ private:
     std::vector<TWorkingSection> sections_;
     std::vector<TPlan> plans_;
     std::vector<std::size_t> owner_;
+    std::vector<bool> approximate_;                      // each step's: read "≈"
     std::map<int, std::size_t> producers_;               // the step that gives each value
     std::map<const TPlan *, std::vector<int>> failedAt_; // the decimals a step last failed at
     std::set<std::tuple<const TPlan *, int, std::vector<int>>> unreachable_;
     std::map<int, int> cleanest_;
     long triesLeft_ = kMostTries;
     bool searchingUp_ = false;
+    bool marking_ = false; // what cannot hold may read "≈"
+    std::vector<bool> heldBeforeMarking_;
 };
 
 std::string Caption(TQuantity quantity, const std::string &note = "")
@@ -952,6 +1044,6 @@ std::string WorkingLine(const TWorkingStep &step)
     std::string line = step.Formula;
     if (!step.Substituted.empty())
         line += " = " + step.Substituted;
-    line += " = " + step.Result;
+    line += (step.Approximate ? " ≈ " : " = ") + step.Result;
     return step.Condition.empty() ? line : line + " " + step.Condition;
 }

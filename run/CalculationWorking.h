@@ -24,6 +24,12 @@
 // worked exactly as shown, round half away from zero to the step's shown result, and every
 // verdict's numbers tell the verdict. A value the user typed and a constant are written as they
 // are.
+//
+// The run works with singles, and a single is not always the exact value of the numbers its step
+// shows (the cosine of a typed 89,9 that is 89.9000015, a snow coefficient 12/35). Where a later
+// step needs more of its digits than its own step gives, the value is shown with them and its own
+// step reads "≈"; where that does not help either, the step itself reads "≈". Every other step is
+// exact.
 
 // How a step's parts read in a line (WorkingLine).
 enum class TWorkingForm {
@@ -41,6 +47,9 @@ struct TWorkingStep {
     TWorkingForm Form = TWorkingForm::Chain;
     std::string Unknown = {};   // an equation's: the symbol its result is the root for ("x0")
     std::string Condition = {}; // the branch of a rule the step takes: "(α ≤ 25°)"
+    // Written "≈" before its result: the run's single is not the exact value of the numbers
+    // shown, and no digits its operands' singles have make them meet (see WorkCalculation).
+    bool Approximate = false;
 };
 
 // The steps of one stage: the loads, the beam, the strength check, the deflection check.

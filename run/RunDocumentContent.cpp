@@ -12,6 +12,7 @@
 
 #include "rafterfile/RafterFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -291,6 +292,12 @@ std::vector<TDocumentVerdictLine> VerdictLines(const std::vector<TReportLine> &l
     return verdicts;
 }
 
+// Why a step of the working reads "≈": said only where one does.
+constexpr const char *kApproximateStepsNote
+        = "Знак «≈» в ходе расчета: программа вычисляет с числами одинарной точности (около семи "
+          "значащих цифр), и пересчет по показанным цифрам дает близкое, но не то же число; "
+          "показан результат программы, с которым выполнены следующие шаги.";
+
 // The fixed values quoted are the calculation's own constants, each written as the working writes
 // it: the shortest text of its double.
 std::vector<std::string> Assumptions(const TNumbers &number)
@@ -444,6 +451,12 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     content.Working = working.Sections;
     content.AssumptionsTitle = "Допущения и границы расчета";
     content.Assumptions = Assumptions(number);
+    const auto approximate = [](const TWorkingSection &section) {
+        return std::ranges::any_of(section.Steps,
+                                   [](const TWorkingStep &step) { return step.Approximate; });
+    };
+    if (std::ranges::any_of(content.Working, approximate))
+        content.Assumptions.push_back(kApproximateStepsNote);
     content.Signature = Signature(record.Project, moment);
     content.CheckerLine = std::string("Проверил: ") + kSignatureBlank + " / " + kSignatureBlank
             + " / ________";

@@ -173,14 +173,36 @@ TEvaluation Evaluated(Extended value, Extended error)
     return { value, error + 4 * kUnit * std::fabs(value) };
 }
 
+// Whole numbers up to this size are exact in Extended, and so are their sums, differences,
+// products and quotients that stay whole and below it.
+constexpr Extended kExactWhole = 9223372036854775807.0L; // 2^63 − 1
+
+bool IsExactWhole(Extended value)
+{
+    return std::fabs(value) < kExactWhole && std::trunc(value) == value;
+}
+
+// value, worked from whole operands: exact when it is whole too, as "b · h² / 6" for 100 × 150.
+TEvaluation WorkedWhole(const TEvaluation &a, const TEvaluation &b, Extended value,
+                        TEvaluation rounded)
+{
+    if (a.Whole && b.Whole && IsExactWhole(value))
+        return { value, 0, true };
+    return rounded;
+}
+
 TEvaluation EvaluateNode(const TTermNode &node, const TWorkedValues &values, Extended unknown)
 {
     const auto operand = [&](std::size_t index) {
         return EvaluateNode(node.Operands[index].Node(), values, unknown);
     };
     switch (node.Kind) {
-    case TTermKind::Value:
-        return Evaluated(values.Shown(node.Id), 0);
+    case TTermKind::Value: {
+        const Extended shown = values.Shown(node.Id);
+        if (IsExactWhole(shown))
+            return { shown, 0, true };
+        return Evaluated(shown, 0);
+    }
     case TTermKind::Unknown:
         return Evaluated(unknown, 0);
     case TTermKind::Sum:
@@ -188,15 +210,19 @@ TEvaluation EvaluateNode(const TTermNode &node, const TWorkedValues &values, Ext
         const TEvaluation a = operand(0);
         const TEvaluation b = operand(1);
         const Extended value = node.Kind == TTermKind::Sum ? a.Value + b.Value : a.Value - b.Value;
-        return Evaluated(value,
-                         a.Error + b.Error + 4 * kUnit * (std::fabs(a.Value) + std::fabs(b.Value)));
+        return WorkedWhole(
+                a, b, value,
+                Evaluated(value,
+                          a.Error + b.Error
+                                  + 4 * kUnit * (std::fabs(a.Value) + std::fabs(b.Value))));
     }
     case TTermKind::Product: {
         const TEvaluation a = operand(0);
         const TEvaluation b = operand(1);
-        return Evaluated(a.Value * b.Value,
-                         a.Error * std::fabs(b.Value) + b.Error * std::fabs(a.Value)
-                                 + a.Error * b.Error);
+        return WorkedWhole(a, b, a.Value * b.Value,
+                           Evaluated(a.Value * b.Value,
+                                     a.Error * std::fabs(b.Value) + b.Error * std::fabs(a.Value)
+                                             + a.Error * b.Error));
     }
     case TTermKind::Quotient: {
         const TEvaluation a = operand(0);
@@ -204,25 +230,32 @@ TEvaluation EvaluateNode(const TTermNode &node, const TWorkedValues &values, Ext
         const Extended below = std::fabs(b.Value) - b.Error;
         if (!(below > 0))
             return { std::numeric_limits<Extended>::quiet_NaN(), 0 };
-        return Evaluated(a.Value / b.Value,
-                         (a.Error + std::fabs(a.Value / b.Value) * b.Error) / below);
+        const Extended quotient = a.Value / b.Value;
+        // Whole only when it divides evenly: the product back is exact then.
+        const bool even = a.Whole && b.Whole && IsExactWhole(quotient)
+                && quotient * b.Value == a.Value;
+        if (even)
+            return { quotient, 0, true };
+        return Evaluated(quotient, (a.Error + std::fabs(quotient) * b.Error) / below);
     }
     case TTermKind::Negation: {
         const TEvaluation a = operand(0);
-        return { -a.Value, a.Error };
+        return { -a.Value, a.Error, a.Whole };
     }
     case TTermKind::Power: {
         const TEvaluation a = operand(0);
         TEvaluation power = a;
         for (int i = 1; i < node.Exponent; ++i)
-            power = Evaluated(power.Value * a.Value,
-                              power.Error * std::fabs(a.Value) + a.Error * std::fabs(power.Value)
-                                      + power.Error * a.Error);
+            power = WorkedWhole(power, a, power.Value * a.Value,
+                                Evaluated(power.Value * a.Value,
+                                          power.Error * std::fabs(a.Value)
+                                                  + a.Error * std::fabs(power.Value)
+                                                  + power.Error * a.Error));
         return power;
     }
     case TTermKind::Magnitude: {
         const TEvaluation a = operand(0);
-        return { std::fabs(a.Value), a.Error };
+        return { std::fabs(a.Value), a.Error, a.Whole };
     }
     case TTermKind::Cosine: {
         // The slope of the cosine is at most 1: the angle's error passes through unchanged.
@@ -232,10 +265,12 @@ TEvaluation EvaluateNode(const TTermNode &node, const TWorkedValues &values, Ext
     case TTermKind::WholePart: {
         const TEvaluation a = operand(0);
         const Extended whole = std::trunc(a.Value);
+        if (a.Whole)
+            return a;
         // Near a whole number the fraction dropped is not decided: no value.
         if (std::fabs(a.Value - std::round(a.Value)) <= a.Error)
             return { std::numeric_limits<Extended>::quiet_NaN(), 0 };
-        return { whole, 0 };
+        return { whole, 0, IsExactWhole(whole) };
     }
     }
     return {};

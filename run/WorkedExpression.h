@@ -89,6 +89,7 @@ std::string NumbersOf(const TTerm &term, const TWorkedValues &values);
 struct TEvaluation {
     Extended Value = 0;
     Extended Error = 0;
+    bool Whole = false; // Value is a whole number worked without rounding (then Error is 0)
 };
 TEvaluation Evaluate(const TTerm &term, const TWorkedValues &values, Extended unknown = 0);
 

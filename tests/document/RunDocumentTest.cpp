@@ -777,13 +777,13 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers_data()
     TRafterInput spanB = DefaultInput();
     spanB.TextA = "1,5";
     spanB.TextB = "4,5";
-    QTest::newRow("span B governs") << spanB << ',' << QStringList{ "LВ = 5,19615 м = 5196,15 мм" };
+    QTest::newRow("span B governs") << spanB << ',' << QStringList{ "LВ = 5,19615 м = 5196,2 мм" };
     TRafterInput steep = DefaultInput('.');
     steep.TextSlope = "89.9";
     QTest::newRow("steep slope")
             << steep << '.'
             << QStringList{
-                   "cos α = cos(α · 3.141592 / 180) = cos(89.9 · 3.141592 / 180) = 0.001746",
+                   "cos α = cos(α · 3.141592 / 180) = cos(89.9 · 3.141592 / 180) ≈ 0.0017456282",
                    "μ = 0 (α ≥ 60°)", "S' = S = 120 кг/м² (α вне 20…30°)"
                };
     TRafterInput uplift = DefaultInput();
@@ -1004,7 +1004,7 @@ void TestRunDocument::theDiagramsWriteTheTablesNumbersWithoutExponents_data()
     huge.TextSlope = "89,9";
     huge.TextSnow = "560";
     huge.TextA = "9";
-    QTest::newRow("huge values") << huge << QStringLiteral("5155,74");
+    QTest::newRow("huge values") << huge << QStringLiteral("5155,737");
 }
 
 // The diagrams on the page read as the tables and the working do: span A's length with the beam

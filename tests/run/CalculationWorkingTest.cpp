@@ -104,7 +104,7 @@ TEST(ComposeCalculationWorking, ShowsTheDefaultRunStepByStep)
     // W in whole mm³, the fraction dropped, then in cm³; I from the sizes in cm.
     EXPECT_EQ(line("W = ⌊"), "W = ⌊b · h² / 6⌋ = ⌊50 · 150² / 6⌋ = 187 500 мм³");
     EXPECT_EQ(WorkingLine(working[2].Steps.at(1)), "W = 187 500 мм³ = 187,5 см³");
-    EXPECT_EQ(line("I = "), "I = b · h³ / 12 = 5 · 15³ / 12 = 1406,25 см⁴");
+    EXPECT_EQ(line("I = "), "I = b · h³ / 12 = 5 · 15³ / 12 = 1406,3 см⁴");
     EXPECT_EQ(line("fm "), "fm по таблице (сорт 2, сечение 50 × 150 мм, прочие сечения) = 13 МПа");
     EXPECT_EQ(line("fmd = "), "fmd = fm · kmod = 13 · 0,8 = 10,4 МПа");
     EXPECT_EQ(line("σ ≥ fmd"), "σ ≥ fmd: 12,89 ≥ 10,4 → прочность не обеспечена");
@@ -210,6 +210,44 @@ TEST(ComposeCalculationWorking, WritesATypedValueAsTypedWithoutItsPaddingZeros)
         EXPECT_TRUE(step.Substituted.starts_with(cosine)) << step.Substituted.substr(0, 40);
         EXPECT_LT(WorkingLine(step).size(), 120u);
     }
+}
+
+// A typed 89,9 is the single 89.9000015, and the cosine of the run is not the cosine of the shown
+// numbers. The cosine alone reads "≈", with every digit its single has, so that the loads worked
+// from it are exact; the document says why. An everyday roof has no "≈" and no such note.
+TEST(ComposeCalculationWorking, MarksApproximateOnlyWhatTheShownNumbersCannotGive)
+{
+    const auto approximate = [](const std::vector<TWorkingSection> &working) {
+        std::vector<std::string> symbols;
+        for (const TWorkingSection &section : working)
+            for (const TWorkingStep &step : section.Steps)
+                if (step.Approximate)
+                    symbols.push_back(step.Formula.substr(0, step.Formula.find(" = ")));
+        return symbols;
+    };
+    const auto noted = [](const TRunDocumentContent &content) {
+        for (const std::string &line : content.Assumptions)
+            if (line.find("«≈»") != std::string::npos)
+                return true;
+        return false;
+    };
+
+    const TRunRecord everyday = RecordOf(DefaultInput(), ',');
+    EXPECT_TRUE(approximate(ComposeCalculationWorking(everyday)).empty());
+    EXPECT_FALSE(noted(ComposeRunDocument(everyday, "18.12.2026 08:00")));
+
+    TRafterInput steep = DefaultInput();
+    steep.TextSlope = "89,9";
+    const TRunRecord record = RecordOf(steep, ',');
+    const auto working = ComposeCalculationWorking(record);
+    const std::vector<std::string> marked = approximate(working);
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked.front(), "cos α");
+    EXPECT_EQ(WorkingLine(StepOf(working, "cos α")),
+              "cos α = cos(α · 3,141592 / 180) = cos(89,9 · 3,141592 / 180) ≈ 0,0017456282");
+    EXPECT_EQ(WorkingLine(StepOf(working, "gн")),
+              "gн = b · h · ρ / cos α = 0,05 · 0,15 · 600 / 0,0017456282 = 2577,869 кг/м");
+    EXPECT_TRUE(noted(ComposeRunDocument(record, "18.12.2026 08:00")));
 }
 
 // A step names its quantity as the document's table does, its own note after the caption.

@@ -361,6 +361,12 @@ public:
         }
         for (const std::string &text : AllTexts())
             CheckTypography(text);
+        // The assumptions say why a step reads "≈", where one does.
+        const bool said = std::ranges::any_of(content_.Assumptions, [](const std::string &line) {
+            return line.find("«≈»") != std::string::npos;
+        });
+        if (said != approximate_)
+            findings_.Add("note on «≈» where it does not belong or missing", name_);
     }
 
 private:
@@ -447,7 +453,9 @@ private:
             factor = TExact{ 1, 1000 };
         else
             return Fail("conversion of unknown units", step);
-        if (!RoundsHalfAwayTo(source->Value * factor, target->Value, target->Decimals))
+        if (step.Approximate)
+            Approximate(source->Value * factor, target->Value, step);
+        else if (!RoundsHalfAwayTo(source->Value * factor, target->Value, target->Decimals))
             Fail("result not the rounding", step);
         converted_[step.Formula].insert(from[0]);
         converted_[step.Formula].insert(to);
@@ -489,8 +497,23 @@ private:
             return Fail("result without a number", step);
         Record(symbol, Number(step.Result));
         const TNodePtr tree = TParser(step.Substituted, separator_).Whole();
-        if (!RoundsHalfAwayTo(Exact(*tree, {}), shown->Value, shown->Decimals))
+        const TExact exact = Exact(*tree, {});
+        if (step.Approximate)
+            Approximate(exact, shown->Value, step);
+        else if (!RoundsHalfAwayTo(exact, shown->Value, shown->Decimals))
             Fail("result not the rounding", step);
+    }
+
+    // A step marked "≈" is counted, and must still come close: a wrong operand would not.
+    void Approximate(const TExact &exact, const TExact &shown, const TWorkingStep &step)
+    {
+        Fail("approximate", step);
+        if (!step.Approximate || WorkingLine(step).find(" ≈ ") == std::string::npos)
+            Fail("approximate without its sign", step);
+        const long double gap = std::fabs(exact.Approximate() - shown.Approximate());
+        if (!(gap <= 1e-3L * std::fabs(shown.Approximate())))
+            Fail("approximate off by more than 0.1 %", step);
+        approximate_ = true;
     }
 
     void CheckEquation(const TWorkingStep &step)
@@ -640,6 +663,7 @@ private:
     std::set<std::string> resultSymbols_;
     std::map<std::string, std::set<std::string>> shown_;
     std::map<std::string, std::set<std::string>> converted_;
+    bool approximate_ = false; // some step reads "≈"
     std::vector<std::pair<std::string, std::string>> operandTexts_;
 };
 
@@ -780,31 +804,21 @@ void CheckCase(const TCase &c, TFindings &findings)
     TDocumentChecker(content, c.Separator, findings, "[" + c.Name + "]").Check();
 }
 
-// Steps whose result the working cannot reach from numbers its singles can show. A value is shown
-// no finer than its own step holds, and some steps hold only coarsely: the run worked with
-// singles, and a single (the cosine, the snow coefficient, a typed 89,9 that is 89.9000015) is
-// not the exact value of the numbers its step shows, so the step's exact result and the stored
-// one part after six or seven significant digits; the shortest text of a single does not carry
-// it exactly either. A step with a sum that cancels (the deflection curve's constant and E·I·y)
-// or with cubes and fourth powers then asks its operands for more than their own steps give. At
-// 89,9° the cosine holds at four significant digits only and every length and load from it
-// fails: that residue is inherent, more digits of α would be binary noise. Kept as a ceiling
-// that may only fall; every other finding must be absent.
-struct TResidue {
-    int Results = 0;
-    int Roots = 0;
-};
-
-void ExpectClean(const TFindings &findings, TResidue residue = {})
+// Steps whose result the working cannot reach from numbers its singles can show, which read "≈".
+// The run worked with singles, and a single (the cosine, the snow coefficient, a typed 89,9 that
+// is 89.9000015) is not the exact value of the numbers its step shows; a step with a sum that
+// cancels (the deflection curve's constant and E·I·y) or with cubes and fourth powers may then ask
+// its operands for more digits than their own steps give. At 89,9° the cosine takes every digit
+// its single has and reads "≈" itself, so that the loads after it are exact. Kept as a ceiling
+// that may only fall; every step without "≈" must be exact.
+void ExpectClean(const TFindings &findings, int approximate)
 {
     std::string examples;
     for (const std::string &example : findings.Examples)
         examples += example + "\n";
     bool clean = true;
     for (const auto &[kind, count] : findings.Counts) {
-        const int allowed = kind == "result not the rounding" ? residue.Results
-                : kind == "root not within its rounding"      ? residue.Roots
-                                                              : 0;
+        const int allowed = kind == "approximate" ? approximate : 0;
         std::printf("%s: %d of %d steps\n", kind.c_str(), count, findings.Steps);
         if (count > allowed) {
             ADD_FAILURE() << kind << ": " << count << " (at most " << allowed << ")";
@@ -820,7 +834,7 @@ TEST(WorkingRecompute, EdgeCasesRecomputeExactlyFromTheirStrings)
     for (const TCase &c : EdgeCases())
         CheckCase(c, findings);
     EXPECT_GE(findings.Documents, 30);
-    ExpectClean(findings, { .Results = 48, .Roots = 0 });
+    ExpectClean(findings, 22);
 }
 
 // At the last bit before a check flips the numbers need every digit their singles have; the
@@ -863,7 +877,7 @@ TEST(WorkingRecompute, RandomRoofsRecomputeExactlyFromTheirStrings)
     }
     EXPECT_GE(findings.Documents, 300);
     std::printf("%d documents, %d steps\n", findings.Documents, findings.Steps);
-    ExpectClean(findings, { .Results = 22, .Roots = 0 });
+    ExpectClean(findings, 19);
 }
 
 } // namespace
