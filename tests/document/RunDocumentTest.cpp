@@ -9,6 +9,7 @@
 #include "run/DocumentDigits.h"
 #include "run/WorkedNumber.h"
 #include "tests/calc/DefaultInput.h"
+#include "tests/run/RandomRoofs.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,7 +26,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 
 // The document of a completed run: first its content as texts, then the PDF it becomes, read back
 // with poppler's tools as a reader's PDF viewer would.
@@ -803,6 +806,18 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers_data()
     huge.TextSnow = "560";
     huge.TextA = "9";
     QTest::newRow("huge values") << huge << ',' << QStringList{};
+    // The first roofs the working's recompute draws, each step read back from the page: the
+    // strings it recomputes are the page's text. "random 0" has a step that reads "≈".
+    std::mt19937 random(20261218);
+    for (int i = 0; i < 24; ++i) {
+        const char separator = i % 2 == 0 ? ',' : '.';
+        TRafterInput roof = RandomInput(random, separator);
+        if (RunCalculation(roof, separator).Completed)
+            QTest::addRow("random %d", i)
+                    << roof << separator
+                    << (i == 0 ? QStringList{ "≈ −3554 кг·м³", "Знак «≈» в ходе расчета" }
+                               : QStringList{});
+    }
 }
 
 // The working as the PDF's reader sees it: every step on its line, in the run's numbers, and
@@ -845,13 +860,30 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers()
                 if (step.Formula.rfind(start, 0) != 0)
                     continue;
                 // The report writes the same value in its own format: one decimal, no gaps
-                // between thousands, an exponent beyond seven digits. A step shows fewer
-                // decimals only where the value is whole at them (fпред = 3000 / 200 = 15).
+                // between thousands, an exponent beyond seven digits. Both are roundings of the
+                // one single: their intervals meet (943,55 in a step and 943,5 in the report
+                // are both 943.54999).
                 const std::string shown = step.Result.substr(0, step.Result.find(' '));
-                const QString number = Q(
-                        ShownNumber(WorkedValue(shown, separator), kReportDigits, separator));
-                const QString expected = Q(pattern).arg(number);
-                QVERIFY2(Q(report).contains(expected), qPrintable(expected));
+                const std::size_t point = shown.find(separator);
+                const int decimals = point == std::string::npos
+                        ? 0
+                        : static_cast<int>(shown.size() - point - 1);
+                const std::string prefix = pattern.substr(0, pattern.find("%1"));
+                const std::size_t at = report.find(prefix);
+                QVERIFY2(at != std::string::npos, prefix.c_str());
+                std::string written = report.substr(at + prefix.size());
+                written = written.substr(0, written.find(' '));
+                if (written.ends_with('.'))
+                    written.pop_back();
+                std::replace(written.begin(), written.end(), separator, '.');
+                const long double inReportValue = std::strtold(written.c_str(), nullptr);
+                const long double inStep = WorkedValue(shown, separator);
+                const long double halves = 0.5L * std::pow(10.0L, -decimals)
+                        + 0.5L * std::pow(10.0L, -kReportDigits)
+                        // the report's exponent keeps seven significant digits
+                        + 5e-7L * std::fabs(inReportValue);
+                QVERIFY2(std::fabs(inStep - inReportValue) <= halves * (1 + 1e-12L),
+                         qPrintable(QString::fromStdString(shown + " / " + written)));
                 ++found;
             }
         }
