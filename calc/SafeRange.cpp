@@ -19,54 +19,28 @@ constexpr int kSpacingGridSize = 500;
 constexpr int kSpacingStepMm = 10;
 constexpr int kSpanStepsPerMetre = 100;
 
-// How one grid value's run ended.
-enum class TGridVerdict {
-    Passes,
-    Strength,
-    Deflection,
-    Both,
-    Error,
+// Why a grid value's run does not pass: the checks it fails, or an error.
+struct TGridFailure {
+    TRangeLimit Limit = TRangeLimit::Error;
+    TFailedChecks Failed;
 };
 
-TGridVerdict VerdictOf(const std::optional<TCalculationResults> &results)
+TGridFailure FailureOf(const std::optional<TCalculationResults> &results)
 {
     if (!results)
-        return TGridVerdict::Error;
-    const TSectionCheck &check = results->Check;
-    if (SectionPasses(check))
-        return TGridVerdict::Passes;
-    if (check.StrengthOk)
-        return TGridVerdict::Deflection;
-    return check.DeflectionOk ? TGridVerdict::Strength : TGridVerdict::Both;
+        return {};
+    return { TRangeLimit::FailedChecks, FailedChecks(results->Check) };
 }
 
-// The typed input as "Расчет" calculates it.
-TGridVerdict Judge(const TRafterInput &input, char decimalSeparator)
+// Whether the typed input, as "Расчет" calculates it, passes.
+bool TypedPasses(const TRafterInput &input, char decimalSeparator)
 {
     try {
-        TCalculationOutcome outcome = RunCalculation(input, decimalSeparator);
-        if (!outcome.Completed)
-            return TGridVerdict::Error;
-        return VerdictOf(std::move(outcome.Results));
+        const TCalculationOutcome outcome = RunCalculation(input, decimalSeparator);
+        return outcome.Completed && SectionPasses(outcome.Results.Check);
     } catch (const ECalcError &) {
-        return TGridVerdict::Error;
+        return false;
     }
-}
-
-TRangeLimit LimitOf(TGridVerdict verdict)
-{
-    switch (verdict) {
-    case TGridVerdict::Strength:
-        return TRangeLimit::Strength;
-    case TGridVerdict::Deflection:
-        return TRangeLimit::Deflection;
-    case TGridVerdict::Both:
-        return TRangeLimit::Both;
-    case TGridVerdict::Error:
-    case TGridVerdict::Passes: // never asked: a range ends before a failing value
-        break;
-    }
-    return TRangeLimit::Error;
 }
 
 std::string &QuantityText(TRafterInput &input, TRangeQuantity quantity)
@@ -90,7 +64,7 @@ public:
     bool Passes(int index) { return grid_.Passes(index); }
 
     // Why index, which does not pass, fails: from its whole run.
-    TRangeLimit FailureOf(int index) { return LimitOf(VerdictOf(grid_.At(index))); }
+    TGridFailure FailureAt(int index) { return FailureOf(grid_.At(index)); }
 
     // The range that holds index, which passes: scanned down and then up from it.
     TSafeRange Around(int index)
@@ -120,8 +94,10 @@ private:
     {
         const int last = GridSize(quantity_);
         for (int index = passing + 1; index <= last; ++index) {
-            if (!Passes(index))
-                return TSafeRange{ from, index - 1, FailureOf(index) };
+            if (!Passes(index)) {
+                const TGridFailure failure = FailureAt(index);
+                return TSafeRange{ from, index - 1, failure.Limit, failure.Failed };
+            }
         }
         return TSafeRange{ from, last, TRangeLimit::GridEnd };
     }
@@ -243,7 +219,7 @@ TSafeRange FindSafeRange(const TRafterInput &input, char decimalSeparator, TRang
     // The typed value's grid value is only looked for when the typed input passes; when that grid
     // value fails (a typed 2,625 passing where 2,62 does not), there is no range holding the
     // typed value on the grid, and the lowest one is the answer as for a failing input.
-    if (Judge(input, decimalSeparator) == TGridVerdict::Passes) {
+    if (TypedPasses(input, decimalSeparator)) {
         const std::optional<int> index = RoundedDown(
                 quantity == TRangeQuantity::SpanA ? input.TextA : input.TextRafterSpacing,
                 decimalSeparator, quantity);

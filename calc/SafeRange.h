@@ -2,6 +2,7 @@
 
 #include "calc/Calculation.h"
 #include "calc/Input.h"
+#include "calc/SectionCheck.h"
 #include "calc/SectionSelection.h"
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 
 // How far span A and the rafter spacing may go with everything else as typed: the calculate
 // command run on a grid of candidate texts for one quantity, and the stretch of the grid where
-// both checks pass.
+// every check passes.
 
 // The quantity varied, each on its own grid of candidate texts written in the user's decimal
 // separator and calculated in place of the typed text:
@@ -27,9 +28,7 @@ enum class TRangeQuantity {
 // What ends a safe range at its upper end, or why there is none.
 enum class TRangeLimit {
     GridEnd,       // the range reaches the grid's last value
-    Strength,      // the next grid value fails the strength check only
-    Deflection,    // ... the deflection check only
-    Both,          // ... both checks
+    FailedChecks,  // the next grid value fails the checks the range's Failed holds
     Error,         // the next grid value's run ends in an error (or, never in practice, incomplete)
     NoRange,       // no grid value passes
     NotApplicable, // the spacing in given-loads mode, where the loads do not depend on it
@@ -54,8 +53,8 @@ public:
     // when that run ends in an error or without a report (a required text missing).
     std::optional<TCalculationResults> At(int index);
 
-    // Whether the run of grid index completes with both checks passing: At(index) with both
-    // verdicts true. A run whose strength verdict fails does not pass whatever its deflection
+    // Whether the run of grid index completes with every check passing: At(index) with
+    // SectionPasses. A run whose strength verdict fails does not pass whatever its deflection
     // stage gives, so that stage, most of a run's cost, is skipped for it.
     bool Passes(int index);
 
@@ -71,13 +70,14 @@ private:
     bool everyRunFails_ = false; // a stage done once failed
 };
 
-// A maximal run of consecutive grid values whose runs complete with both checks passing.
+// A maximal run of consecutive grid values whose runs complete with every check passing.
 // From and To are grid indices (From <= To) when there is a range, both 0 when LimitedBy is
 // NoRange or NotApplicable.
 struct TSafeRange {
     int From = 0;
     int To = 0;
     TRangeLimit LimitedBy = TRangeLimit::NoRange;
+    TFailedChecks Failed; // when LimitedBy is FailedChecks: those the next grid value fails
 };
 
 // Whether range holds grid values (it is not NoRange or NotApplicable).
@@ -94,7 +94,7 @@ std::string GridText(TRangeQuantity quantity, int index, char decimalSeparator);
 // The safe range of quantity for input, with the user's decimalSeparator; every text but the
 // quantity's, the mode and the grade stay as typed. Which range, when several are separated by
 // failing grid values:
-// - when input itself, calculated as typed, passes both checks, the one that holds the typed
+// - when input itself, calculated as typed, passes every check, the one that holds the typed
 //   value rounded down to the grid (a typed 2,625 m is looked for at 2,62; a value past the grid's
 //   end at its last value);
 // - otherwise, and also when that grid value does not pass or the typed value lies below the

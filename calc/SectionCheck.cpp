@@ -136,3 +136,24 @@ TSectionCheck CheckSection(const TSectionCheck &size, const std::string &gradeTe
     check.DeflectionOk = check.AllowableDeflectionMm > check.DeflectionMm;
     return check;
 }
+
+bool CheckPasses(const TSectionCheck &check, TSectionCheckKind kind)
+{
+    switch (kind) {
+    case TSectionCheckKind::Strength:
+        return check.StrengthOk;
+    case TSectionCheckKind::Deflection:
+        return check.DeflectionOk;
+    }
+    return false;
+}
+
+TFailedChecks FailedChecks(const TSectionCheck &check)
+{
+    TFailedChecks failed;
+    for (const TSectionCheckKind kind : kSectionChecks) {
+        if (!CheckPasses(check, kind))
+            failed.Add(kind);
+    }
+    return failed;
+}

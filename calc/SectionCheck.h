@@ -3,7 +3,9 @@
 #include "calc/BeamAnalysis.h"
 #include "calc/Numbers.h"
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // The rectangular timber section against the beam results: bending over the middle support and
@@ -84,10 +86,78 @@ float DeflectionToMm(float deflectionEI, float inertia);
 TSectionCheck CheckStrength(const TSectionCheck &size, const std::string &gradeText,
                             float designSupportMoment);
 
-// Whether the section passes: both checks of a completed check pass.
+// The checks of the section. Every verdict on a section (the run's, the safe ranges', the
+// section selection's, morvalet-check's exit code) and every view naming a failed check walks
+// kSectionChecks, so a new check is an enumerator here, its entry in the list, its verdict in
+// CheckPasses and its words in run/QuantityWording.
+enum class TSectionCheckKind {
+    Strength,   // StrengthOk
+    Deflection, // DeflectionOk
+};
+
+// In the order the views name them.
+inline constexpr std::array kSectionChecks{
+    TSectionCheckKind::Strength,
+    TSectionCheckKind::Deflection,
+};
+
+// The verdict of kind in a completed check.
+bool CheckPasses(const TSectionCheck &check, TSectionCheckKind kind);
+
+// A set of checks, those a section fails.
+class TFailedChecks
+{
+public:
+    constexpr TFailedChecks() = default;
+
+    constexpr void Add(TSectionCheckKind kind) { mask_ |= Bit(kind); }
+    constexpr bool Has(TSectionCheckKind kind) const { return (mask_ & Bit(kind)) != 0; }
+    constexpr bool Empty() const { return mask_ == 0; }
+    // How many checks the set holds.
+    constexpr int Count() const
+    {
+        int count = 0;
+        for (const TSectionCheckKind kind : kSectionChecks)
+            count += Has(kind) ? 1 : 0;
+        return count;
+    }
+
+    friend constexpr bool operator==(TFailedChecks, TFailedChecks) = default;
+
+private:
+    static constexpr unsigned Bit(TSectionCheckKind kind)
+    {
+        return 1U << static_cast<unsigned>(kind);
+    }
+
+    unsigned mask_ = 0;
+};
+
+// The set of the kinds given: FailedChecksOf({ TSectionCheckKind::Strength }).
+constexpr TFailedChecks FailedChecksOf(std::initializer_list<TSectionCheckKind> kinds)
+{
+    TFailedChecks failed;
+    for (const TSectionCheckKind kind : kinds)
+        failed.Add(kind);
+    return failed;
+}
+
+// The set of every check of kSectionChecks.
+constexpr TFailedChecks AllSectionChecks()
+{
+    TFailedChecks all;
+    for (const TSectionCheckKind kind : kSectionChecks)
+        all.Add(kind);
+    return all;
+}
+
+// The checks of kSectionChecks that a completed check fails.
+TFailedChecks FailedChecks(const TSectionCheck &check);
+
+// Whether the section passes: no check of a completed check fails.
 inline bool SectionPasses(const TSectionCheck &check)
 {
-    return check.StrengthOk && check.DeflectionOk;
+    return FailedChecks(check).Empty();
 }
 
 // Completes the check from the design support moment and the governing deflection of beam.

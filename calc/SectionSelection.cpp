@@ -96,9 +96,8 @@ void Complete(TSectionCandidate &candidate, TCalculationResults &&results)
 {
     const TSectionCheck &check = results.Check;
     candidate.Completed = true;
-    candidate.StrengthOk = check.StrengthOk;
-    candidate.DeflectionOk = check.DeflectionOk;
-    candidate.Passes = SectionPasses(check);
+    candidate.Failed = FailedChecks(check);
+    candidate.Passes = candidate.Failed.Empty();
     candidate.StrengthUtilisationPercent = Percentage(check.Stress, check.DesignResistance);
     candidate.DeflectionUtilisationPercent = Percentage(check.DeflectionMm,
                                                         check.AllowableDeflectionMm);

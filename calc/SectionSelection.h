@@ -3,6 +3,7 @@
 #include "calc/Calculation.h"
 #include "calc/Input.h"
 #include "calc/Numbers.h"
+#include "calc/SectionCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include <vector>
 
 // Choosing the rafter's section for the user: the calculate command run once for each candidate
-// section, the candidates ordered lightest first, and the lightest one that passes both checks.
+// section, the candidates ordered lightest first, and the lightest one that passes every check.
 
 // A rectangular section in whole millimetres.
 struct TSectionSize {
@@ -47,14 +48,13 @@ struct TSectionCandidate {
     std::string FailureMessage; // as the error carries it; WithFinalPoint gives the shown text
     TErrorCause FailureCause;   // the step that failed and the inputs that made it fail
 
-    bool StrengthOk = false;   // the report's strength verdict
-    bool DeflectionOk = false; // the report's deflection verdict
-    bool Passes = false;       // Completed, StrengthOk and DeflectionOk
+    TFailedChecks Failed; // the checks of the report that the section fails
+    bool Passes = false;  // Completed, and Failed empty
 
     // How much of each limit the section uses, in per cent: Stress / DesignResistance × 100 and
     // DeflectionMm / AllowableDeflectionMm × 100, each formed in Extended in that order and never
     // rounded to single (AllowableDeflectionMm is not either). They show the verdicts in numbers,
-    // a check passing below 100; the verdicts themselves are StrengthOk and DeflectionOk. Empty
+    // a check passing below 100; the verdicts themselves are in Failed. Empty
     // when the limit is 0: an fmd of 0 comes from a grade text the resistance table does not know.
     std::optional<Extended> StrengthUtilisationPercent;
     std::optional<Extended> DeflectionUtilisationPercent;

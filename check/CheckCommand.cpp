@@ -229,7 +229,7 @@ private:
             std::string text = std::string(words.Name) + " "
                     + SafeRangeText(r, quantity, separator);
             if (HasSafeRange(r))
-                text += std::string(" ") + words.Unit + " (" + RangeLimitWords(r.LimitedBy) + ")";
+                text += std::string(" ") + words.Unit + " (" + RangeLimitWords(r) + ")";
             return text;
         };
         return SectionText(size.WidthMm, size.HeightMm) + ": "
@@ -245,8 +245,7 @@ private:
         text_ += has ? GridText(quantity, range.From, '.') : "null";
         text_ += std::string(", \"") + name + "To\": ";
         text_ += has ? GridText(quantity, range.To, '.') : "null";
-        text_ += std::string(", \"") + name + "LimitedBy\": \""
-                + RangeLimitNames(range.LimitedBy).Key + '"';
+        text_ += std::string(", \"") + name + "LimitedBy\": \"" + RangeLimitKey(range) + '"';
     }
 
     void JsonRanges(const TSectionSize &size, const TSafeRanges &ranges)

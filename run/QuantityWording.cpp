@@ -1,5 +1,8 @@
 #include "run/QuantityWording.h"
 
+#include "calc/Report.h"
+#include "run/DocumentDigits.h"
+
 #include <iterator>
 
 namespace {
@@ -40,6 +43,7 @@ constexpr TQuantityWords kQuantities[] = {
     { TQuantity::Deflection, "Прогиб", "f", "мм" },
     { TQuantity::AllowableDeflection, "Допустимый прогиб", "fпред", "мм" },
     { TQuantity::GoverningLengthMm, "Длина этого пролета по скату", "", "мм" },
+    { TQuantity::Reserve, "Запас прочности", "", "%" },
 };
 
 consteval bool QuantitiesFollowTheirOrder()
@@ -47,11 +51,99 @@ consteval bool QuantitiesFollowTheirOrder()
     for (std::size_t i = 0; i < std::size(kQuantities); ++i)
         if (static_cast<std::size_t>(kQuantities[i].Quantity) != i)
             return false;
-    return std::size(kQuantities) == static_cast<std::size_t>(TQuantity::GoverningLengthMm) + 1;
+    return std::size(kQuantities) == static_cast<std::size_t>(TQuantity::Reserve) + 1;
 }
 static_assert(QuantitiesFollowTheirOrder(), "one row per quantity, in their order");
 
+std::string Symbol(TQuantity quantity)
+{
+    return kQuantities[static_cast<std::size_t>(quantity)].Symbol;
+}
+
+std::string Caption(TQuantity quantity)
+{
+    return kQuantities[static_cast<std::size_t>(quantity)].Caption;
+}
+
+using enum TQuantity;
+
+constexpr TSectionTableRow kStrengthRows[] = {
+    { TableResistance, [] { return CaptionWithSymbol(TableResistance); },
+      [](const TSectionCheck &check) -> Extended { return check.TableResistance; }, kReportDigits,
+      nullptr },
+    { DesignResistance,
+      [] {
+          return CaptionWithSymbol(DesignResistance) + " = " + Symbol(TableResistance) + " · kmod";
+      },
+      [](const TSectionCheck &check) -> Extended { return check.DesignResistance; }, kReportDigits,
+      nullptr },
+    { Stress, [] { return CaptionWithSymbol(Stress); },
+      [](const TSectionCheck &check) -> Extended { return check.Stress; }, kStressDigits, nullptr },
+    // The reserve exists only where strength holds (see TSectionCheck::Reserve).
+    { Reserve, [] { return Caption(Reserve); }, ReservePercent, kPercentDigits,
+      [] { return "нет: " + Symbol(Stress) + " не меньше " + Symbol(DesignResistance); } },
+    { BearingCapacity,
+      [] {
+          return Caption(BearingCapacity) + " " + Symbol(DesignResistance) + " · "
+                  + Symbol(SectionModulus);
+      },
+      [](const TSectionCheck &check) { return check.BearingCapacity; }, kReportDigits, nullptr },
+};
+
+constexpr TSectionTableRow kDeflectionRows[] = {
+    { Deflection, [] { return Caption(Deflection); },
+      [](const TSectionCheck &check) -> Extended { return check.DeflectionMm; }, kReportDigits,
+      nullptr },
+    { AllowableDeflection,
+      [] {
+          return Caption(AllowableDeflection) + ", пролет/"
+                  + std::to_string(kDeflectionLimitDivisor);
+      },
+      [](const TSectionCheck &check) { return check.AllowableDeflectionMm; }, kReportDigits,
+      nullptr },
+};
+
+// In the order of TSectionCheckKind.
+constexpr TSectionCheckWords kChecks[] = {
+    { TSectionCheckKind::Strength, "прочность", "strength", "по прочности",
+      "прочность не обеспечена", kStrengthRows },
+    { TSectionCheckKind::Deflection, "прогиб", "deflection", "по прогибу",
+      "по прогибам сечение не проходит", kDeflectionRows },
+};
+
+consteval bool ChecksFollowTheirOrder()
+{
+    for (std::size_t i = 0; i < std::size(kChecks); ++i)
+        if (static_cast<std::size_t>(kChecks[i].Kind) != i)
+            return false;
+    return std::size(kChecks) == kSectionChecks.size();
+}
+static_assert(ChecksFollowTheirOrder(), "one row per check of the section, in their order");
+
 } // namespace
+
+const TSectionCheckWords &SectionCheckWords(TSectionCheckKind kind)
+{
+    return kChecks[static_cast<std::size_t>(kind)];
+}
+
+std::string JoinedCheckWords(TFailedChecks checks, const char *TSectionCheckWords::*words,
+                             const char *separator, const char *lastSeparator)
+{
+    std::string joined;
+    int left = checks.Count();
+    for (const TSectionCheckKind kind : kSectionChecks) {
+        if (!checks.Has(kind))
+            continue;
+        joined += SectionCheckWords(kind).*words;
+        --left;
+        if (left > 1)
+            joined += separator;
+        else if (left == 1)
+            joined += lastSeparator;
+    }
+    return joined;
+}
 
 const TQuantityWords &QuantityWords(TQuantity quantity)
 {

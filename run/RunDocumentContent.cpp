@@ -235,33 +235,26 @@ TDocumentTable SectionTable(const TSectionCheck &check, const TNumbers &number)
         return std::vector<std::string>{ std::move(caption), number(quantity, value, digits),
                                          Unit(quantity) };
     };
-    const auto symbol = [](TQuantity quantity) { return QuantityWords(quantity).Symbol; };
     using enum TQuantity;
-    return {
+    TDocumentTable table{
         "Проверка сечения",
         {},
         { { CaptionWithSymbol(Section), SectionText(check.WidthMm, check.HeightMm), Unit(Section) },
           row(CaptionWithSymbol(SectionModulus), SectionModulus, check.SectionModulus,
               kReportDigits),
-          row(CaptionWithSymbol(Inertia), Inertia, check.Inertia, kReportDigits),
-          row(CaptionWithSymbol(TableResistance), TableResistance, check.TableResistance,
-              kReportDigits),
-          row(CaptionWithSymbol(DesignResistance) + " = " + symbol(TableResistance) + " · kmod",
-              DesignResistance, check.DesignResistance, kReportDigits),
-          row(CaptionWithSymbol(Stress), Stress, check.Stress, kStressDigits),
-          { "Запас прочности",
-            check.StrengthOk ? number(ReservePercent(check), kPercentDigits)
-                             : std::string("нет: ") + symbol(Stress) + " не меньше "
-                            + symbol(DesignResistance),
-            check.StrengthOk ? "%" : "" },
-          row(std::string(Caption(BearingCapacity)) + " " + symbol(DesignResistance) + " · "
-                      + symbol(SectionModulus),
-              BearingCapacity, check.BearingCapacity, kReportDigits),
-          row(Caption(Deflection), Deflection, check.DeflectionMm, kReportDigits),
-          row(std::string(Caption(AllowableDeflection)) + ", пролет/"
-                      + std::to_string(kDeflectionLimitDivisor),
-              AllowableDeflection, check.AllowableDeflectionMm, kReportDigits) }
+          row(CaptionWithSymbol(Inertia), Inertia, check.Inertia, kReportDigits) }
     };
+    // Then each check's own rows; a row with no number for a failing check says why instead.
+    for (const TSectionCheckKind kind : kSectionChecks) {
+        for (const TSectionTableRow &line : SectionCheckWords(kind).TableRows) {
+            if (line.Missing && !CheckPasses(check, kind))
+                table.Rows.push_back({ line.Caption(), line.Missing(), "" });
+            else
+                table.Rows.push_back(
+                        row(line.Caption(), line.Quantity, line.Value(check), line.Digits));
+        }
+    }
+    return table;
 }
 
 // The row of one safe range: what limits it goes into the caption, so that the value stays short.
@@ -271,7 +264,7 @@ std::vector<std::string> SafeRangeRow(const TSafeRange &range, TRangeQuantity qu
     const TRangeQuantityWords &words = RangeQuantityWords(quantity);
     std::string text = std::string("Безопасный ") + words.Name;
     if (HasSafeRange(range))
-        text += " (ограничивает: " + RangeLimitWords(range.LimitedBy) + ")";
+        text += " (ограничивает: " + RangeLimitWords(range) + ")";
     // «нет» and «не применяется» are words, not lengths: no unit beside them.
     return { std::move(text), SafeRangeText(range, quantity, separator),
              HasSafeRange(range) ? words.Unit : "" };

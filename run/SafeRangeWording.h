@@ -7,20 +7,16 @@
 // The safe ranges in the user's words, as the document, morvalet-check and the section window
 // write them.
 
-// What ends a range, by TRangeLimit: its words and the key morvalet-check's JSON gives it.
-struct TRangeLimitNames {
-    TRangeLimit Limit;
-    const char *Words; // "прочность и прогиб"
-    const char *Key;   // "both"
-};
-
-// The row of limit; a value outside the enumeration reads as Error.
-const TRangeLimitNames &RangeLimitNames(TRangeLimit limit);
-
-// What ends a range at its upper end: «прочность», «прогиб», «прочность и прогиб»,
+// What ends a range, or why there is none, as the views write it: «прочность», «прогиб»,
+// «прочность и прогиб» (the names of the checks the next grid value fails, joined),
 // «ошибка расчета», «конец сетки» (GridEnd); «нет» for NoRange and «не применяется» for
 // NotApplicable, which end nothing.
-std::string RangeLimitWords(TRangeLimit limit);
+std::string RangeLimitWords(const TSafeRange &range);
+
+// The same as morvalet-check's JSON names it: "none", "error", "no-range", "not-applicable";
+// for failed checks the key of the one check, "both" when both of two checks fail, and
+// otherwise the keys joined by '+' ("strength+deflection").
+std::string RangeLimitKey(const TSafeRange &range);
 
 // How a range's quantity is named inside a sentence and the unit its values are in: "пролет А",
 // "м"; "шаг стропил", "мм".

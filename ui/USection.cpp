@@ -72,14 +72,15 @@ constexpr TColumnHeader kHeaders[] = {
       "Наибольший прогиб в процентах от допустимого прогиба: до 100 по прогибам сечение "
       "проходит, больше 100 — не проходит" },
     { "Прогиб наибольший в пролете", "Пролет, в котором прогиб наибольший: А или В" },
-    { "Итог", "Проходит ли сечение по прочности и по прогибу, а если нет, то что не проходит" },
+    // What passing takes goes in for %1 (the checks named), and below for %3.
+    { "Итог", "Проходит ли сечение %1, а если нет, то что не проходит" },
     // The grid's step and last value go in, in the user's numbers.
     { nullptr,
-      "Пролеты А от %1 до %2 м через %1 м, при которых сечение проходит по прочности и по "
-      "прогибу, остальные данные как введены. Подсказка ячейки говорит, что ограничивает их" },
+      "Пролеты А от %1 до %2 м через %1 м, при которых сечение проходит %3, остальные данные "
+      "как введены. Подсказка ячейки говорит, что ограничивает их" },
     { "Шаг, мм",
-      "Шаги стропил от %1 до %2 мм через %1 мм, при которых сечение проходит по прочности и по "
-      "прогибу, остальные данные как введены. Подсказка ячейки говорит, что ограничивает их" },
+      "Шаги стропил от %1 до %2 мм через %1 мм, при которых сечение проходит %3, остальные "
+      "данные как введены. Подсказка ячейки говорит, что ограничивает их" },
 };
 static_assert(std::size(kHeaders) == TFSection::kColumnCount);
 
@@ -144,7 +145,7 @@ QString OnShortLines(const QString &title)
 QString RangePhrase(const TRangeQuantityWords &words, const TSafeRange &range,
                     char decimalSeparator)
 {
-    const QString limit = Utf8(RangeLimitWords(range.LimitedBy));
+    const QString limit = Utf8(RangeLimitWords(range));
     if (!HasSafeRange(range))
         return Utf8(words.Name) + QStringLiteral(" — ") + limit;
     return QStringLiteral("%1 %2 %3 (дальше — %4)")
@@ -171,6 +172,14 @@ QString Capitalised(QString text)
     return text;
 }
 
+// "по прочности и по прогибу": what passing takes, every check named, joined by lastJoin ("и",
+// "или") before the last.
+QString EveryCheck(const char *lastJoin)
+{
+    return Utf8(
+            JoinedCheckWords(AllSectionChecks(), &TSectionCheckWords::PassesBy, ", ", lastJoin));
+}
+
 // A cell's tooltip: what ends the range, or why there is none.
 QString RangeToolTip(const TRangeQuantityWords &words, const TSafeRange &range,
                      char decimalSeparator)
@@ -178,14 +187,14 @@ QString RangeToolTip(const TRangeQuantityWords &words, const TSafeRange &range,
     if (range.LimitedBy == TRangeLimit::NotApplicable)
         return QStringLiteral("При заданных нагрузках шаг стропил на расчет не влияет");
     if (range.LimitedBy == TRangeLimit::NoRange)
-        return QStringLiteral("Ни один %1 от %2 до %3 %4 не проходит по прочности и по прогибу")
+        return QStringLiteral("Ни один %1 от %2 до %3 %4 не проходит %5")
                 .arg(Utf8(words.Name), Utf8(GridText(words.Quantity, 1, decimalSeparator)),
                      Utf8(GridText(words.Quantity, GridSize(words.Quantity), decimalSeparator)),
-                     Utf8(words.Unit));
+                     Utf8(words.Unit), EveryCheck(" и "));
     return QStringLiteral("%1 %2 %3; дальше — %4")
             .arg(Capitalised(Utf8(words.Name)),
                  Utf8(SafeRangeText(range, words.Quantity, decimalSeparator)), Utf8(words.Unit),
-                 Utf8(RangeLimitWords(range.LimitedBy)));
+                 Utf8(RangeLimitWords(range)));
 }
 
 // The widest texts a safe range's cell can hold: a range between two of the grid's longest
@@ -213,7 +222,7 @@ QString Share(const std::optional<Extended> &percent, char decimalSeparator)
 // The strength cell in the report's words: its reserve, or by how much the section is overloaded.
 QString StrengthText(const TSectionCandidate &candidate, char decimalSeparator)
 {
-    if (candidate.StrengthOk)
+    if (!candidate.Failed.Has(TSectionCheckKind::Strength))
         return Utf8(ShownReserve(candidate.Results.Check, decimalSeparator));
     if (!candidate.StrengthOverloadPercent)
         return kNoValue;
@@ -255,19 +264,16 @@ TVerdict VerdictOf(const TSectionCandidate &candidate, bool lightest)
     }
     if (candidate.Passes && lightest)
         return { QStringLiteral("самое легкое"),
-                 QStringLiteral("Самое легкое сечение, которое проходит по прочности и по "
-                                "прогибу") };
+                 QStringLiteral("Самое легкое сечение, которое проходит ") + EveryCheck(" и ") };
     if (candidate.Passes)
         return { QStringLiteral("проходит"),
-                 QStringLiteral("Сечение проходит по прочности и по прогибу") };
-    if (!candidate.StrengthOk && !candidate.DeflectionOk)
-        return { QStringLiteral("не проходит: прочность, прогиб"),
-                 QStringLiteral("Прочность не обеспечена, и по прогибам сечение не проходит") };
-    if (!candidate.StrengthOk)
-        return { QStringLiteral("не проходит: прочность"),
-                 QStringLiteral("Прочность не обеспечена") };
-    return { QStringLiteral("не проходит: прогиб"),
-             QStringLiteral("По прогибам сечение не проходит") };
+                 QStringLiteral("Сечение проходит ") + EveryCheck(" и ") };
+    return {
+        QStringLiteral("не проходит: ")
+                + Utf8(JoinedCheckWords(candidate.Failed, &TSectionCheckWords::Name, ", ", ", ")),
+        Capitalised(
+                Utf8(JoinedCheckWords(candidate.Failed, &TSectionCheckWords::Fails, ", ", ", и ")))
+    };
 }
 
 // The document's own words for what the calculation leaves out, lateral stability among them,
@@ -469,6 +475,8 @@ void TFSection::CreateList(char decimalSeparator)
     ListSections->setHeaderLabels(titles);
     for (int column = 0; column < kColumnCount; ++column)
         ListSections->headerItem()->setToolTip(column, Utf8(kHeaders[column].ToolTip));
+    ListSections->headerItem()->setToolTip(
+            colVerdict, Utf8(kHeaders[colVerdict].ToolTip).arg(EveryCheck(" и ")));
     for (const auto &[column, quantity] :
          { std::pair{ colSafeSpanA, TRangeQuantity::SpanA },
            std::pair{ colSafeSpacing, TRangeQuantity::RafterSpacing } })
@@ -476,7 +484,8 @@ void TFSection::CreateList(char decimalSeparator)
                 column,
                 Utf8(kHeaders[column].ToolTip)
                         .arg(Utf8(GridText(quantity, 1, decimalSeparator)),
-                             Utf8(GridText(quantity, GridSize(quantity), decimalSeparator))));
+                             Utf8(GridText(quantity, GridSize(quantity), decimalSeparator)),
+                             EveryCheck(" и ")));
     ListSections->header()->setSectionsMovable(false);
     // A flat list of whole rows, in the selection's order, read-only; alternate shading keeps a
     // row's numbers together across a wide window.
@@ -783,20 +792,21 @@ void TFSection::ShowSummary()
     QString text;
     if (filter_.LightestPassing) {
         const TSectionSize lightest = selection_.Candidates[*filter_.LightestPassing].Size;
-        text = QStringLiteral("Самое легкое стандартное сечение%1, которое проходит по прочности "
-                              "и по прогибу: %2 мм. Выберите сечение и нажмите «Принять»: его "
-                              "ширина и высота будут записаны в исходные данные и рассчитаны.")
-                       .arg(which, SizeText(lightest));
+        text = QStringLiteral("Самое легкое стандартное сечение%1, которое проходит %2: %3 мм. "
+                              "Выберите сечение и нажмите «Принять»: его ширина и высота будут "
+                              "записаны в исходные данные и рассчитаны.")
+                       .arg(which, EveryCheck(" и "), SizeText(lightest));
     } else if (filter_.Admitted.empty() && thickness) {
         text = QStringLiteral("Стандартного сечения%1 нет. Выберите другую толщину доски.")
                        .arg(which);
     } else if (!thickness) {
-        text = QStringLiteral("Ни одно стандартное сечение не проходит по прочности и по "
-                              "прогибу. В списке все сечения и то, что они не проходят.");
+        text = QStringLiteral("Ни одно стандартное сечение не проходит %1. В списке все сечения "
+                              "и то, что они не проходят.")
+                       .arg(EveryCheck(" и "));
     } else {
-        text = QStringLiteral("Ни одно стандартное сечение%1 не проходит по прочности и по "
-                              "прогибу. В списке все такие сечения и то, что они не проходят.")
-                       .arg(which);
+        text = QStringLiteral("Ни одно стандартное сечение%1 не проходит %2. В списке все такие "
+                              "сечения и то, что они не проходят.")
+                       .arg(which, EveryCheck(" и "));
     }
     LabelSummary->setText(text);
     ListSections->setAccessibleDescription(text);
@@ -871,7 +881,8 @@ void TFSection::CBThicknessChange()
     ShowRows();
     CBFailing->setToolTip(filter_.LightestPassing
                                   ? QStringLiteral("Показать в списке и сечения, которые не "
-                                                   "проходят по прочности или по прогибу")
+                                                   "проходят ")
+                                          + EveryCheck(" или ")
                                   : QStringLiteral("Ни одно сечение не проходит, поэтому "
                                                    "показаны все"));
 

@@ -4,6 +4,7 @@
 #include "calc/Calculation.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,17 +33,43 @@ TDirect RunDirectly(TRafterInput input, char separator, TRangeQuantity quantity,
     }
 }
 
-TRangeLimit LimitOf(TDirect verdict)
+// How a range ends: what limits it and, when checks do, which of them.
+struct TEnd {
+    TRangeLimit Limit = TRangeLimit::Error;
+    TFailedChecks Failed;
+
+    friend bool operator==(const TEnd &, const TEnd &) = default;
+    friend void PrintTo(const TEnd &end, std::ostream *out)
+    {
+        *out << "limit " << static_cast<int>(end.Limit) << ", failed";
+        for (const TSectionCheckKind kind : kSectionChecks)
+            *out << ' ' << end.Failed.Has(kind);
+    }
+};
+
+TEnd EndOf(const TSafeRange &range)
+{
+    return { range.LimitedBy, range.Failed };
+}
+
+const TEnd kStrength{ TRangeLimit::FailedChecks, FailedChecksOf({ TSectionCheckKind::Strength }) };
+const TEnd kDeflection{ TRangeLimit::FailedChecks,
+                        FailedChecksOf({ TSectionCheckKind::Deflection }) };
+const TEnd kBoth{ TRangeLimit::FailedChecks,
+                  FailedChecksOf({ TSectionCheckKind::Strength, TSectionCheckKind::Deflection }) };
+const TEnd kError{ TRangeLimit::Error, {} };
+
+TEnd LimitOf(TDirect verdict)
 {
     switch (verdict) {
     case TDirect::Strength:
-        return TRangeLimit::Strength;
+        return kStrength;
     case TDirect::Deflection:
-        return TRangeLimit::Deflection;
+        return kDeflection;
     case TDirect::Both:
-        return TRangeLimit::Both;
+        return kBoth;
     default:
-        return TRangeLimit::Error;
+        return kError;
     }
 }
 
@@ -62,7 +89,7 @@ void ExpectMaximalRange(const TRafterInput &input, char separator, TRangeQuantit
     if (range.To == GridSize(quantity)) {
         EXPECT_EQ(range.LimitedBy, TRangeLimit::GridEnd);
     } else {
-        EXPECT_EQ(range.LimitedBy, LimitOf(RunDirectly(input, separator, quantity, range.To + 1)));
+        EXPECT_EQ(EndOf(range), LimitOf(RunDirectly(input, separator, quantity, range.To + 1)));
     }
 }
 
@@ -242,10 +269,10 @@ TEST(FindSafeRanges, DefaultInputIsSafeUpTo262CentimetresAndUpTo960MillimetresBy
         const TSafeRanges ranges = FindSafeRanges(input, separator);
         EXPECT_EQ(ranges.SpanA.From, 1);
         EXPECT_EQ(ranges.SpanA.To, 262);
-        EXPECT_EQ(ranges.SpanA.LimitedBy, TRangeLimit::Strength);
+        EXPECT_EQ(EndOf(ranges.SpanA), kStrength);
         EXPECT_EQ(ranges.RafterSpacing.From, 1);
         EXPECT_EQ(ranges.RafterSpacing.To, 96);
-        EXPECT_EQ(ranges.RafterSpacing.LimitedBy, TRangeLimit::Strength);
+        EXPECT_EQ(EndOf(ranges.RafterSpacing), kStrength);
 
         // At the upper end both checks pass; one step on, strength fails and deflection holds.
         EXPECT_EQ(RunDirectly(input, separator, TRangeQuantity::SpanA, 262), TDirect::Passes);
@@ -282,56 +309,38 @@ struct TChoiceRow {
     const char *TypedSpanA; // with ','
     int From;
     int To;
-    TRangeLimit LimitedBy;
+    TEnd LimitedBy;
 };
 
 // A long span B with a 150 × 200 section passes twice: while span A is short, and again once span
 // A is long enough to take over the deflection with its own, larger limit. A span B of -1 m makes
 // span A of 1 m a zero division (the spans cancel), which splits the grid in two.
 const TChoiceRow kChoiceRows[] = {
-    { "typed value fails: the lowest range",
-      "6",
-      { 150, 200 },
-      "3",
-      61,
-      175,
-      TRangeLimit::Deflection },
-    { "typed value passes: its own range",
-      "6",
-      { 150, 200 },
-      "5",
-      425,
-      539,
-      TRangeLimit::Strength },
+    { "typed value fails: the lowest range", "6", { 150, 200 }, "3", 61, 175, kDeflection },
+    { "typed value passes: its own range", "6", { 150, 200 }, "5", 425, 539, kStrength },
     { "typed value between grid values: rounded down",
       "6",
       { 150, 200 },
       "4,259",
       425,
       539,
-      TRangeLimit::Strength },
+      kStrength },
     { "typed value past the grid's first value of its range",
       "6",
       { 150, 200 },
       "5,39",
       425,
       539,
-      TRangeLimit::Strength },
-    { "an error at a grid value ends the range",
-      "-1",
-      { 50, 150 },
-      "0,5",
-      1,
-      99,
-      TRangeLimit::Error },
-    { "the range just above the error", "-1", { 50, 150 }, "1,5", 101, 171, TRangeLimit::Strength },
+      kStrength },
+    { "an error at a grid value ends the range", "-1", { 50, 150 }, "0,5", 1, 99, kError },
+    { "the range just above the error", "-1", { 50, 150 }, "1,5", 101, 171, kStrength },
     { "typed value passes but its grid value is the error: the lowest range",
       "-1",
       { 50, 150 },
       "1,005",
       1,
       99,
-      TRangeLimit::Error },
+      kError },
 };
 
 TEST(FindSafeRange, TheRangeHoldingAPassingTypedValueElseTheLowest)
@@ -345,7 +354,7 @@ TEST(FindSafeRange, TheRangeHoldingAPassingTypedValueElseTheLowest)
             const TSafeRange range = FindSafeRange(input, separator, TRangeQuantity::SpanA);
             EXPECT_EQ(range.From, row.From);
             EXPECT_EQ(range.To, row.To);
-            EXPECT_EQ(range.LimitedBy, row.LimitedBy);
+            EXPECT_EQ(EndOf(range), row.LimitedBy);
             ExpectMaximalRange(input, separator, TRangeQuantity::SpanA, range);
         }
     }
@@ -444,10 +453,10 @@ TEST(FindSafeRangeTable, EachRowIsItsSectionsOwnRangesInTheOrderGiven)
         const TSafeRanges alone = FindSafeRanges(WithSection(input, sections[i]), ',');
         EXPECT_EQ(table[i].Ranges.SpanA.From, alone.SpanA.From);
         EXPECT_EQ(table[i].Ranges.SpanA.To, alone.SpanA.To);
-        EXPECT_EQ(table[i].Ranges.SpanA.LimitedBy, alone.SpanA.LimitedBy);
+        EXPECT_EQ(EndOf(table[i].Ranges.SpanA), EndOf(alone.SpanA));
         EXPECT_EQ(table[i].Ranges.RafterSpacing.From, alone.RafterSpacing.From);
         EXPECT_EQ(table[i].Ranges.RafterSpacing.To, alone.RafterSpacing.To);
-        EXPECT_EQ(table[i].Ranges.RafterSpacing.LimitedBy, alone.RafterSpacing.LimitedBy);
+        EXPECT_EQ(EndOf(table[i].Ranges.RafterSpacing), EndOf(alone.RafterSpacing));
     }
     // The typed section's row is the typed input's ranges.
     EXPECT_EQ(table[0].Ranges.SpanA.To, 262);

@@ -127,6 +127,42 @@ TEST(CheckSection, BothVerdictsAreStrict)
     EXPECT_TRUE(below.DeflectionOk);
 }
 
+// Every verdict on a section walks the list of checks: each check's verdict is the report's own
+// member, a failing one is in the failed set, and the section passes when the set is empty.
+TEST(FailedChecks, WalkTheListAndAgreeWithTheReportsVerdicts)
+{
+    using enum TSectionCheckKind;
+    struct TCase {
+        const char *Name;
+        float Moment, DeflectionEI, SpanMm;
+        TFailedChecks Failed;
+    };
+    const TCase cases[] = {
+        { "both pass", 1000, -1, 2000, {} },
+        { "stress at the resistance", 1200, -1, 2000, FailedChecksOf({ Strength }) },
+        { "no allowable deflection", 1000, 0, 0, FailedChecksOf({ Deflection }) },
+        { "both fail", 1200, 0, 0, FailedChecksOf({ Strength, Deflection }) },
+    };
+    const TSectionCheck size = ReadSectionSize("150", "200");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TSectionCheck check = CheckSection(size, "2",
+                                                 Beam(c.Moment, c.DeflectionEI, c.SpanMm));
+        EXPECT_EQ(check.StrengthOk, !c.Failed.Has(Strength));
+        EXPECT_EQ(check.DeflectionOk, !c.Failed.Has(Deflection));
+        EXPECT_EQ(FailedChecks(check), c.Failed);
+        bool every = true;
+        for (const TSectionCheckKind kind : kSectionChecks) {
+            EXPECT_EQ(CheckPasses(check, kind), !c.Failed.Has(kind)) << static_cast<int>(kind);
+            every = every && CheckPasses(check, kind);
+        }
+        EXPECT_EQ(SectionPasses(check), every);
+        EXPECT_EQ(SectionPasses(check), c.Failed.Empty());
+    }
+    EXPECT_EQ(FailedChecksOf({ Strength, Deflection }).Count(), 2);
+    EXPECT_EQ(AllSectionChecks().Count(), static_cast<int>(kSectionChecks.size()));
+}
+
 TEST(CheckSection, DeflectionIgnoresTheSignOfTheCurve)
 {
     const TSectionCheck size = ReadSectionSize("150", "200");

@@ -96,8 +96,8 @@ void ExpectAgreesWithDirectRuns(const TSectionSelection &selection,
         ASSERT_TRUE(candidate.Completed);
         const TSectionCheck &expected = run.Outcome->Results.Check;
         const TSectionCheck &check = candidate.Results.Check;
-        EXPECT_EQ(candidate.StrengthOk, expected.StrengthOk);
-        EXPECT_EQ(candidate.DeflectionOk, expected.DeflectionOk);
+        EXPECT_EQ(!candidate.Failed.Has(TSectionCheckKind::Strength), expected.StrengthOk);
+        EXPECT_EQ(!candidate.Failed.Has(TSectionCheckKind::Deflection), expected.DeflectionOk);
         EXPECT_EQ(candidate.Passes, PassesBoth(run));
         EXPECT_EQ(check.Stress, expected.Stress);
         EXPECT_EQ(check.DesignResistance, expected.DesignResistance);
@@ -204,8 +204,7 @@ TEST(SelectSection, DefaultInputChoosesFortyByTwoHundred)
                 [](const auto &c) { return c.Size.WidthMm == 50 && c.Size.HeightMm == 150; });
         ASSERT_NE(worked, selection.Candidates.end());
         EXPECT_EQ(worked->AreaCm2, 75.0f);
-        EXPECT_FALSE(worked->StrengthOk);
-        EXPECT_TRUE(worked->DeflectionOk);
+        EXPECT_EQ(worked->Failed, FailedChecksOf({ TSectionCheckKind::Strength }));
         EXPECT_EQ(worked->Results.Check.Stress, 12.888229f);
         EXPECT_EQ(worked->Results.Beam.GoverningSpanLabel, "(пролет А)");
         // 12.888229 MPa of 10.4 and 14.406731 mm of 17.320508, both worked numbers given to
@@ -311,7 +310,7 @@ TEST(SelectSection, UnknownGradeLeavesTheStrengthShareEmpty)
     EXPECT_FALSE(selection.LightestPassing);
     for (const TSectionCandidate &candidate : selection.Candidates) {
         ASSERT_TRUE(candidate.Completed);
-        EXPECT_FALSE(candidate.StrengthOk);
+        EXPECT_TRUE(candidate.Failed.Has(TSectionCheckKind::Strength));
         EXPECT_FALSE(candidate.StrengthUtilisationPercent);
         EXPECT_FALSE(candidate.StrengthOverloadPercent);
         EXPECT_TRUE(candidate.DeflectionUtilisationPercent);
@@ -627,7 +626,8 @@ TEST(FilterByThickness, ListsAdmittedFailuresButNeverMakesOneTheLightest)
         TSectionCandidate c;
         c.Size = { b, h };
         c.Completed = completed;
-        c.StrengthOk = c.DeflectionOk = c.Passes = passes;
+        c.Failed = passes ? TFailedChecks{} : AllSectionChecks();
+        c.Passes = passes;
         return c;
     };
     TSectionSelection selection;

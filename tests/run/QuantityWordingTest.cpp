@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 
@@ -9,7 +10,7 @@ namespace {
 
 TEST(QuantityWords, EveryQuantityHasItsOwnRowAndACaption)
 {
-    for (int index = 0; index <= static_cast<int>(TQuantity::GoverningLengthMm); ++index) {
+    for (int index = 0; index <= static_cast<int>(TQuantity::Reserve); ++index) {
         const auto quantity = static_cast<TQuantity>(index);
         const TQuantityWords &words = QuantityWords(quantity);
         SCOPED_TRACE(words.Caption);
@@ -34,6 +35,39 @@ TEST(CaptionWithSymbol, WritesTheSymbolAfterTheCaption)
     EXPECT_EQ(CaptionWithSymbol(TQuantity::SectionModulus), "Момент сопротивления W");
     EXPECT_EQ(CaptionWithSymbol(TQuantity::Section), "Сечение ноги b × h");
     EXPECT_EQ(CaptionWithSymbol(TQuantity::Stress), "Напряжение над средней опорой σ");
+}
+
+// Each check of the section has its words, and its key names it alone: no other check's, and
+// none of the words morvalet-check gives a range ended by something else.
+TEST(SectionCheckWords, EveryCheckHasItsWordsAndItsOwnKey)
+{
+    std::set<std::string> keys{ "none", "error", "no-range", "not-applicable", "both" };
+    std::set<std::string> names;
+    for (const TSectionCheckKind kind : kSectionChecks) {
+        const TSectionCheckWords &words = SectionCheckWords(kind);
+        SCOPED_TRACE(words.Key);
+        EXPECT_EQ(words.Kind, kind);
+        for (const char *text : { words.Name, words.Key, words.PassesBy, words.Fails })
+            EXPECT_STRNE(text, "");
+        EXPECT_TRUE(keys.insert(words.Key).second);
+        EXPECT_TRUE(names.insert(words.Name).second);
+        EXPECT_FALSE(words.TableRows.empty());
+        for (const TSectionTableRow &row : words.TableRows)
+            EXPECT_NE(row.Caption(), "");
+    }
+}
+
+TEST(JoinedCheckWords, ListsTheChecksInTheirOrderWithTheLastJoinBeforeTheLast)
+{
+    using enum TSectionCheckKind;
+    const auto names = [](TFailedChecks checks) {
+        return JoinedCheckWords(checks, &TSectionCheckWords::Name, ", ", " и ");
+    };
+    EXPECT_EQ(names({}), "");
+    EXPECT_EQ(names(FailedChecksOf({ Deflection })), "прогиб");
+    EXPECT_EQ(names(FailedChecksOf({ Deflection, Strength })), "прочность и прогиб");
+    EXPECT_EQ(JoinedCheckWords(AllSectionChecks(), &TSectionCheckWords::PassesBy, ", ", " или "),
+              "по прочности или по прогибу");
 }
 
 } // namespace

@@ -22,29 +22,34 @@ std::string WithSeparator(std::string text, char separator)
     return text;
 }
 
-// The words the user reads and the key morvalet-check's JSON gives, from one row per limit.
-TEST(RangeLimitNames, NameEachLimitInRussianAndByItsKey)
+// The words the user reads and the key morvalet-check's JSON gives, for what ends a range.
+TEST(RangeLimitWords, NameEachLimitInRussianAndByItsKey)
 {
+    using enum TSectionCheckKind;
     struct TCase {
         TRangeLimit Limit;
+        TFailedChecks Failed;
         const char *Words, *Key;
     };
     const TCase cases[] = {
-        { TRangeLimit::Strength, "прочность", "strength" },
-        { TRangeLimit::Deflection, "прогиб", "deflection" },
-        { TRangeLimit::Both, "прочность и прогиб", "both" },
-        { TRangeLimit::Error, "ошибка расчета", "error" },
-        { TRangeLimit::GridEnd, "конец сетки", "none" },
-        { TRangeLimit::NoRange, "нет", "no-range" },
-        { TRangeLimit::NotApplicable, "не применяется", "not-applicable" },
-        // A value no range carries reads as an error rather than as nothing.
-        { static_cast<TRangeLimit>(99), "ошибка расчета", "error" },
+        { TRangeLimit::FailedChecks, FailedChecksOf({ Strength }), "прочность", "strength" },
+        { TRangeLimit::FailedChecks, FailedChecksOf({ Deflection }), "прогиб", "deflection" },
+        { TRangeLimit::FailedChecks, FailedChecksOf({ Deflection, Strength }), "прочность и прогиб",
+          "both" },
+        { TRangeLimit::Error, {}, "ошибка расчета", "error" },
+        { TRangeLimit::GridEnd, {}, "конец сетки", "none" },
+        { TRangeLimit::NoRange, {}, "нет", "no-range" },
+        { TRangeLimit::NotApplicable, {}, "не применяется", "not-applicable" },
+        // A value no range carries, and failed checks naming none, read as an error rather
+        // than as nothing.
+        { static_cast<TRangeLimit>(99), {}, "ошибка расчета", "error" },
+        { TRangeLimit::FailedChecks, {}, "ошибка расчета", "error" },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Key);
-        EXPECT_EQ(RangeLimitWords(c.Limit), c.Words);
-        EXPECT_STREQ(RangeLimitNames(c.Limit).Words, c.Words);
-        EXPECT_STREQ(RangeLimitNames(c.Limit).Key, c.Key);
+        const TSafeRange range{ 1, 2, c.Limit, c.Failed };
+        EXPECT_EQ(RangeLimitWords(range), c.Words);
+        EXPECT_EQ(RangeLimitKey(range), c.Key);
     }
 }
 
@@ -68,11 +73,11 @@ TEST(SafeRangeText, ReadsUpToFromTheGridsStartAndFromToElsewhere)
         const char *Text; // with ','
     };
     const TRow rows[] = {
-        { { 1, 262, TRangeLimit::Strength }, TRangeQuantity::SpanA, "до 2,62" },
-        { { 5, 235, TRangeLimit::Strength }, TRangeQuantity::SpanA, "0,05…2,35" },
+        { { 1, 262, TRangeLimit::FailedChecks }, TRangeQuantity::SpanA, "до 2,62" },
+        { { 5, 235, TRangeLimit::FailedChecks }, TRangeQuantity::SpanA, "0,05…2,35" },
         { { 1, 3000, TRangeLimit::GridEnd }, TRangeQuantity::SpanA, "до 30,00" },
         { { 100, 100, TRangeLimit::Error }, TRangeQuantity::SpanA, "1,00…1,00" },
-        { { 1, 96, TRangeLimit::Strength }, TRangeQuantity::RafterSpacing, "до 960" },
+        { { 1, 96, TRangeLimit::FailedChecks }, TRangeQuantity::RafterSpacing, "до 960" },
         { { 3, 500, TRangeLimit::GridEnd }, TRangeQuantity::RafterSpacing, "30…5000" },
         { { 0, 0, TRangeLimit::NoRange }, TRangeQuantity::SpanA, "нет" },
         { { 0, 0, TRangeLimit::NotApplicable }, TRangeQuantity::RafterSpacing, "не применяется" },
@@ -100,7 +105,8 @@ TEST(MakeRunRecord, HoldsTheSafeRangesExactlyWhenAskedFor)
                                            TRecordRanges::Computed);
     EXPECT_FALSE(rangesOnly.Diagrams);
     ASSERT_TRUE(rangesOnly.SafeRanges);
-    EXPECT_EQ(rangesOnly.SafeRanges->SpanA.LimitedBy, TRangeLimit::Strength);
+    EXPECT_EQ(rangesOnly.SafeRanges->SpanA.LimitedBy, TRangeLimit::FailedChecks);
+    EXPECT_EQ(rangesOnly.SafeRanges->SpanA.Failed, FailedChecksOf({ TSectionCheckKind::Strength }));
 }
 
 std::vector<std::vector<std::string>> LastRows(const TDocumentTable &table, std::size_t count)

@@ -312,7 +312,7 @@ TExpectedRangeCells ExpectedRangeCells(const TRafterInput &input, char separator
         return name.left(1).toUpper() + name.mid(1) + ' '
                 + QString::fromStdString(SafeRangeText(range, quantity, separator)) + ' '
                 + QString::fromUtf8(unit) + "; дальше — "
-                + QString::fromStdString(RangeLimitWords(range.LimitedBy));
+                + QString::fromStdString(RangeLimitWords(range));
     };
     return { QString::fromStdString(SafeRangeText(ranges.SpanA, TRangeQuantity::SpanA, separator)),
              QString::fromStdString(
@@ -882,7 +882,7 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     noShare.HeightToWidth = 1.875f;
     noShare.Completed = true;
     noShare.DeflectionUtilisationPercent = Extended(12.34);
-    noShare.DeflectionOk = true;
+    noShare.Failed = FailedChecksOf({ TSectionCheckKind::Strength });
     noShare.Results.Beam.GoverningSpan = TBeamSpan::A;
     // Failing strength with no overload in numbers (no capacity was formed): a dash.
 
@@ -898,7 +898,8 @@ void TestUSection::failedRunIsListedWithItsErrorAndCannotBeChosen()
     passing.AreaCm2 = 121;
     passing.HeightToWidth = 6.25f;
     passing.Completed = true;
-    passing.StrengthOk = passing.DeflectionOk = passing.Passes = true;
+    passing.Failed = {};
+    passing.Passes = true;
     passing.StrengthUtilisationPercent = Extended(42.44);
     passing.Results.Check.StrengthOk = passing.Results.Check.DeflectionOk = true;
     passing.Results.Check.Reserve = 1.3567f;
@@ -1485,7 +1486,7 @@ void TestUSection::givenLoadsLeaveTheSpacingOut()
                      "применяется.")
                      .arg(QString::fromStdString(
                                   SafeRangeText(typed.SpanA, TRangeQuantity::SpanA, ',')),
-                          QString::fromStdString(RangeLimitWords(typed.SpanA.LimitedBy))));
+                          QString::fromStdString(RangeLimitWords(typed.SpanA))));
     for (int index = 0; index < window.ListSections->topLevelItemCount(); ++index) {
         const QTreeWidgetItem *item = window.ListSections->topLevelItem(index);
         QCOMPARE(item->text(TFSection::colSafeSpacing), "не применяется");
