@@ -291,7 +291,7 @@ bool TStagedCalculation::RunStagesNotReading(TInputField field)
     return true;
 }
 
-bool TStagedCalculation::BothChecksPass()
+bool TStagedCalculation::ChecksPass()
 {
     if (!done_[static_cast<int>(TCalcStage::Check)]) {
         if (!RunThrough(TCalcStage::Size))

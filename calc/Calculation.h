@@ -66,10 +66,10 @@ public:
     // converts). Returns false as RunThrough does.
     bool RunStagesNotReading(TInputField field);
 
-    // Whether both checks pass, running the stages still to be run; a strength verdict that
-    // fails, known once the strength stage and the size are, ends it before the deflection
-    // stages, most of a run's cost, and the check stay to be run.
-    bool BothChecksPass();
+    // Whether every check of the section passes (SectionPasses), running the stages still to be
+    // run; a strength verdict that fails, known once the strength stage and the size are, ends it
+    // before the deflection stages, most of a run's cost, and the check stay to be run.
+    bool ChecksPass();
 
     // Converts text in place of field's number as the read stage does (a text the mode does not
     // read leaves the number as it is), and marks the stages that read the number, directly or

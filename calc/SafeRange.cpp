@@ -177,7 +177,7 @@ bool TGridCalculation::Passes(int index)
         SetValue(index);
         // Where the strength verdict fails, or its values cannot be formed (the full run would
         // then fail there or earlier), the run does not pass.
-        return stages_.BothChecksPass();
+        return stages_.ChecksPass();
     } catch (const ECalcError &) {
         return false;
     }

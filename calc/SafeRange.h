@@ -77,7 +77,7 @@ struct TSafeRange {
     int From = 0;
     int To = 0;
     TRangeLimit LimitedBy = TRangeLimit::NoRange;
-    TFailedChecks Failed; // when LimitedBy is FailedChecks: those the next grid value fails
+    TFailedChecks Failed = {}; // when LimitedBy is FailedChecks: those the next grid value fails
 };
 
 // Whether range holds grid values (it is not NoRange or NotApplicable).

@@ -48,8 +48,8 @@ struct TSectionCandidate {
     std::string FailureMessage; // as the error carries it; WithFinalPoint gives the shown text
     TErrorCause FailureCause;   // the step that failed and the inputs that made it fail
 
-    TFailedChecks Failed; // the checks of the report that the section fails
-    bool Passes = false;  // Completed, and Failed empty
+    TFailedChecks Failed = {}; // the checks of the report that the section fails
+    bool Passes = false;       // Completed, and Failed empty
 
     // How much of each limit the section uses, in per cent: Stress / DesignResistance × 100 and
     // DeflectionMm / AllowableDeflectionMm × 100, each formed in Extended in that order and never

@@ -274,7 +274,7 @@ TEST(StagedCalculation, AFailingStrengthVerdictSkipsTheDeflection)
         SCOPED_TRACE(c.Name);
         TCalculationResults results;
         TStagedCalculation staged(c.Input, ',', results);
-        EXPECT_FALSE(staged.BothChecksPass());
+        EXPECT_FALSE(staged.ChecksPass());
         EXPECT_NE(staged.Strength().DesignSupportMoment, 0);
         EXPECT_EQ(results.Beam.GoverningSpan != TBeamSpan::None, c.DeflectionRun);
         ASSERT_TRUE(staged.RunThrough(TCalcStage::Check));
@@ -290,7 +290,7 @@ TEST(StagedCalculation, AMissingTextStopsAtTheReadStage)
     TCalculationResults results;
     TStagedCalculation staged(input, ',', results);
     EXPECT_FALSE(staged.RunThrough(TCalcStage::Check));
-    EXPECT_FALSE(staged.BothChecksPass());
+    EXPECT_FALSE(staged.ChecksPass());
     const TCalculationOutcome whole = RunCalculation(input, ',');
     ASSERT_TRUE(staged.Missing());
     EXPECT_EQ(staged.Missing()->Field, whole.FocusField);
