@@ -11,8 +11,6 @@ namespace {
 
 // x = L·i/64 is L scaled by a power of two: one rounding, and the last point is L itself.
 constexpr int kParts = 64;
-// The governing span's length in mm and its limit are taken as the analysis and the check take
-// them, so that the governing span's limit is the report's number to the last bit.
 
 // One span as the diagrams see it: its curve from the analysis and where it lies on the rafter.
 struct TSpanFrame {
@@ -183,6 +181,8 @@ TSpanDiagram DiagramOf(const TSpanFrame &span, const TBeamResult &beam, const TS
     diagram.OuterShear = StoreSingle(span.SpanB ? -outer : outer);
     diagram.MiddleShear = StoreSingle(span.SpanB ? -middle : middle);
 
+    // The length in mm and its limit as the analysis and the check take them, so that the
+    // governing span's limit is the report's number to the last bit.
     const float spanMm = StoreSingle(kMillimetresPerMetre * l);
     diagram.AllowableDeflectionMm = kDeflectionLimit * spanMm;
     diagram.DeflectionOk = diagram.AllowableDeflectionMm > diagram.DeflectionExtreme.Magnitude;

@@ -22,7 +22,7 @@ inline constexpr float kSnowBandFrom = 20; // degrees, included
 inline constexpr float kSnowBandTo = 30;   // degrees, included
 inline constexpr float kSnowBandFactor = 1.25f;
 
-// The degree-to-radian factor of the slope's cosine: 3.141592 as a double, not pi, over 180.
+// The slope's degree-to-radian factor and the degrees it is divided by (see SlopeCosine).
 inline constexpr Extended kAngleFactor = static_cast<Extended>(3.141592);
 inline constexpr int kDegreesPerHalfTurn = 180;
 

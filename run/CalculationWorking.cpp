@@ -154,14 +154,12 @@ public:
                 || decimals > static_cast<std::size_t>(ShortestDecimals(value)) + kKeptTypedZeros;
         if (!plain || padded || static_cast<float>(WorkedValue(text, separator)) != value)
             return Typed(symbol, value);
-        return values_.Written(digitsFrom == 1 ? kMinusSign + text.substr(1) : text, symbol);
+        return values_.Written(TypedText(text), symbol);
     }
     // A constant of the calculation, written as the shortest text of its double.
     int Constant(Extended value, const std::string &symbol = {})
     {
-        return values_.Written(WorkedNumber(value, ShortestDecimals(static_cast<double>(value)),
-                                            values_.Separator()),
-                               symbol);
+        return values_.Written(ConstantText(value, values_.Separator()), symbol);
     }
 
     void Section(std::string title) { sections_.push_back({ std::move(title), {} }); }
@@ -694,6 +692,13 @@ private:
         ids_.Quantities[quantity] = id;
         return id;
     }
+    // The same for a value the check keeps unrounded.
+    int ExtendedQuantity(TQuantity quantity, Extended value, int decimals)
+    {
+        const int id = plan_.StoredExtended(Symbol(quantity), value, decimals);
+        ids_.Quantities[quantity] = id;
+        return id;
+    }
 
     TTerm Q(TQuantity quantity) const { return Value(ids_.Id(quantity)); }
 
@@ -891,7 +896,6 @@ private:
 
     void Strength()
     {
-        const TBeamResult &beam = record_.Results.Beam;
         const TSectionCheck &check = record_.Results.Check;
         const char separator = record_.DecimalSeparator;
         using enum TQuantity;
@@ -943,13 +947,11 @@ private:
         plan_.Verdict("Проверка прочности", ids_.Id(Stress), ids_.Id(DesignResistance),
                       check.StrengthOk,
                       check.StrengthOk ? "прочность обеспечена" : "прочность не обеспечена");
-        const int capacity = plan_.StoredExtended(Symbol(BearingCapacity), check.BearingCapacity,
-                                                  kReportDigits);
-        ids_.Quantities[BearingCapacity] = capacity;
+        const int capacity = ExtendedQuantity(BearingCapacity, check.BearingCapacity,
+                                              kReportDigits);
         plan_.Computed(Caption(BearingCapacity, " над средней опорой"), Symbol(BearingCapacity),
                        Q(DesignResistance) * Q(SectionModulus) / perMoment, capacity,
                        Unit(BearingCapacity));
-        (void)beam;
     }
 
     void Deflection()
@@ -1003,9 +1005,8 @@ private:
         ids_.Quantities[GoverningLengthMm] = lengthMm;
         plan_.Conversion(Caption(length, " в мм"), Symbol(length), ids_.Id(length), Unit(length),
                          l * constant(kMillimetresPerMetre), lengthMm, Unit(GoverningLengthMm));
-        const int allowable = plan_.StoredExtended(Symbol(AllowableDeflection),
-                                                   check.AllowableDeflectionMm, kReportDigits);
-        ids_.Quantities[AllowableDeflection] = allowable;
+        const int allowable = ExtendedQuantity(AllowableDeflection, check.AllowableDeflectionMm,
+                                               kReportDigits);
         plan_.Computed(Caption(AllowableDeflection, " (" + Symbol(length) + " в мм)"),
                        Symbol(AllowableDeflection),
                        Value(lengthMm) / constant(kDeflectionLimitDivisor), allowable,

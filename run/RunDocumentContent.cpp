@@ -52,6 +52,9 @@ public:
         return WorkedNumber(value, digits, separator_);
     }
 
+    // A constant of the calculation, as the working writes it.
+    std::string Constant(Extended value) const { return ConstantText(value, separator_); }
+
     std::string operator()(TQuantity quantity, Extended value, int digits) const
     {
         const auto found = decimals_.find(quantity);
@@ -62,14 +65,6 @@ private:
     char separator_;
     std::map<TQuantity, int> decimals_;
 };
-
-// A typed text as the table shows it: a leading hyphen-minus of a number as the minus sign.
-std::string TypedText(std::string text)
-{
-    if (text.size() > 1 && text.front() == '-')
-        text.replace(0, 1, kMinusSign);
-    return text;
-}
 
 TDocumentTable InputsTable(const TRafterInput &input)
 {
@@ -113,7 +108,7 @@ TDocumentTable LoadsTable(const TRafterInput &input, const TLoadSet &loads, cons
     const std::string unit = Unit(DesignLoad);
     // The dead loads' factor is the calculation's own, as the working writes it; the snow's is
     // the text the run read.
-    const std::string dead = number(kDeadLoadFactor, ShortestDecimals(double(kDeadLoadFactor)));
+    const std::string dead = number.Constant(kDeadLoadFactor);
     const std::string snow = TypedText(ShownText(FieldText(input, ifSnowFactor)));
     return { "Нагрузки на стропильную ногу, на 1 м горизонтальной проекции",
              { "Нагрузка", "Нормативная, " + unit, "γf", "Расчетная, " + unit },
@@ -295,9 +290,7 @@ constexpr const char *kApproximateStepsNote
 // it: the shortest text of its double.
 std::vector<std::string> Assumptions(const TNumbers &number)
 {
-    const auto constant = [&number](Extended value) {
-        return number(value, ShortestDecimals(static_cast<double>(value)));
-    };
+    const auto constant = [&number](Extended value) { return number.Constant(value); };
     const auto degrees = [&number](float value) { return number(value, 0) + "°"; };
     return {
         "Древесина: сопротивление изгибу по сорту и размерам сечения, kmod = "

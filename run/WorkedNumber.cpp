@@ -105,3 +105,15 @@ int ShortestDecimals(double value)
 {
     return ShortestDecimalsOf(value);
 }
+
+std::string ConstantText(Extended value, char decimalSeparator)
+{
+    return WorkedNumber(value, ShortestDecimals(static_cast<double>(value)), decimalSeparator);
+}
+
+std::string TypedText(std::string text)
+{
+    if (text.size() > 1 && text.front() == '-')
+        text.replace(0, 1, kMinusSign);
+    return text;
+}

@@ -19,6 +19,13 @@ inline constexpr const char *kMinusSign = "−";
 // sign when nothing significant is left.
 std::string WorkedNumber(Extended value, int decimals, char decimalSeparator);
 
+// A constant of the calculation as every view of the document writes it: the shortest text of its
+// double, 0.8 as "0,8".
+std::string ConstantText(Extended value, char decimalSeparator);
+
+// A typed text as the document shows it: a leading hyphen-minus of a number as the minus sign.
+std::string TypedText(std::string text);
+
 // The value a WorkedNumber text stands for, exactly as far as an Extended holds it.
 Extended WorkedValue(const std::string &text, char decimalSeparator);
 
