@@ -127,9 +127,9 @@ public:
     // With no painter nothing is painted and no page is added to device; the layout is measured on
     // device all the same, so that both passes break the same pages.
     TDocumentPainter(QPainter *painter, QPagedPaintDevice &device, const TRunRecord &record,
-                     const TRunDocumentContent &content, char separator, int pageCount)
-        : device_(device), record_(record), content_(content), separator_(separator),
-          pageCount_(pageCount), flow_(painter, kPageBottom, [this, painter] {
+                     const TRunDocumentContent &content, int pageCount)
+        : device_(device), record_(record), content_(content), pageCount_(pageCount),
+          flow_(painter, kPageBottom, [this, painter] {
               EndPage();
               if (painter)
                   device_.newPage();
@@ -466,7 +466,7 @@ private:
         scheme.LengthB = beam.LengthB;
         scheme.SlopeDeg = record_.Results.Parameters.SlopeDeg;
         scheme.SpanCaptions = { Text(content_.SchemeSpans[0]), Text(content_.SchemeSpans[1]) };
-        scheme.AngleCaption = Text(SlopeAngleText(scheme.SlopeDeg, separator_));
+        scheme.AngleCaption = Text(content_.SchemeAngle);
         return scheme;
     }
 
@@ -677,7 +677,6 @@ private:
     QPagedPaintDevice &device_;
     const TRunRecord &record_;
     const TRunDocumentContent &content_;
-    char separator_;
     int pageCount_;
     TPageFlow flow_;
 };
@@ -731,9 +730,8 @@ QString PaintRunDocument(QPagedPaintDevice &device, const TRunRecord &record,
     const qreal scale = std::min(device.width() / kContentWidth, device.height() / kContentHeight);
     painter.scale(scale, scale);
     // The first pass only lays the pages out, to count them for the footers.
-    const int pages = TDocumentPainter(nullptr, device, record, content, record.DecimalSeparator, 0)
-                              .Paint();
-    TDocumentPainter(&painter, device, record, content, record.DecimalSeparator, pages).Paint();
+    const int pages = TDocumentPainter(nullptr, device, record, content, 0).Paint();
+    TDocumentPainter(&painter, device, record, content, pages).Paint();
     return painter.end() ? QString() : kNotDrawn;
 }
 

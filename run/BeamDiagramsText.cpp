@@ -9,27 +9,24 @@
 #include <algorithm>
 #include <cmath>
 
+std::string TDiagramNumbers::Number(TQuantity quantity, Extended value, int digits) const
+{
+    if (!WorkingDecimals)
+        return ShownNumber(value, digits, Separator);
+    const auto found = WorkingDecimals->find(quantity);
+    return WorkedNumber(value, found == WorkingDecimals->end() ? digits : found->second, Separator);
+}
+
 namespace {
 
 // The report's decimals; lengths get a second one, as a drawing gives centimetres.
 constexpr int kDigits = 1;
 constexpr int kLengthDigits = 2;
 
-// A number with its quantity's unit after a blank.
-std::string WithUnit(Extended value, int digits, TQuantity quantity, char separator)
-{
-    return ShownNumber(value, digits, separator) + " " + QuantityWords(quantity).Unit;
-}
-
-// The same as numbers write it: the report's digits, or the document's for the quantity.
+// A number as numbers write it, with its quantity's unit after a blank.
 std::string WithUnit(Extended value, int digits, TQuantity quantity, const TDiagramNumbers &numbers)
 {
-    if (!numbers.WorkingDecimals)
-        return WithUnit(value, digits, quantity, numbers.Separator);
-    const auto found = numbers.WorkingDecimals->find(quantity);
-    return WorkedNumber(value, found == numbers.WorkingDecimals->end() ? digits : found->second,
-                        numbers.Separator)
-            + " " + QuantityWords(quantity).Unit;
+    return numbers.Number(quantity, value, digits) + " " + QuantityWords(quantity).Unit;
 }
 
 // "L/200": how the pictures and the lines name a span's allowable deflection.
@@ -168,15 +165,9 @@ std::string LengthText(Extended metres, const TDiagramNumbers &numbers)
 
 std::string SpanAlongSlopeText(int span, Extended metres, const TDiagramNumbers &numbers)
 {
-    return SpanAlongSlopeText(span,
-                              WithUnit(metres, kLengthDigits,
-                                       span == 0 ? TQuantity::LengthA : TQuantity::LengthB,
-                                       numbers));
-}
-
-std::string SpanAlongSlopeText(int span, const std::string &length)
-{
-    return std::string(kSpanNames[span]) + ": " + length + " по скату";
+    const TQuantity length = span == 0 ? TQuantity::LengthA : TQuantity::LengthB;
+    return std::string(kSpanNames[span]) + ": " + WithUnit(metres, kLengthDigits, length, numbers)
+            + " по скату";
 }
 
 std::string SlopeAngleText(float degrees, char decimalSeparator)
@@ -186,13 +177,7 @@ std::string SlopeAngleText(float degrees, char decimalSeparator)
     for (Extended tens = 10; std::fabs(Extended(degrees)) >= tens && whole < kShownPrecision;
          tens *= 10)
         ++whole;
-    const int most = std::min(6, kShownPrecision - whole);
-    int digits = 0;
-    Extended scale = 1;
-    while (digits < most && float(std::round(Extended(degrees) * scale) / scale) != degrees) {
-        ++digits;
-        scale *= 10;
-    }
+    const int digits = std::min(ShortestDecimals(degrees), std::min(6, kShownPrecision - whole));
     return "α = " + ShownNumber(degrees, digits, decimalSeparator) + "°";
 }
 

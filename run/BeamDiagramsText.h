@@ -27,6 +27,10 @@ struct TDiagramNumbers {
         : Separator(separator), WorkingDecimals(std::move(workingDecimals))
     { }
 
+    // value of quantity without its unit: with `digits` decimals in the report's format, or in the
+    // document's plain digits with the working's decimals for a quantity the working shows.
+    std::string Number(TQuantity quantity, Extended value, int digits) const;
+
     char Separator;
     std::optional<std::map<TQuantity, int>> WorkingDecimals; // the document's
 };
@@ -46,8 +50,6 @@ std::string LengthText(Extended metres, const TDiagramNumbers &numbers);
 // "Пролет А: 3,46 м по скату": a span's caption with its length along the slope, as the pictures
 // label it; span 0 is span A, 1 span B.
 std::string SpanAlongSlopeText(int span, Extended metres, const TDiagramNumbers &numbers);
-// The same caption around a length already written with its unit, as a table shows it.
-std::string SpanAlongSlopeText(int span, const std::string &length);
 
 // "α = 30°", "α = 22,5°": the slope's angle as a picture marks it, with the fewest decimals that
 // give back the stored angle (at most six, and within the shown precision of seven digits), so

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -39,31 +38,29 @@ std::string Unit(TQuantity quantity)
 }
 
 // The document's numbers: a quantity the working shows with the decimals the working settled on,
-// so that a table and a step read alike; any other with its table's decimals.
+// so that a table, a step and a picture read alike; any other with its table's decimals.
 class TNumbers
 {
 public:
-    TNumbers(char separator, std::map<TQuantity, int> decimals)
-        : separator_(separator), decimals_(std::move(decimals))
-    { }
+    explicit TNumbers(TDiagramNumbers numbers) : numbers_(std::move(numbers)) { }
 
     std::string operator()(Extended value, int digits) const
     {
-        return WorkedNumber(value, digits, separator_);
+        return WorkedNumber(value, digits, numbers_.Separator);
     }
 
     // A constant of the calculation, as the working writes it.
-    std::string Constant(Extended value) const { return ConstantText(value, separator_); }
+    std::string Constant(Extended value) const { return ConstantText(value, numbers_.Separator); }
 
     std::string operator()(TQuantity quantity, Extended value, int digits) const
     {
-        const auto found = decimals_.find(quantity);
-        return WorkedNumber(value, found == decimals_.end() ? digits : found->second, separator_);
+        return numbers_.Number(quantity, value, digits);
     }
 
+    const TDiagramNumbers &Diagrams() const { return numbers_; }
+
 private:
-    char separator_;
-    std::map<TQuantity, int> decimals_;
+    TDiagramNumbers numbers_;
 };
 
 TDocumentTable InputsTable(const TRafterInput &input)
@@ -393,8 +390,8 @@ TDocumentTable BillTable(const TBillOutcome &outcome, char separator)
 
 TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::string &moment)
 {
-    const TCalculationWorking working = WorkCalculation(record);
-    const TNumbers number(record.DecimalSeparator, working.Decimals);
+    TCalculationWorking working = WorkCalculation(record);
+    const TNumbers number(TDiagramNumbers(record.DecimalSeparator, std::move(working.Decimals)));
     const TCalculationResults &results = record.Results;
 
     TRunDocumentContent content;
@@ -412,13 +409,11 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     content.Loads = LoadsTable(record.Input, results.Loads, number);
     content.Snow = SnowTable(record.Input, results.Loads, number);
     content.Beam = BeamTable(results.Beam, results.Check, number);
-    for (const auto &[span, quantity, length] :
-         { std::tuple{ 0, TQuantity::LengthA, results.Beam.LengthA },
-           std::tuple{ 1, TQuantity::LengthB, results.Beam.LengthB } })
-        content.SchemeSpans[span] = SpanAlongSlopeText(
-                span, number(quantity, length, kLengthDigits) + " " + Unit(quantity));
+    content.DiagramNumbers = number.Diagrams();
+    content.SchemeSpans = { SpanAlongSlopeText(0, results.Beam.LengthA, content.DiagramNumbers),
+                            SpanAlongSlopeText(1, results.Beam.LengthB, content.DiagramNumbers) };
+    content.SchemeAngle = SlopeAngleText(results.Parameters.SlopeDeg, record.DecimalSeparator);
     content.Diagrams = record.Diagrams;
-    content.DiagramNumbers = TDiagramNumbers(record.DecimalSeparator, working.Decimals);
     content.DiagramsFailure = record.DiagramsFailure;
     content.Reactions = ReactionsTable(content.Diagrams, number);
     content.VerticalLoads = VerticalLoadsTable(content.Diagrams, number);
@@ -434,7 +429,7 @@ TRunDocumentContent ComposeRunDocument(const TRunRecord &record, const std::stri
     if (record.Bill)
         content.Bill = BillTable(*record.Bill, record.DecimalSeparator);
     content.WorkingTitle = "Ход расчета";
-    content.Working = working.Sections;
+    content.Working = std::move(working.Sections);
     content.AssumptionsTitle = "Допущения и границы расчета";
     content.Assumptions = Assumptions(number);
     const auto approximate = [](const TWorkingSection &section) {

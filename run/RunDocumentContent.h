@@ -66,6 +66,7 @@ struct TRunDocumentContent {
     TDocumentTable Beam;   // lengths, perpendicular loads, moments, governing span
     // The scheme's span captions, "Пролет А: 3,4641 м по скату", with the beam table's digits.
     std::array<std::string, 2> SchemeSpans;
+    std::string SchemeAngle;      // "α = 30°"
     TDocumentTable Reactions;     // across the rafter's axis, design and normative, per support;
                                   // no rows without diagrams, as the two tables below
     TDocumentTable VerticalLoads; // design and normative, per support and in all, with its note

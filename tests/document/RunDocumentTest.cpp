@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 
 // The document of a completed run: first its content as texts, then the PDF it becomes, read back
 // with poppler's tools as a reader's PDF viewer would.
@@ -451,8 +450,6 @@ void TestRunDocument::loadsPerComponentOrTheTwoGivenLoads()
 {
     const TRunRecord source = SourceOf(DefaultInput());
     const TRunDocumentContent content = ComposeRunDocument(source, kMoment);
-    const TLoadSet &loads = source.Results.Loads;
-    (void)loads;
     // Each component with its load factor γf between its two loads: 1,1 for the dead loads, the
     // snow's as typed; the total has none. A load the working's sums need to the thousandth is
     // written so here too.
@@ -808,13 +805,11 @@ void TestRunDocument::theWorkingShowsEachStepWithItsNumbers_data()
     QTest::newRow("huge values") << huge << ',' << QStringList{};
     // The first roofs the working's recompute draws, each step read back from the page: the
     // strings it recomputes are the page's text. "random 0" has a step that reads "≈".
-    std::mt19937 random(20261218);
-    for (int i = 0; i < 24; ++i) {
-        const char separator = i % 2 == 0 ? ',' : '.';
-        TRafterInput roof = RandomInput(random, separator);
-        if (RunCalculation(roof, separator).Completed)
-            QTest::addRow("random %d", i)
-                    << roof << separator
+    const std::vector<TRandomRoof> roofs = RandomRoofs(24);
+    for (std::size_t i = 0; i < roofs.size(); ++i) {
+        if (RunCalculation(roofs[i].Input, roofs[i].Separator).Completed)
+            QTest::addRow("random %zu", i)
+                    << roofs[i].Input << roofs[i].Separator
                     << (i == 0 ? QStringList{ "≈ −3554 кг·м³", "Знак «≈» в ходе расчета" }
                                : QStringList{});
     }

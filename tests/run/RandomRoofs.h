@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <vector>
 
 // Roofs drawn at random for the tests that read whole documents: the working recomputed step by
 // step, and the same working read back from the PDF's text.
@@ -64,4 +65,23 @@ inline TRafterInput RandomInput(std::mt19937 &random, char separator)
     input.TextGivenDesign = Decimal(uniform(150.0, 900.0), 1, separator);
     input.TextGivenNormative = Decimal(uniform(100.0, 600.0), 1, separator);
     return input;
+}
+
+// A drawn roof and the separator it is written with.
+struct TRandomRoof {
+    TRafterInput Input;
+    char Separator;
+};
+
+// The first `count` roofs of the one sequence every such test draws, by turns with ',' and '.':
+// the same roofs wherever they are read.
+inline std::vector<TRandomRoof> RandomRoofs(int count)
+{
+    std::mt19937 random(20261218);
+    std::vector<TRandomRoof> roofs;
+    for (int i = 0; i < count; ++i) {
+        const char separator = i % 2 == 0 ? ',' : '.';
+        roofs.push_back({ RandomInput(random, separator), separator });
+    }
+    return roofs;
 }

@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -261,7 +260,7 @@ TExact Exact(const TNode &node, const TExact &x)
     }
     case TNode::Cos: {
         const long double cosine = std::cos(operand(0).Approximate());
-        // To 24 decimals: far finer than any shown cosine.
+        // To 18 decimals: far finer than any shown cosine.
         const long double scaled = std::round(cosine * 1e18L);
         return TExact{ TBigInt(static_cast<std::int64_t>(scaled)), PowerOfTen(18) };
     }
@@ -816,13 +815,10 @@ TEST(WorkingRecompute, AVerdictAtTheFlipShowsTheDigitsThatTellIt)
 
 TEST(WorkingRecompute, RandomRoofsRecomputeExactlyFromTheirStrings)
 {
-    std::mt19937 random(20261218);
     TFindings findings;
-    for (int i = 0; i < 400; ++i) {
-        const char separator = i % 2 == 0 ? ',' : '.';
-        CheckCase({ "random " + std::to_string(i), RandomInput(random, separator), separator },
-                  findings);
-    }
+    const std::vector<TRandomRoof> roofs = RandomRoofs(400);
+    for (std::size_t i = 0; i < roofs.size(); ++i)
+        CheckCase({ "random " + std::to_string(i), roofs[i].Input, roofs[i].Separator }, findings);
     EXPECT_GE(findings.Documents, 300);
     std::printf("%d documents, %d steps\n", findings.Documents, findings.Steps);
     ExpectClean(findings, 19);
