@@ -9,6 +9,7 @@
 
 #include "rafterfile/RafterFormat.h"
 #include "tests/calc/DefaultInput.h"
+#include "tests/drawing/Crossings.h"
 #include "tests/run/DefaultDiagramLines.h"
 
 #include <QAccessible>
@@ -916,17 +917,8 @@ void TestUDiagrams::fitsTheScreenItOpensOn()
             QVERIFY(QRectF(picture->rect()).contains(box));
             for (size_t j = i + 1; j < layout.Labels.size(); ++j)
                 QVERIFY(!box.intersects(layout.Labels[j].Rect));
-            for (const QLineF &stroke : strokes) {
-                QLineF inside = stroke;
-                QVERIFY2(!box.contains(stroke.p1()) && !box.contains(stroke.p2())
-                                 && inside.intersects(QLineF(box.topLeft(), box.bottomRight()),
-                                                      nullptr)
-                                         != QLineF::BoundedIntersection
-                                 && inside.intersects(QLineF(box.topRight(), box.bottomLeft()),
-                                                      nullptr)
-                                         != QLineF::BoundedIntersection,
-                         qPrintable(layout.Labels[i].Text));
-            }
+            for (const QLineF &stroke : strokes)
+                QVERIFY2(!Meets(stroke, box), qPrintable(layout.Labels[i].Text));
         }
     }
     QCOMPARE(watcher.Unexpected(), 0);
