@@ -3,9 +3,9 @@
 // SVG library nor the parsing. Run it after changing an SVG:
 //   build/test/ui/morvalet_compile_pictures ui/resources
 // It writes NAME.picture beside each NAME.svg that the program draws: the picture's own size, then
-// the QPicture, in QDataStream's Qt 6.0 format (VectorPicture reads them). The letters become
-// outlines there, in the face each text names; it fails, writing nothing, when that face is not
-// installed and another would stand in for it.
+// the QPicture, in the stream format drawing/VectorSource reads them in (kPictureStreamVersion).
+// The letters become outlines there, in the face each text names; it fails, writing nothing, when
+// that face is not installed and another would stand in for it.
 //
 // The build runs it too, to draw the pictures a window shows at their own size into the masks the
 // program is built with (TPictureMask), for the pixel ratios 1 and 2, so that its first paint
@@ -17,6 +17,8 @@
 // transparent ground.
 
 #include "ui/VectorPictureRender.h"
+
+#include "drawing/VectorSource.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -36,9 +38,6 @@
 #include <optional>
 
 namespace {
-
-// The stream format of the caches, which drawing/VectorSource reads in the same.
-constexpr QDataStream::Version kPictureStreamVersion = QDataStream::Qt_6_0;
 
 // The pixel ratios the build draws the masks for: the screens at 100 % and at 200 %.
 constexpr int kMaskRatios[] = { 1, 2 };
