@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPicture>
 #include <QRawFont>
@@ -104,6 +105,38 @@ std::optional<QByteArray> CacheOf(const QString &source)
     stream.setVersion(kPictureStreamVersion);
     stream << size << picture;
     return cache;
+}
+
+// The bytes a mask's row takes: its pixels padded to whole 32-bit words, as images keep rows
+// (PixmapOfMask shows the rows so).
+int MaskBytesPerLine(int pixels)
+{
+    return (pixels + 3) / 4 * 4;
+}
+
+// The mask of a drawing in black on a transparent ground (premultiplied ARGB), rows padded by
+// MaskBytesPerLine; empty, with why set, when a pixel holds any other colour.
+QByteArray CoverageOf(const QImage &drawn, QString *why)
+{
+    const QImage image = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int line = MaskBytesPerLine(image.width());
+    QByteArray coverage(qsizetype(line) * image.height(), '\0');
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // Premultiplied black keeps no colour at any coverage; anything else would be lost.
+            if ((row[x] & 0x00ffffffU) != 0) {
+                if (why)
+                    *why = QStringLiteral("pixel (%1, %2) is #%3, not black")
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(row[x], 8, 16, QLatin1Char('0'));
+                return {};
+            }
+            coverage[qsizetype(line) * y + x] = static_cast<char>(qAlpha(row[x]));
+        }
+    }
+    return coverage;
 }
 
 bool Write(const QString &target, const QByteArray &contents)
