@@ -4,13 +4,6 @@
 #include <QFile>
 #include <QPainter>
 
-namespace {
-
-// The stream format of the pictures' cache files, which CompilePictures writes in the same.
-constexpr QDataStream::Version kPictureStreamVersion = QDataStream::Qt_6_0;
-
-} // namespace
-
 std::unique_ptr<TVectorSource> ReadVectorSource(const QString &resource)
 {
     QFile file(resource);

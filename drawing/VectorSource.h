@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDataStream>
 #include <QPicture>
 #include <QRectF>
 #include <QSize>
@@ -12,6 +13,10 @@ class QPainter;
 // A picture's size-independent cache: the painter's commands its SVG source was drawn with, once,
 // when the source changed (ui/resources/CompilePictures.cpp writes NAME.picture beside NAME.svg).
 // Replayed at any size onto any device, a window's pixmap or a PDF page, without an SVG reader.
+
+// The stream format of the caches' files, in which CompilePictures writes them and
+// ReadVectorSource reads them.
+inline constexpr QDataStream::Version kPictureStreamVersion = QDataStream::Qt_6_0;
 
 // A picture's cache as read: its own size in logical pixels and its painter's commands.
 struct TVectorSource {

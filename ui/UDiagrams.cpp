@@ -67,21 +67,29 @@ int RowsHeight(const QTextEdit &edit, int rows)
     return int(std::ceil(text.size().height())) + 2 * edit.frameWidth();
 }
 
-// The values under the picture: they ask for all their rows and give way to the picture's least
-// size, down to a few rows that scroll.
+// The values under the picture: they ask for all their rows, and never take more, and give way to
+// the picture's least size, down to a few rows that scroll. Both heights are measured once, in the
+// font the edit is built with (its window's, which stays), not at every question of the layout.
 class TValuesEdit : public QTextEdit
 {
 public:
-    explicit TValuesEdit(QWidget *parent) : QTextEdit(parent) { }
-
-    QSize sizeHint() const override
+    explicit TValuesEdit(QWidget *parent) : QTextEdit(parent)
     {
-        return { QTextEdit::sizeHint().width(), RowsHeight(*this, kValuesRows) };
+        document()->setDocumentMargin(kValuesMargin);
+        allRowsHeight_ = RowsHeight(*this, kValuesRows);
+        leastRowsHeight_ = RowsHeight(*this, kLeastValuesRows);
+        setMaximumHeight(allRowsHeight_);
     }
+
+    QSize sizeHint() const override { return { QTextEdit::sizeHint().width(), allRowsHeight_ }; }
     QSize minimumSizeHint() const override
     {
-        return { QTextEdit::minimumSizeHint().width(), RowsHeight(*this, kLeastValuesRows) };
+        return { QTextEdit::minimumSizeHint().width(), leastRowsHeight_ };
     }
+
+private:
+    int allRowsHeight_;
+    int leastRowsHeight_;
 };
 
 // The picture's frame asks for the picture's own size (a scroll area asks for a fixed share of
@@ -213,8 +221,6 @@ TFDiagrams::TFDiagrams(QWidget *parent) : QWidget(parent, Qt::Window)
     Values->setUndoRedoEnabled(false);
     Values->setTabChangesFocus(true);
     Values->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Values->document()->setDocumentMargin(kValuesMargin);
-    Values->setMaximumHeight(RowsHeight(*Values, kValuesRows));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

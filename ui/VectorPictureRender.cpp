@@ -1,5 +1,6 @@
 #include "ui/VectorPictureRender.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -28,34 +29,6 @@ QPixmap RenderVectorPicture(const TVectorSource &source, QSize size, qreal devic
     QPainter painter(&pixmap);
     PaintVectorPicture(painter, source, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
-}
-
-int MaskBytesPerLine(int pixels)
-{
-    return (pixels + 3) / 4 * 4;
-}
-
-QByteArray CoverageOf(const QImage &drawn, QString *why)
-{
-    const QImage image = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int line = MaskBytesPerLine(image.width());
-    QByteArray coverage(qsizetype(line) * image.height(), '\0');
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            // Premultiplied black keeps no colour at any coverage; anything else would be lost.
-            if ((row[x] & 0x00ffffffU) != 0) {
-                if (why)
-                    *why = QStringLiteral("pixel (%1, %2) is #%3, not black")
-                                   .arg(x)
-                                   .arg(y)
-                                   .arg(row[x], 8, 16, QLatin1Char('0'));
-                return {};
-            }
-            coverage[qsizetype(line) * y + x] = static_cast<char>(qAlpha(row[x]));
-        }
-    }
-    return coverage;
 }
 
 QPixmap PixmapOfMask(const TPictureMask &mask)

@@ -2,8 +2,6 @@
 
 #include "drawing/VectorSource.h"
 
-#include <QByteArray>
-#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -40,13 +38,6 @@ struct TPictureMask {
     int BytesPerLine;
     unsigned char *Coverage;
 };
-
-// The bytes a mask's row takes: its pixels padded to whole 32-bit words, as images keep rows.
-int MaskBytesPerLine(int pixels);
-
-// The mask of a drawing in black on a transparent ground (premultiplied ARGB), rows padded by
-// MaskBytesPerLine; empty, with why set, when a pixel holds any other colour.
-QByteArray CoverageOf(const QImage &drawn, QString *why);
 
 // The pixmap a mask stands for, the mask's own bytes painted as black with their coverage (Qt's
 // 8-bit alpha images paint so, whatever the painter's pen), at the mask's ratio; nothing is copied.

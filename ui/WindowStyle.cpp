@@ -126,16 +126,25 @@ const QScreen *OpeningScreen(const QWidget &window)
     return window.screen();
 }
 
+// The frame the window system draws around a window's contents on each side, none before the
+// window is shown or where it draws none.
+QMargins DrawnFrame(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
 // The frame around a window's contents on each side: the window system's where it draws one,
 // else the allowance for one.
 QMargins FrameMargins(const QWidget &window)
 {
-    const QRect frame = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return QMargins(qMax(inner.left() - frame.left(), kFrameAllowance.left()),
-                    qMax(inner.top() - frame.top(), kFrameAllowance.top()),
-                    qMax(frame.right() - inner.right(), kFrameAllowance.right()),
-                    qMax(frame.bottom() - inner.bottom(), kFrameAllowance.bottom()));
+    const QMargins drawn = DrawnFrame(window);
+    return QMargins(qMax(drawn.left(), kFrameAllowance.left()),
+                    qMax(drawn.top(), kFrameAllowance.top()),
+                    qMax(drawn.right(), kFrameAllowance.right()),
+                    qMax(drawn.bottom(), kFrameAllowance.bottom()));
 }
 
 } // namespace
@@ -156,11 +165,7 @@ void CentreOnScreen(QWidget &window)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    // The frame the window system draws around the contents, none before the window is shown.
-    const QRect inner = window.geometry();
-    const QRect drawn = window.frameGeometry();
-    const QMargins known(inner.left() - drawn.left(), inner.top() - drawn.top(),
-                         drawn.right() - inner.right(), drawn.bottom() - inner.bottom());
+    const QMargins known = DrawnFrame(window);
     const QMargins frame = FrameMargins(window);
     // The drawn frame in the middle of the area ...
     const QSize outer = window.size().grownBy(known);
@@ -168,8 +173,8 @@ void CentreOnScreen(QWidget &window)
                     area.y() + (area.height() - outer.height()) / 2 + known.top());
     // ... yet with room for a title bar the window system has not drawn yet; a window too large
     // for the area keeps its title bar in view rather than its lower edge.
-    contents.setX(qMin(contents.x(), area.right() - frame.right() - inner.width() + 1));
-    contents.setY(qMin(contents.y(), area.bottom() - frame.bottom() - inner.height() + 1));
+    contents.setX(qMin(contents.x(), area.right() - frame.right() - window.width() + 1));
+    contents.setY(qMin(contents.y(), area.bottom() - frame.bottom() - window.height() + 1));
     contents.setX(qMax(contents.x(), area.left() + frame.left()));
     contents.setY(qMax(contents.y(), area.top() + frame.top()));
     // move() places the drawn frame's corner.

@@ -3,9 +3,9 @@
 // SVG library nor the parsing. Run it after changing an SVG:
 //   build/test/ui/morvalet_compile_pictures ui/resources
 // It writes NAME.picture beside each NAME.svg that the program draws: the picture's own size, then
-// the QPicture, in QDataStream's Qt 6.0 format (VectorPicture reads them). The letters become
-// outlines there, in the face each text names; it fails, writing nothing, when that face is not
-// installed and another would stand in for it.
+// the QPicture, in the stream format drawing/VectorSource reads them in (kPictureStreamVersion).
+// The letters become outlines there, in the face each text names; it fails, writing nothing, when
+// that face is not installed and another would stand in for it.
 //
 // The build runs it too, to draw the pictures a window shows at their own size into the masks the
 // program is built with (TPictureMask), for the pixel ratios 1 and 2, so that its first paint
@@ -18,12 +18,15 @@
 
 #include "ui/VectorPictureRender.h"
 
+#include "drawing/VectorSource.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPicture>
 #include <QRawFont>
@@ -36,9 +39,6 @@
 #include <optional>
 
 namespace {
-
-// The stream format of the caches, which drawing/VectorSource reads in the same.
-constexpr QDataStream::Version kPictureStreamVersion = QDataStream::Qt_6_0;
 
 // The pixel ratios the build draws the masks for: the screens at 100 % and at 200 %.
 constexpr int kMaskRatios[] = { 1, 2 };
@@ -105,6 +105,38 @@ std::optional<QByteArray> CacheOf(const QString &source)
     stream.setVersion(kPictureStreamVersion);
     stream << size << picture;
     return cache;
+}
+
+// The bytes a mask's row takes: its pixels padded to whole 32-bit words, as images keep rows
+// (PixmapOfMask shows the rows so).
+int MaskBytesPerLine(int pixels)
+{
+    return (pixels + 3) / 4 * 4;
+}
+
+// The mask of a drawing in black on a transparent ground (premultiplied ARGB), rows padded by
+// MaskBytesPerLine; empty, with why set, when a pixel holds any other colour.
+QByteArray CoverageOf(const QImage &drawn, QString *why)
+{
+    const QImage image = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int line = MaskBytesPerLine(image.width());
+    QByteArray coverage(qsizetype(line) * image.height(), '\0');
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // Premultiplied black keeps no colour at any coverage; anything else would be lost.
+            if ((row[x] & 0x00ffffffU) != 0) {
+                if (why)
+                    *why = QStringLiteral("pixel (%1, %2) is #%3, not black")
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(row[x], 8, 16, QLatin1Char('0'));
+                return {};
+            }
+            coverage[qsizetype(line) * y + x] = static_cast<char>(qAlpha(row[x]));
+        }
+    }
+    return coverage;
 }
 
 bool Write(const QString &target, const QByteArray &contents)
