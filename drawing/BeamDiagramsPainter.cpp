@@ -181,24 +181,12 @@ public:
         // line at a time, up to a few lines away, in its own band. A text over a line would not
         // read, nor one past a title.
         if (!corners.empty()) {
-            const qreal step = kSearchStep * metrics_.height();
-            const int steps = int(std::lround(kSearchReach / kSearchStep));
-            const QPointF first = chosen.topLeft();
-            std::vector<QPointF> around;
-            for (int dy = -steps; dy <= steps; ++dy)
-                for (int dx = -steps; dx <= steps; ++dx)
-                    if (dx != 0 || dy != 0)
-                        around.emplace_back(dx * step, dy * step);
-            std::stable_sort(around.begin(), around.end(), [](const QPointF &a, const QPointF &b) {
-                return QPointF::dotProduct(a, a) < QPointF::dotProduct(b, b);
-            });
-            for (const QPointF &shift : around) {
-                const QRectF rect(first + shift, size);
-                if (band_.contains(rect) && IsClear(rect)) {
-                    chosen = rect;
-                    break;
-                }
-            }
+            const std::optional<QRectF> free = NearestFreePlace(
+                    chosen, kSearchStep * metrics_.height(),
+                    int(std::lround(kSearchReach / kSearchStep)), false,
+                    [this](const QRectF &rect) { return band_.contains(rect) && IsClear(rect); });
+            if (free)
+                chosen = *free;
         }
         label.Rect = chosen;
         labels_.push_back(std::move(label));

@@ -125,21 +125,9 @@ public:
         }
         if (candidates.empty())
             return std::nullopt;
-        const qreal step = kSearchStep * line;
-        const int steps = int(std::lround(kSearchReach / kSearchStep));
-        std::vector<QPointF> around;
-        for (int dy = -steps; dy <= steps; ++dy)
-            for (int dx = -steps; dx <= steps; ++dx)
-                around.emplace_back(dx * step, dy * step);
-        std::stable_sort(around.begin(), around.end(), [](const QPointF &a, const QPointF &b) {
-            return QPointF::dotProduct(a, a) < QPointF::dotProduct(b, b);
-        });
-        for (const QPointF &shift : around) {
-            const QRectF rect = candidates.front().translated(shift);
-            if (IsFree(rect, labels))
-                return rect;
-        }
-        return std::nullopt;
+        return NearestFreePlace(candidates.front(), kSearchStep * line,
+                                int(std::lround(kSearchReach / kSearchStep)), true,
+                                [&](const QRectF &rect) { return IsFree(rect, labels); });
     }
 
 private:
