@@ -1,6 +1,7 @@
 #include "drawing/BeamDiagramsPainter.h"
 
 #include "drawing/LabelGeometry.h"
+#include "drawing/SupportStrokes.h"
 
 #include "run/BeamDiagramsText.h"
 #include "run/RunWording.h"
@@ -41,9 +42,7 @@ constexpr qreal kBandGap = 0.3;       // between two bands
 constexpr qreal kTitleRow = 1.2;      // a band's title and the space under it
 constexpr qreal kDimensionGap = 0.35; // from the span lengths down to their dimension line
 constexpr qreal kBeamDrop = 1.0;      // from the dimension line down to the rafter
-constexpr qreal kSupportHeight = 0.9; // a support's triangle
-constexpr qreal kSupportHalfWidth = 0.55;
-constexpr qreal kArrowGap = 0.45; // from a triangle's base to its reaction arrow
+constexpr qreal kArrowGap = 0.45;     // from a triangle's base to its reaction arrow
 constexpr qreal kArrowLength = 2.0;
 constexpr qreal kArrowHead = 0.5;
 constexpr qreal kArrowLabelGap = 0.35;   // from a reaction's arrow to its value
@@ -518,20 +517,22 @@ void AddPolyline(std::vector<QLineF> &strokes, const QPolygonF &polyline)
         strokes.emplace_back(polyline[i - 1], polyline[i]);
 }
 
-// A support's hinge under the rafter at x.
-QPolygonF SupportTriangle(const TBeamDiagramsLayout &layout, qreal x)
+// The supports' lines under the rafter, per support as SupportX: each a hinge's triangle on
+// hatched ground.
+std::array<std::vector<QLineF>, 3> SupportsOf(const TBeamDiagramsLayout &layout)
 {
-    const qreal half = kSupportHalfWidth * layout.Line;
-    const qreal base = layout.BeamY + layout.SupportHeight;
-    return QPolygonF{ QPointF(x, layout.BeamY), QPointF(x - half, base), QPointF(x + half, base) };
+    std::array<std::vector<QLineF>, 3> supports;
+    for (std::size_t support = 0; support < supports.size(); ++support)
+        supports[support] = SupportStrokes(QPointF(layout.SupportX[support], layout.BeamY),
+                                           QPointF(1, 0), QPointF(0, 1), layout.Line);
+    return supports;
 }
 
 // The scheme's thin lines: the dimension line with its extension lines and the builder's
 // slanted ticks, and under each support's triangle its ground with the ground's hatching.
 std::vector<QLineF> SchemeStrokes(const TBeamDiagramsLayout &layout)
 {
-    const qreal line = layout.Line;
-    const qreal tick = 0.3 * line;
+    const qreal tick = 0.3 * layout.Line;
     std::vector<QLineF> strokes;
     strokes.emplace_back(layout.SupportX[0], layout.DimensionY, layout.SupportX[2],
                          layout.DimensionY);
@@ -540,13 +541,8 @@ std::vector<QLineF> SchemeStrokes(const TBeamDiagramsLayout &layout)
         strokes.emplace_back(x - tick, layout.DimensionY + tick, x + tick,
                              layout.DimensionY - tick);
     }
-    const qreal half = kSupportHalfWidth * line;
-    const qreal base = layout.BeamY + layout.SupportHeight;
-    for (const qreal x : layout.SupportX) {
-        strokes.emplace_back(x - half - tick, base, x + half + tick, base);
-        for (qreal h = x - half; h <= x + half + tick / 2; h += tick)
-            strokes.emplace_back(h, base, h - tick, base + tick);
-    }
+    for (const std::vector<QLineF> &support : SupportsOf(layout))
+        strokes.insert(strokes.end(), support.begin() + kSupportTriangleSides, support.end());
     return strokes;
 }
 
@@ -608,8 +604,8 @@ void DrawScheme(QPainter &painter, const TBeamDiagramsLayout &layout)
     painter.drawLines(strokes.data(), int(strokes.size()));
     // The supports: a hinge's triangle on hatched ground.
     painter.setBrush(kPaper);
-    for (const qreal x : layout.SupportX)
-        painter.drawPolygon(SupportTriangle(layout, x));
+    for (const std::vector<QLineF> &support : SupportsOf(layout))
+        painter.drawPolygon(QPolygonF{ support[0].p1(), support[1].p1(), support[2].p1() });
     // The rafter over them.
     painter.setPen(QPen(kInk, 0.25 * line, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(layout.SupportX[0], layout.BeamY),
@@ -723,8 +719,8 @@ std::vector<QLineF> BeamDiagramsStrokes(const TBeamDiagramsLayout &layout)
     strokes = layout.SupportGuides;
     const std::vector<QLineF> scheme = SchemeStrokes(layout);
     strokes.insert(strokes.end(), scheme.begin(), scheme.end());
-    for (const qreal x : layout.SupportX)
-        AddPolyline(strokes, SupportTriangle(layout, x) << QPointF(x, layout.BeamY));
+    for (const std::vector<QLineF> &support : SupportsOf(layout))
+        strokes.insert(strokes.end(), support.begin(), support.begin() + kSupportTriangleSides);
     strokes.emplace_back(layout.SupportX[0], layout.BeamY, layout.SupportX[2], layout.BeamY);
     for (const QLineF &arrow : layout.Reactions) {
         if (const auto shape = ArrowShapeOf(arrow, kArrowHead * layout.Line)) {

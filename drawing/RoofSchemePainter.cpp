@@ -2,6 +2,7 @@
 
 #include "drawing/BeamDiagramsPainter.h"
 #include "drawing/LabelGeometry.h"
+#include "drawing/SupportStrokes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,9 +20,6 @@ const QColor kPaper(255, 255, 255);
 
 // Lengths in text lines, as the diagrams' picture measures its own.
 constexpr qreal kPadding = 0.3;
-constexpr qreal kSupportHeight = 0.9;
-constexpr qreal kSupportHalfWidth = 0.55;
-constexpr qreal kTick = 0.3;
 constexpr qreal kRafterWidth = 0.3;
 constexpr qreal kAngleRadius = 3.5;
 constexpr qreal kAngleBaseBeyond = 0.8; // the angle's base line reaches past its arc
@@ -57,21 +55,12 @@ struct TGeometry {
 std::vector<QLineF> StrokesOf(const TGeometry &geometry, qreal line)
 {
     std::vector<QLineF> strokes;
-    const qreal half = kSupportHalfWidth * line;
-    const qreal tick = kTick * line;
-    const qreal height = kSupportHeight * line;
     for (const QPointF &point : geometry.Supports) {
         // Each support stands square to the rafter on its lower side, so that even a steep
-        // rafter never runs through it: u along the rafter, v away from it.
-        const auto at = [&](qreal u, qreal v) {
-            return point + geometry.Along * u + geometry.Normal * v;
-        };
-        strokes.emplace_back(at(0, 0), at(-half, height));
-        strokes.emplace_back(at(-half, height), at(half, height));
-        strokes.emplace_back(at(half, height), at(0, 0));
-        strokes.emplace_back(at(-half - tick, height), at(half + tick, height));
-        for (qreal u = -half; u <= half + tick / 2; u += tick)
-            strokes.emplace_back(at(u, height), at(u - tick, height + tick));
+        // rafter never runs through it.
+        const std::vector<QLineF> support = SupportStrokes(point, geometry.Along, geometry.Normal,
+                                                           line);
+        strokes.insert(strokes.end(), support.begin(), support.end());
     }
     const QPointF origin = geometry.Supports[0];
     const qreal radius = kAngleRadius * line;
@@ -186,7 +175,7 @@ TRoofSchemeLayout LayOutRoofScheme(const QRectF &bounds, const TRoofScheme &sche
     // none to rows of their own under a drawing made that much lower.
     for (int rows = 0; rows <= 3; ++rows) {
         // Room for a support turned any way around its point.
-        const qreal side = (kPadding + kSupportHeight + kTick + kSupportHalfWidth) * line;
+        const qreal side = (kPadding + kSupportHeight + kSupportTick + kSupportHalfWidth) * line;
         const QRectF area = bounds.adjusted(side, side, -side,
                                             -(side + rows * (kRowPitch + kLabelGap) * line));
         const TGeometry geometry = GeometryOf(area, scheme);
@@ -222,10 +211,10 @@ TRoofSchemeLayout LayOutRoofScheme(const QRectF &bounds, const TRoofScheme &sche
                         + QPointF((kAngleRadius + kAngleBaseBeyond) * line, 0);
                 candidates.push_back(
                         Centred(Beyond(baseEnd, QPointF(1, 0), size, kLabelGap * line), size));
-                candidates.push_back(
-                        QRectF(QPointF(origin.x() + (kSupportHalfWidth + kTick + kLabelGap) * line,
-                                       origin.y() + kLabelGap * line),
-                               size));
+                candidates.push_back(QRectF(
+                        QPointF(origin.x() + (kSupportHalfWidth + kSupportTick + kLabelGap) * line,
+                                origin.y() + kLabelGap * line),
+                        size));
             }
             const std::optional<QRectF> found = placer.Find(candidates, line, layout.Labels);
             if (found)
