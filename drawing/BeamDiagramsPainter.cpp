@@ -850,8 +850,11 @@ TBeamDiagramsLayout LayOutAvoiding(const QRectF &bounds, const TBeamDiagrams &di
                                                        layout.SupportX[span + 1], limitY);
             }
             layout.DiagramsBottom = top + diagramHeight;
-            PlaceDeflections(diagrams, layout, deflections, line, metresToX, decimalSeparator,
-                             placer);
+            // The pass that only finds the lines and the titles' places needs no values after
+            // the last title: they could move no title.
+            if (!titles.empty())
+                PlaceDeflections(diagrams, layout, deflections, line, metresToX, decimalSeparator,
+                                 placer);
             return diagramEnd(top);
         },
     };
@@ -880,9 +883,11 @@ TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams
                                        const TDiagramNumbers &decimalSeparator,
                                        const QFontMetricsF &metrics)
 {
-    // The lines do not depend on where the values stand, only the titles' places, which are
-    // fixed: a first pass finds the lines, the second places the values clear of them.
-    // The titles are placed first then, so that no value takes a title's place.
+    // The lines do not depend on where the values stand, only on the titles' places: a first
+    // pass finds the lines, the second places the values clear of them. The titles are placed
+    // first then, so that no value takes a title's place. The first pass places the values of
+    // the bands above the last title too: a title that finds its place taken moves away from
+    // them.
     const TBeamDiagramsLayout lines = LayOutAvoiding(bounds, diagrams, decimalSeparator, metrics,
                                                      {}, {});
     if (lines.Empty)
