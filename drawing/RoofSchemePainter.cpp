@@ -156,7 +156,6 @@ TRoofSchemeLayout LayOutRoofScheme(const QRectF &bounds, const TRoofScheme &sche
                                    const QFontMetricsF &metrics)
 {
     TRoofSchemeLayout layout;
-    layout.Bounds = bounds;
     const double total = double(scheme.LengthA) + double(scheme.LengthB);
     const double slope = double(scheme.SlopeDeg);
     if (!(scheme.LengthA > 0) || !(scheme.LengthB > 0) || !std::isfinite(total) || !(slope >= 0)
