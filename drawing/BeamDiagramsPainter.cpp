@@ -1,6 +1,7 @@
 #include "drawing/BeamDiagramsPainter.h"
 
 #include "drawing/LabelGeometry.h"
+#include "drawing/SupportStrokes.h"
 
 #include "run/BeamDiagramsText.h"
 #include "run/RunWording.h"
@@ -41,9 +42,7 @@ constexpr qreal kBandGap = 0.3;       // between two bands
 constexpr qreal kTitleRow = 1.2;      // a band's title and the space under it
 constexpr qreal kDimensionGap = 0.35; // from the span lengths down to their dimension line
 constexpr qreal kBeamDrop = 1.0;      // from the dimension line down to the rafter
-constexpr qreal kSupportHeight = 0.9; // a support's triangle
-constexpr qreal kSupportHalfWidth = 0.55;
-constexpr qreal kArrowGap = 0.45; // from a triangle's base to its reaction arrow
+constexpr qreal kArrowGap = 0.45;     // from a triangle's base to its reaction arrow
 constexpr qreal kArrowLength = 2.0;
 constexpr qreal kArrowHead = 0.5;
 constexpr qreal kArrowLabelGap = 0.35;   // from a reaction's arrow to its value
@@ -181,24 +180,12 @@ public:
         // line at a time, up to a few lines away, in its own band. A text over a line would not
         // read, nor one past a title.
         if (!corners.empty()) {
-            const qreal step = kSearchStep * metrics_.height();
-            const int steps = int(std::lround(kSearchReach / kSearchStep));
-            const QPointF first = chosen.topLeft();
-            std::vector<QPointF> around;
-            for (int dy = -steps; dy <= steps; ++dy)
-                for (int dx = -steps; dx <= steps; ++dx)
-                    if (dx != 0 || dy != 0)
-                        around.emplace_back(dx * step, dy * step);
-            std::stable_sort(around.begin(), around.end(), [](const QPointF &a, const QPointF &b) {
-                return QPointF::dotProduct(a, a) < QPointF::dotProduct(b, b);
-            });
-            for (const QPointF &shift : around) {
-                const QRectF rect(first + shift, size);
-                if (band_.contains(rect) && IsClear(rect)) {
-                    chosen = rect;
-                    break;
-                }
-            }
+            const std::optional<QRectF> free = NearestFreePlace(
+                    chosen, kSearchStep * metrics_.height(),
+                    int(std::lround(kSearchReach / kSearchStep)), false,
+                    [this](const QRectF &rect) { return band_.contains(rect) && IsClear(rect); });
+            if (free)
+                chosen = *free;
         }
         label.Rect = chosen;
         labels_.push_back(std::move(label));
@@ -530,20 +517,22 @@ void AddPolyline(std::vector<QLineF> &strokes, const QPolygonF &polyline)
         strokes.emplace_back(polyline[i - 1], polyline[i]);
 }
 
-// A support's hinge under the rafter at x.
-QPolygonF SupportTriangle(const TBeamDiagramsLayout &layout, qreal x)
+// The supports' lines under the rafter, per support as SupportX: each a hinge's triangle on
+// hatched ground.
+std::array<std::vector<QLineF>, 3> SupportsOf(const TBeamDiagramsLayout &layout)
 {
-    const qreal half = kSupportHalfWidth * layout.Line;
-    const qreal base = layout.BeamY + layout.SupportHeight;
-    return QPolygonF{ QPointF(x, layout.BeamY), QPointF(x - half, base), QPointF(x + half, base) };
+    std::array<std::vector<QLineF>, 3> supports;
+    for (std::size_t support = 0; support < supports.size(); ++support)
+        supports[support] = SupportStrokes(QPointF(layout.SupportX[support], layout.BeamY),
+                                           QPointF(1, 0), QPointF(0, 1), layout.Line);
+    return supports;
 }
 
 // The scheme's thin lines: the dimension line with its extension lines and the builder's
 // slanted ticks, and under each support's triangle its ground with the ground's hatching.
 std::vector<QLineF> SchemeStrokes(const TBeamDiagramsLayout &layout)
 {
-    const qreal line = layout.Line;
-    const qreal tick = 0.3 * line;
+    const qreal tick = 0.3 * layout.Line;
     std::vector<QLineF> strokes;
     strokes.emplace_back(layout.SupportX[0], layout.DimensionY, layout.SupportX[2],
                          layout.DimensionY);
@@ -552,13 +541,8 @@ std::vector<QLineF> SchemeStrokes(const TBeamDiagramsLayout &layout)
         strokes.emplace_back(x - tick, layout.DimensionY + tick, x + tick,
                              layout.DimensionY - tick);
     }
-    const qreal half = kSupportHalfWidth * line;
-    const qreal base = layout.BeamY + layout.SupportHeight;
-    for (const qreal x : layout.SupportX) {
-        strokes.emplace_back(x - half - tick, base, x + half + tick, base);
-        for (qreal h = x - half; h <= x + half + tick / 2; h += tick)
-            strokes.emplace_back(h, base, h - tick, base + tick);
-    }
+    for (const std::vector<QLineF> &support : SupportsOf(layout))
+        strokes.insert(strokes.end(), support.begin() + kSupportTriangleSides, support.end());
     return strokes;
 }
 
@@ -620,8 +604,8 @@ void DrawScheme(QPainter &painter, const TBeamDiagramsLayout &layout)
     painter.drawLines(strokes.data(), int(strokes.size()));
     // The supports: a hinge's triangle on hatched ground.
     painter.setBrush(kPaper);
-    for (const qreal x : layout.SupportX)
-        painter.drawPolygon(SupportTriangle(layout, x));
+    for (const std::vector<QLineF> &support : SupportsOf(layout))
+        painter.drawPolygon(QPolygonF{ support[0].p1(), support[1].p1(), support[2].p1() });
     // The rafter over them.
     painter.setPen(QPen(kInk, 0.25 * line, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(layout.SupportX[0], layout.BeamY),
@@ -735,8 +719,8 @@ std::vector<QLineF> BeamDiagramsStrokes(const TBeamDiagramsLayout &layout)
     strokes = layout.SupportGuides;
     const std::vector<QLineF> scheme = SchemeStrokes(layout);
     strokes.insert(strokes.end(), scheme.begin(), scheme.end());
-    for (const qreal x : layout.SupportX)
-        AddPolyline(strokes, SupportTriangle(layout, x) << QPointF(x, layout.BeamY));
+    for (const std::vector<QLineF> &support : SupportsOf(layout))
+        strokes.insert(strokes.end(), support.begin(), support.begin() + kSupportTriangleSides);
     strokes.emplace_back(layout.SupportX[0], layout.BeamY, layout.SupportX[2], layout.BeamY);
     for (const QLineF &arrow : layout.Reactions) {
         if (const auto shape = ArrowShapeOf(arrow, kArrowHead * layout.Line)) {
@@ -866,8 +850,11 @@ TBeamDiagramsLayout LayOutAvoiding(const QRectF &bounds, const TBeamDiagrams &di
                                                        layout.SupportX[span + 1], limitY);
             }
             layout.DiagramsBottom = top + diagramHeight;
-            PlaceDeflections(diagrams, layout, deflections, line, metresToX, decimalSeparator,
-                             placer);
+            // The pass that only finds the lines and the titles' places needs no values after
+            // the last title: they could move no title.
+            if (!titles.empty())
+                PlaceDeflections(diagrams, layout, deflections, line, metresToX, decimalSeparator,
+                                 placer);
             return diagramEnd(top);
         },
     };
@@ -896,9 +883,11 @@ TBeamDiagramsLayout LayOutBeamDiagrams(const QRectF &bounds, const TBeamDiagrams
                                        const TDiagramNumbers &decimalSeparator,
                                        const QFontMetricsF &metrics)
 {
-    // The lines do not depend on where the values stand, only the titles' places, which are
-    // fixed: a first pass finds the lines, the second places the values clear of them.
-    // The titles are placed first then, so that no value takes a title's place.
+    // The lines do not depend on where the values stand, only on the titles' places: a first
+    // pass finds the lines, the second places the values clear of them. The titles are placed
+    // first then, so that no value takes a title's place. The first pass places the values of
+    // the bands above the last title too: a title that finds its place taken moves away from
+    // them.
     const TBeamDiagramsLayout lines = LayOutAvoiding(bounds, diagrams, decimalSeparator, metrics,
                                                      {}, {});
     if (lines.Empty)

@@ -2,6 +2,7 @@
 
 #include "drawing/BeamDiagramsPainter.h"
 #include "drawing/LabelGeometry.h"
+#include "drawing/SupportStrokes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,9 +20,6 @@ const QColor kPaper(255, 255, 255);
 
 // Lengths in text lines, as the diagrams' picture measures its own.
 constexpr qreal kPadding = 0.3;
-constexpr qreal kSupportHeight = 0.9;
-constexpr qreal kSupportHalfWidth = 0.55;
-constexpr qreal kTick = 0.3;
 constexpr qreal kRafterWidth = 0.3;
 constexpr qreal kAngleRadius = 3.5;
 constexpr qreal kAngleBaseBeyond = 0.8; // the angle's base line reaches past its arc
@@ -57,21 +55,12 @@ struct TGeometry {
 std::vector<QLineF> StrokesOf(const TGeometry &geometry, qreal line)
 {
     std::vector<QLineF> strokes;
-    const qreal half = kSupportHalfWidth * line;
-    const qreal tick = kTick * line;
-    const qreal height = kSupportHeight * line;
     for (const QPointF &point : geometry.Supports) {
         // Each support stands square to the rafter on its lower side, so that even a steep
-        // rafter never runs through it: u along the rafter, v away from it.
-        const auto at = [&](qreal u, qreal v) {
-            return point + geometry.Along * u + geometry.Normal * v;
-        };
-        strokes.emplace_back(at(0, 0), at(-half, height));
-        strokes.emplace_back(at(-half, height), at(half, height));
-        strokes.emplace_back(at(half, height), at(0, 0));
-        strokes.emplace_back(at(-half - tick, height), at(half + tick, height));
-        for (qreal u = -half; u <= half + tick / 2; u += tick)
-            strokes.emplace_back(at(u, height), at(u - tick, height + tick));
+        // rafter never runs through it.
+        const std::vector<QLineF> support = SupportStrokes(point, geometry.Along, geometry.Normal,
+                                                           line);
+        strokes.insert(strokes.end(), support.begin(), support.end());
     }
     const QPointF origin = geometry.Supports[0];
     const qreal radius = kAngleRadius * line;
@@ -125,21 +114,9 @@ public:
         }
         if (candidates.empty())
             return std::nullopt;
-        const qreal step = kSearchStep * line;
-        const int steps = int(std::lround(kSearchReach / kSearchStep));
-        std::vector<QPointF> around;
-        for (int dy = -steps; dy <= steps; ++dy)
-            for (int dx = -steps; dx <= steps; ++dx)
-                around.emplace_back(dx * step, dy * step);
-        std::stable_sort(around.begin(), around.end(), [](const QPointF &a, const QPointF &b) {
-            return QPointF::dotProduct(a, a) < QPointF::dotProduct(b, b);
-        });
-        for (const QPointF &shift : around) {
-            const QRectF rect = candidates.front().translated(shift);
-            if (IsFree(rect, labels))
-                return rect;
-        }
-        return std::nullopt;
+        return NearestFreePlace(candidates.front(), kSearchStep * line,
+                                int(std::lround(kSearchReach / kSearchStep)), true,
+                                [&](const QRectF &rect) { return IsFree(rect, labels); });
     }
 
 private:
@@ -179,7 +156,6 @@ TRoofSchemeLayout LayOutRoofScheme(const QRectF &bounds, const TRoofScheme &sche
                                    const QFontMetricsF &metrics)
 {
     TRoofSchemeLayout layout;
-    layout.Bounds = bounds;
     const double total = double(scheme.LengthA) + double(scheme.LengthB);
     const double slope = double(scheme.SlopeDeg);
     if (!(scheme.LengthA > 0) || !(scheme.LengthB > 0) || !std::isfinite(total) || !(slope >= 0)
@@ -198,7 +174,7 @@ TRoofSchemeLayout LayOutRoofScheme(const QRectF &bounds, const TRoofScheme &sche
     // none to rows of their own under a drawing made that much lower.
     for (int rows = 0; rows <= 3; ++rows) {
         // Room for a support turned any way around its point.
-        const qreal side = (kPadding + kSupportHeight + kTick + kSupportHalfWidth) * line;
+        const qreal side = (kPadding + kSupportHeight + kSupportTick + kSupportHalfWidth) * line;
         const QRectF area = bounds.adjusted(side, side, -side,
                                             -(side + rows * (kRowPitch + kLabelGap) * line));
         const TGeometry geometry = GeometryOf(area, scheme);
@@ -234,10 +210,10 @@ TRoofSchemeLayout LayOutRoofScheme(const QRectF &bounds, const TRoofScheme &sche
                         + QPointF((kAngleRadius + kAngleBaseBeyond) * line, 0);
                 candidates.push_back(
                         Centred(Beyond(baseEnd, QPointF(1, 0), size, kLabelGap * line), size));
-                candidates.push_back(
-                        QRectF(QPointF(origin.x() + (kSupportHalfWidth + kTick + kLabelGap) * line,
-                                       origin.y() + kLabelGap * line),
-                               size));
+                candidates.push_back(QRectF(
+                        QPointF(origin.x() + (kSupportHalfWidth + kSupportTick + kLabelGap) * line,
+                                origin.y() + kLabelGap * line),
+                        size));
             }
             const std::optional<QRectF> found = placer.Find(candidates, line, layout.Labels);
             if (found)

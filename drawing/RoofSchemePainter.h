@@ -39,7 +39,6 @@ struct TRoofSchemeLabel {
 
 // The scheme laid out in a rectangle, in the painter's logical coordinates.
 struct TRoofSchemeLayout {
-    QRectF Bounds;
     bool Empty = true; // no length or no angle to draw: nothing is drawn
     // The supports on the rafter's lower edge, from the lower end up: outer of span A,
     // intermediate, outer of span B.
